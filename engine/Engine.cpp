@@ -1,0 +1,10 @@
+#include "engine/Engine.h"
+
+#include "engine/RandomSource.h"
+#include "engine/Tables.h"
+
+void InitializeEngine() {
+  SeedRandomFromClock();
+  ClearTeams();
+  ClearResults();
+}
