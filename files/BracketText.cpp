@@ -1,0 +1,132 @@
+#include "files/BracketText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <limits>
+#include <string>
+
+#include "files/FileIo.h"
+
+namespace {
+
+constexpr std::int32_t kLargestNumber = std::numeric_limits<std::int32_t>::max();
+
+void AppendTeamLine(const TTeam& team, std::string& text) {
+  CurrentTeam = team;
+  FormatTeamLine();
+  text.append(TextLine.View());
+  text += "\r\n";
+}
+
+template <int N>
+void AppendSection(const TTable<N>& table, std::string& text) {
+  for (int k = 1; k <= N; ++k) AppendTeamLine(table[k], text);
+}
+
+}  // namespace
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+void FormatTeamLine() {
+  std::string line(CurrentTeam.Name.View());
+  for (std::int32_t number : {CurrentTeam.Rank, CurrentTeam.Wins, CurrentTeam.Losses}) {
+    line += ',';
+    line += std::to_string(number);
+  }
+  line += ',';
+  TextLine.Assign(line);
+}
+
+void SaveBracketText(std::string_view Stem, bool& Success) {
+  Success = false;
+  TReplacementFile file(FileNameFromStem(Stem, ".txt"));
+  std::string text;
+  text.reserve(123 * 32);
+  AppendSection(Teams, text);
+  text += ";\r\n";
+  AppendSection(RoundOf32, text);
+  text += ";\r\n";
+  AppendSection(RoundOf16, text);
+  text += ";\r\n";
+  AppendSection(RoundOf8, text);
+  file.Write(text.data(), text.size());
+  file.Commit();
+  Success = true;
+}
+
+void SaveTextData() {
+  bool success = false;
+  SaveBracketText("brackets", success);
+}
+
+void ParseTeamLine(std::string_view Line, TShortString<18>& Name, std::int32_t& Rank,
+                   std::int32_t& Wins, std::int32_t& Losses, bool& Valid) {
+  Valid = false;
+  Name.Assign("");
+  Rank = Wins = Losses = 0;
+  if (Line.size() < 5 || Line[0] == ' ' || Line[0] == ';') return;
+
+  std::string name;
+  int field = 1;
+  std::int64_t number = 0;  // the digit run so far, held at most one past the largest number
+  bool inNumber = false;
+  for (const char c : Line) {
+    if (field == 1) {
+      if (c == ',')
+        field = 2;
+      else if (name.size() < 18)
+        name += c;
+    } else if (IsDigit(c)) {
+      number = std::min<std::int64_t>(number * 10 + (c - '0'), std::int64_t{kLargestNumber} + 1);
+      inNumber = true;
+    } else {
+      if (inNumber) {
+        const auto value = static_cast<std::int32_t>(std::min<std::int64_t>(number, kLargestNumber));
+        (field == 2 ? Rank : field == 3 ? Wins : Losses) = value;
+        Valid = true;
+        if (++field == 5) break;
+      }
+      number = 0;
+      inNumber = false;
+    }
+  }
+  Name.Assign(name);
+}
+
+void StoreParsedLine(std::int32_t& NextSlot, std::string_view Line) {
+  TShortString<18> name;
+  std::int32_t rank, wins, losses;
+  bool valid;
+  ParseTeamLine(Line, name, rank, wins, losses, valid);
+  if (!valid) return;
+  ClearCurrentTeam();
+  CurrentTeam.Name = name;
+  CurrentTeam.Rank = rank;
+  CurrentTeam.Wins = wins;
+  CurrentTeam.Losses = losses;
+  if (TTeam* slot = SlotRecord(NextSlot)) *slot = CurrentTeam;
+  if (NextSlot < std::numeric_limits<std::int32_t>::max()) ++NextSlot;
+}
+
+void ReadBracketLines(TTextReader& File) {
+  std::int32_t nextSlot = 1;
+  while (!File.AtEnd()) {
+    StoreParsedLine(nextSlot, File.ReadLine());
+    if (nextSlot > kSlotCount) break;
+  }
+}
+
+void LoadBracketText(bool& Success) {
+  Success = false;
+  TFileHandle file = OpenExisting("brackets.txt", O_RDONLY);
+  if (!file.IsOpen()) return;
+  struct stat st {};
+  if (::fstat(file.Descriptor(), &st) != 0 || S_ISDIR(st.st_mode)) return;  // not a text file
+  Success = true;
+  ClearTeams();
+  ClearResults();
+  TTextReader reader(file);
+  ReadBracketLines(reader);
+  file.Close();
+}

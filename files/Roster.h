@@ -1,0 +1,23 @@
+// "roster.dat": the 64 records of Teams, 32 bytes each, no header.
+#pragma once
+
+#include <string_view>
+
+// Writes all of Teams to the file named by the stem (cut to 18 characters,
+// then ".dat"). Success is true only when the file was completely written and
+// put in place; every failure raises EInOutError and leaves the earlier file
+// as it was.
+void SaveRoster(std::string_view Stem, bool& Success);
+
+// Reads the file named by the stem into Teams, record by record, at most 64.
+// A file that cannot be opened (for reading and writing) leaves Success false
+// and changes nothing. Otherwise Success is true; a failure while reading
+// raises EInOutError (100 for a final record shorter than 32 bytes) after the
+// whole records before it were stored. Slots after the last record keep what
+// they held.
+void LoadRoster(std::string_view Stem, bool& Success);
+
+// SaveRoster with the stem "roster", dropping the flag.
+void SaveLineup();
+// LoadRoster with the stem "roster".
+void LoadLineup(bool& Success);

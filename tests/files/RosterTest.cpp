@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/Errors.h"
+#include "engine/Tables.h"
+#include "files/Roster.h"
+#include "tests/TempDirTest.h"
+
+namespace {
+
+TTeam Team(const char* name, std::int32_t rank, std::int32_t wins, std::int32_t losses) {
+  TTeam t;
+  t.Name.Assign(name);
+  t.Rank = rank;
+  t.Wins = wins;
+  t.Losses = losses;
+  return t;
+}
+
+// The image of one record, built byte by byte as the file format lays it out.
+std::string RecordImage(const std::string& name, std::int32_t rank, std::int32_t wins,
+                        std::int32_t losses) {
+  std::string r(32, '\0');
+  r[0] = static_cast<char>(name.size());
+  name.copy(&r[1], name.size());
+  const std::int32_t numbers[] = {rank, wins, losses};
+  for (int f = 0; f < 3; ++f) {
+    const auto u = static_cast<std::uint32_t>(numbers[f]);
+    for (int b = 0; b < 4; ++b) r[20 + 4 * f + b] = static_cast<char>((u >> (8 * b)) & 0xFF);
+  }
+  return r;
+}
+
+void FillTeams(const char* prefix) {
+  for (int k = 1; k <= 64; ++k)
+    Teams[k] = Team((prefix + std::to_string(k)).c_str(), (k - 1) % 16 + 1, k % 39 + 1, k % 40);
+}
+
+bool SameRecord(const TTeam& a, const TTeam& b) { return std::memcmp(&a, &b, sizeof(TTeam)) == 0; }
+
+class RosterTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ClearTeams();
+    ClearResults();
+  }
+};
+
+TEST_F(RosterTest, SaveWritesTheExactImageOfEveryRecord) {
+  Teams[1] = Team("Duke", 1, 30, 3);
+  Teams[2] = Team("Eighteen letters!!", 16, -2, 39);
+  Teams[64] = Team("Last", 2, 2147483647, -2147483647 - 1);
+  bool ok = false;
+  SaveRoster("roster", ok);
+  ASSERT_TRUE(ok);
+
+  std::string expected;
+  expected += RecordImage("Duke", 1, 30, 3);
+  expected += RecordImage("Eighteen letters!!", 16, -2, 39);
+  for (int k = 3; k <= 63; ++k) expected += std::string(32, '\0');
+  expected += RecordImage("Last", 2, 2147483647, -2147483647 - 1);
+  EXPECT_EQ(ReadFile("roster.dat"), expected);
+}
+
+TEST_F(RosterTest, SaveThenLoadRestoresTeamsByteForByte) {
+  FillTeams("Team ");
+  TTable<64> saved = Teams;
+  SaveLineup();
+  ClearTeams();
+  bool ok = false;
+  LoadLineup(ok);
+  ASSERT_TRUE(ok);
+  for (int k = 1; k <= 64; ++k) EXPECT_TRUE(SameRecord(Teams[k], saved[k])) << "slot " << k;
+}
+
+TEST_F(RosterTest, SaveReplacesALongerFileInsteadOfAppending) {
+  WriteFile("roster.dat", std::string(5000, 'x'));
+  bool ok = false;
+  SaveRoster("roster", ok);
+  EXPECT_EQ(ReadFile("roster.dat"), std::string(2048, '\0'));
+}
+
+TEST_F(RosterTest, PartialFilesReplaceOnlyTheirWholeRecords) {
+  const struct {
+    std::size_t extraBytes;
+    bool raises;
+  } cases[] = {{0, false}, {10, true}};
+  for (const auto& c : cases) {
+    FillTeams("Old ");
+    const TTable<64> before = Teams;
+    std::string file;
+    for (int k = 1; k <= 20; ++k) file += RecordImage("New " + std::to_string(k), 5, 6, 7);
+    file += std::string(c.extraBytes, '\x01');
+    WriteFile("roster.dat", file);
+
+    bool ok = false;
+    if (c.raises) {
+      try {
+        LoadLineup(ok);
+        ADD_FAILURE() << "a short final record must raise";
+      } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode, 100);
+      }
+    } else {
+      LoadLineup(ok);
+    }
+    EXPECT_TRUE(ok);
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(Teams[k].Name.View(), "New " + std::to_string(k));
+    for (int k = 21; k <= 64; ++k) EXPECT_TRUE(SameRecord(Teams[k], before[k])) << "slot " << k;
+  }
+}
+
+TEST_F(RosterTest, EmptyOrMissingFileChangesNothing) {
+  FillTeams("Kept ");
+  const TTable<64> before = Teams;
+  bool ok = true;
+  LoadLineup(ok);
+  EXPECT_FALSE(ok) << "no file";
+  WriteFile("roster.dat", "");
+  LoadLineup(ok);
+  EXPECT_TRUE(ok) << "an empty file opens";
+  std::filesystem::remove("roster.dat");
+  std::filesystem::create_directory("roster.dat");
+  LoadLineup(ok);
+  EXPECT_FALSE(ok) << "a directory cannot be opened as the roster";
+  for (int k = 1; k <= 64; ++k) EXPECT_TRUE(SameRecord(Teams[k], before[k])) << "slot " << k;
+}
+
+TEST_F(RosterTest, RecordsAfterTheSixtyFourthReachNoTable) {
+  std::string file;
+  for (int k = 1; k <= 70; ++k) file += RecordImage("R" + std::to_string(k), 1, 1, 1);
+  file += "xyz";
+  WriteFile("roster.dat", file);
+  bool ok = false;
+  LoadLineup(ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Teams[64].Name.View(), "R64");
+  EXPECT_TRUE(SameRecord(RoundOf32[1], TTeam{}));
+}
+
+TEST_F(RosterTest, DamagedRecordsAreTakenAsTheyAreButNamesStayWithinEighteen) {
+  std::string record = RecordImage("", 99, -4, 0);
+  record[0] = '\xFF';
+  record.replace(1, 18, "ABCDEFGHIJKLMNOPQR");
+  record[19] = '\x07';
+  WriteFile("roster.dat", record);
+  bool ok = false;
+  LoadLineup(ok);
+  EXPECT_EQ(Teams[1].Name.Length, 18);
+  EXPECT_EQ(Teams[1].Name.View(), "ABCDEFGHIJKLMNOPQR");
+  EXPECT_EQ(Teams[1].Alignment, 7);
+  EXPECT_EQ(Teams[1].Rank, 99);
+  EXPECT_EQ(Teams[1].Wins, -4);
+}
+
+TEST_F(RosterTest, StemIsCutToEighteenCharacters) {
+  bool ok = false;
+  SaveRoster("abcdefghijklmnopqrst", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"abcdefghijklmnopqr.dat"});
+  LoadRoster("abcdefghijklmnopqrXY", ok);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(RosterTest, SaveOverADirectoryRaisesTheSystemCode) {
+  std::filesystem::create_directory("roster.dat");
+  bool ok = true;
+  try {
+    SaveRoster("roster", ok);
+    ADD_FAILURE() << "expected an I/O error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, EISDIR);
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";
+}
+
+TEST_F(RosterTest, SaveOverAReadOnlyFileRaisesAccessDenied) {
+  if (RunningAsRoot()) GTEST_SKIP() << "permission bits do not stop root";
+  WriteFile("roster.dat", "earlier");
+  std::filesystem::permissions("roster.dat", std::filesystem::perms::owner_read);
+  bool ok = true;
+  try {
+    SaveRoster("roster", ok);
+    ADD_FAILURE() << "expected an I/O error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, EACCES);
+  }
+  EXPECT_EQ(ReadFile("roster.dat"), "earlier");
+  LoadLineup(ok);
+  EXPECT_FALSE(ok) << "the roster is opened for reading and writing";
+}
+
+// Runs a save with the process's file size limit set low, so its writes fail
+// part-way even for root.
+template <typename Save>
+void SaveWithFileSizeLimit(rlim_t limit, Save save) {
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = limit;
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  try {
+    save();
+  } catch (...) {
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    throw;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+}
+
+TEST_F(RosterTest, SaveThatFailsPartWayKeepsTheEarlierFile) {
+  FillTeams("Earlier ");
+  SaveLineup();
+  const std::string earlier = ReadFile("roster.dat");
+  FillTeams("Later ");
+
+  bool ok = true;
+  try {
+    SaveWithFileSizeLimit(100, [&] { SaveRoster("roster", ok); });
+    ADD_FAILURE() << "expected an I/O error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.ErrorCode, 101) << "a write that stores fewer bytes than asked";
+  }
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ReadFile("roster.dat"), earlier);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";
+}
+
+}  // namespace
