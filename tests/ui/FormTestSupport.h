@@ -1,0 +1,63 @@
+// A fixture with a fresh main window in an empty working directory, its
+// error report captured instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/Tables.h"
+#include "tests/TempDirTest.h"
+#include "ui/Form1.h"
+
+class FormTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ClearTeams();
+    ClearResults();
+    ClearCurrentTeam();
+    EntryValid = false;
+    SetErrorReport([this](const QString& text) { Reports << text; });
+    Form = std::make_unique<TForm1>();
+  }
+  void TearDown() override {
+    Form.reset();
+    SetErrorReport(nullptr);
+    TempDirTest::TearDown();
+  }
+
+  TEdit& Edit(const char* name) const {
+    auto* edit = dynamic_cast<TEdit*>(Form->findChild<QLineEdit*>(QString::fromLatin1(name)));
+    if (!edit) throw std::runtime_error(std::string("no edit named ") + name);
+    return *edit;
+  }
+  QString TextOf(const char* name) const { return Edit(name).text(); }
+  void Type(const char* name, const QString& text) const { Edit(name).setText(text); }
+  void Click(const char* button) const;
+
+  // Every edit's text and colour, to tell whether anything on screen changed.
+  std::map<QString, std::pair<QString, TColor>> Screen() const {
+    std::map<QString, std::pair<QString, TColor>> shown;
+    for (QLineEdit* e : Form->findChildren<QLineEdit*>())
+      if (auto* edit = dynamic_cast<TEdit*>(e)) shown[edit->objectName()] = {edit->text(), edit->Color()};
+    return shown;
+  }
+
+  std::unique_ptr<TForm1> Form;
+  QStringList Reports;
+};
+
+inline TTeam MakeTeam(const std::string& name, std::int32_t rank, std::int32_t wins, std::int32_t losses) {
+  TTeam t;
+  t.Name.Assign(name);
+  t.Rank = rank;
+  t.Wins = wins;
+  t.Losses = losses;
+  return t;
+}

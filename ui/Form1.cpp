@@ -1,0 +1,312 @@
+#include "ui/Form1.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/NumberParse.h"
+#include "engine/RandomSource.h"
+#include "engine/Strength.h"
+#include "engine/Tables.h"
+#include "files/BracketText.h"
+#include "files/Roster.h"
+#include "ui/CodePage.h"
+#include "ui/ControlNames.h"
+
+bool EntryValid = false;
+
+namespace {
+
+TErrorReport ErrorReport;
+
+QString Caption(const char* text) { return QString::fromLatin1(text); }
+
+QFont BoldFont() {
+  QFont font = WindowFont();
+  font.setBold(true);
+  return font;
+}
+
+// Geometry of a region page, in pixels within the tab sheet.
+constexpr int kRowTop = 24, kRowPitch = 24, kEditHeight = 21;
+constexpr int kNameX = 8, kNameWidth = 81, kRankX = 96, kWinsX = 128, kLossX = 160, kNumberWidth = 25;
+constexpr int kColumnLabelX[4][4] = {{8, 96, 128, 160}, {8, 96, 128, 160}, {8, 96, 128, 160}, {8, 88, 120, 152}};
+constexpr const char* kColumnCaptions[4] = {"Name", "Rank", "Wins", "Loss"};
+
+}  // namespace
+
+void SetErrorReport(TErrorReport report) { ErrorReport = std::move(report); }
+
+TForm1::TForm1() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(Caption("Zalfery' 2014 Oxvelde Tallyforge"));
+  setFont(WindowFont());
+  QPalette p = palette();
+  p.setColor(QPalette::Window, ToQColor(clBtnFace));
+  setPalette(p);
+  setAutoFillBackground(true);
+  move(81, 95);
+  resize(643, 455);  // the client area under an ordinary frame of 659 by 493
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName(QStringLiteral("PageControl1"));
+  PageControl1->setGeometry(8, 8, 393, 441);
+  for (int r = 0; r < kRegionCount; ++r) CreateRegionPage(r);
+  PageControl1->setCurrentIndex(0);
+  CreateWindowControls();
+  SetTabOrder();
+
+  for (int r = 0; r < kRegionCount; ++r) {
+    TRegionFields& region = Fields.Regions[r];
+    for (int g = 0; g < 8; ++g) region.FirstRound[g] = RoundOf32Fields[8 * r + g];
+    for (int g = 0; g < 4; ++g) region.SecondRound[g] = RoundOf16Fields[4 * r + g];
+    for (int g = 0; g < 2; ++g) region.ThirdRound[g] = RoundOf8Fields[2 * r + g];
+    region.RegionalFinal = RoundOf4Fields[r];
+  }
+  Fields.Semifinal1 = Edit7;
+  Fields.Semifinal2 = Edit8;
+  Fields.Final = Edit9;
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(553);
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
+  Timer1->start();
+}
+
+TEdit* TForm1::MakeEdit(QWidget* parent, const char* name, int x, int y, int width) {
+  auto* edit = new TEdit(parent, name);
+  edit->setGeometry(x, y, width, kEditHeight);
+  return edit;
+}
+
+QPushButton* TForm1::MakeButton(const char* name, const char* caption, int x, int y, int width) {
+  auto* button = new QPushButton(Caption(caption), this);
+  button->setObjectName(Caption(name));
+  button->setGeometry(x, y, width, 25);
+  return button;
+}
+
+QLabel* TForm1::MakeLabel(QWidget* parent, const char* name, const char* caption, int x, int y) {
+  auto* label = new QLabel(Caption(caption), parent);
+  label->setObjectName(Caption(name));
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+void TForm1::CreateRegionPage(int r) {
+  auto* page = new QWidget();
+  page->setObjectName(QStringLiteral("TabSheet%1").arg(r + 1));
+  TabSheets[r] = page;
+  PageControl1->addTab(page, Caption(kRegionCaptions[r]));
+
+  for (int c = 0; c < 4; ++c) MakeLabel(page, kColumnLabels[r][c], kColumnCaptions[c], kColumnLabelX[r][c], 8);
+
+  for (int i = 0; i < kRowsPerRegion; ++i) {
+    const int slot = kRowsPerRegion * r + i;
+    const TTeamRowNames& names = kTeamRows[slot];
+    const int y = kRowTop + kRowPitch * i;
+    TRowEdits& row = Rows[slot];
+    row.Name = MakeEdit(page, names.Name, kNameX, y, kNameWidth);
+    row.Rank = MakeEdit(page, names.Rank, kRankX, y, kNumberWidth);
+    row.Wins = MakeEdit(page, names.Wins, kWinsX, y, kNumberWidth);
+    row.Loss = MakeEdit(page, names.Loss, kLossX, y, kNumberWidth);
+    row.Name->setReadOnly(r == 0);  // "South" names come only from the lineup files
+  }
+  for (int k = 0; k < 8; ++k)
+    RoundOf32Fields[8 * r + k] = MakeEdit(page, kRoundOf32Fields[8 * r + k], 192, 40 + 48 * k, 65);
+  for (int k = 0; k < 4; ++k)
+    RoundOf16Fields[4 * r + k] = MakeEdit(page, kRoundOf16Fields[4 * r + k], 264, 64 + 96 * k, 65);
+  for (int k = 0; k < 2; ++k)
+    RoundOf8Fields[2 * r + k] = MakeEdit(page, kRoundOf8Fields[2 * r + k], 304, 112 + 192 * k, 73);
+}
+
+void TForm1::CreateWindowControls() {
+  MakeLabel(this, "Label1", "Final Four", 416, 72);
+  const int championY[4] = {104, 168, 232, 296};
+  for (int r = 0; r < 4; ++r) RoundOf4Fields[r] = MakeEdit(this, kRoundOf4Fields[r], 408, championY[r], 81);
+  Edit7 = MakeEdit(this, "Edit7", 488, 136, 89);
+  Edit8 = MakeEdit(this, "Edit8", 488, 264, 89);
+  MakeLabel(this, "Label2", "Champions", 568, 176);
+  Edit9 = MakeEdit(this, "Edit9", 568, 200, 81);
+  Edit7->setFont(BoldFont());
+  Edit8->setFont(BoldFont());
+  Edit9->setFont(BoldFont());
+  QPalette red = Edit9->palette();
+  red.setColor(QPalette::Text, ToQColor(clRed));
+  Edit9->setPalette(red);
+
+  Button3 = MakeButton("Button3", "Load Lineup", 488, 40, 75);
+  Button6 = MakeButton("Button6", "Load From Text", 512, 88, 81);
+  Button2 = MakeButton("Button2", "Run", 496, 336, 75);
+  Button5 = MakeButton("Button5", "Save text data", 496, 376, 75);
+  Button1 = MakeButton("Button1", "Save", 416, 424, 75);
+  Button4 = MakeButton("Button4", "", 504, 416, 75);
+  Button2->setFont(BoldFont());
+
+  const std::pair<QPushButton*, void (TForm1::*)(QObject*)> clicks[] = {
+      {Button1, &TForm1::Button1Click}, {Button2, &TForm1::Button2Click},
+      {Button3, &TForm1::Button3Click}, {Button4, &TForm1::Button4Click},
+      {Button5, &TForm1::Button5Click}, {Button6, &TForm1::Button6Click}};
+  for (const auto& [button, handler] : clicks) {
+    connect(button, &QPushButton::clicked, this,
+            [this, button = button, handler = handler] { Guarded([&] { (this->*handler)(button); }); });
+  }
+}
+
+// The focus order: the page control, then the controls of each page as that
+// page orders them (a hidden page's controls are skipped), then the window's.
+void TForm1::SetTabOrder() {
+  std::vector<QWidget*> chain{PageControl1};
+  for (int r = 0; r < kRegionCount; ++r) {
+    const TRowEdits* rows = &Rows[kRowsPerRegion * r];
+    TEdit* const* col1 = &RoundOf32Fields[8 * r];
+    TEdit* const* col2 = &RoundOf16Fields[4 * r];
+    TEdit* const* col3 = &RoundOf8Fields[2 * r];
+    // "South" lists its last row and its last first- and second-column fields at the end.
+    const bool south = r == 0;
+    const int rows1 = south ? 15 : 16, first = south ? 7 : 8, second = south ? 3 : 4;
+    for (int i = 0; i < rows1; ++i) chain.push_back(rows[i].Name);
+    for (int i = 0; i < rows1; ++i) chain.insert(chain.end(), {rows[i].Rank, rows[i].Wins, rows[i].Loss});
+    chain.insert(chain.end(), col1, col1 + first);
+    chain.insert(chain.end(), col2, col2 + second);
+    chain.insert(chain.end(), col3, col3 + 2);
+    if (south) chain.insert(chain.end(), {rows[15].Name, rows[15].Rank, rows[15].Wins, rows[15].Loss, col1[7], col2[3]});
+  }
+  chain.insert(chain.end(), {Edit7, Edit8, Edit9, Button2, Button3, Button1, RoundOf4Fields[0],
+                             RoundOf4Fields[1], RoundOf4Fields[2], RoundOf4Fields[3], Button5,
+                             Button4, Button6});
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TForm1::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    const QString text = QString::fromLocal8Bit(e.what());
+    if (ErrorReport)
+      ErrorReport(text);
+    else
+      QMessageBox::critical(this, windowTitle(), text);
+  }
+}
+
+void TForm1::Timer1Timer(QObject*) { StirRandom(); }
+
+// ---- "Save" ------------------------------------------------------------------
+
+void TForm1::ReadTeamRow(TEdit& NameEdit, TEdit& RankEdit, TEdit& WinsEdit, TEdit& LossEdit) {
+  ClearCurrentTeam();
+  CurrentTeam.Name.Assign(NameEdit.Text());
+  if (!EntryValid) return;
+  const struct {
+    TEdit& edit;
+    std::int32_t& value;
+    std::int32_t lowest, highest;
+  } numbers[] = {{RankEdit, CurrentTeam.Rank, 1, 16},
+                 {WinsEdit, CurrentTeam.Wins, 1, 39},
+                 {LossEdit, CurrentTeam.Losses, 0, 39}};
+  for (const auto& n : numbers) {
+    n.edit.SetColor(clWindow);
+    ParseBoundedInt(n.edit.Text(), n.value, n.lowest, n.highest, EntryValid);
+    if (!EntryValid) {
+      n.edit.SetColor(clSilver);
+      return;
+    }
+  }
+}
+
+void TForm1::Button1Click(QObject*) {
+  EntryValid = true;
+  for (int n = 1; n <= kTeamCount; ++n) {
+    const TRowEdits& row = Rows[n - 1];
+    ReadTeamRow(*row.Name, *row.Rank, *row.Wins, *row.Loss);
+    Teams[n] = CurrentTeam;
+  }
+  if (EntryValid) SaveLineup();
+}
+
+// ---- "Run" -------------------------------------------------------------------
+
+void TForm1::RunSouthRegion() { PlayRegion(0, Fields.Regions[0]); }
+void TForm1::RunEastRegion() { PlayRegion(1, Fields.Regions[1]); }
+void TForm1::RunWestRegion() { PlayRegion(2, Fields.Regions[2]); }
+void TForm1::RunMidWestRegion() { PlayRegion(3, Fields.Regions[3]); }
+
+void TForm1::Button2Click(QObject*) {
+  ClearResults();
+  RunSouthRegion();
+  RunEastRegion();
+  RunWestRegion();
+  RunMidWestRegion();
+  PlayFinalGames(Fields);
+}
+
+// ---- Displays and the lineup files ------------------------------------------
+
+void TForm1::ShowTeamRow(TEdit& NameEdit, TEdit& RankEdit, TEdit& WinsEdit, TEdit& LossEdit) {
+  NameEdit.SetText(CurrentTeam.Name.View());
+  RankEdit.SetText(std::to_string(CurrentTeam.Rank));
+  WinsEdit.SetText(std::to_string(CurrentTeam.Wins));
+  LossEdit.SetText(std::to_string(CurrentTeam.Losses));
+}
+
+void TForm1::ShowLineup() {
+  for (int n = 1; n <= kTeamCount; ++n) {
+    CurrentTeam = Teams[n];
+    const TRowEdits& row = Rows[n - 1];
+    ShowTeamRow(*row.Name, *row.Rank, *row.Wins, *row.Loss);
+  }
+}
+
+void TForm1::ShowResultName(const TTeam& Record, TEdit& ResultField) {
+  CurrentTeam = Record;
+  if (CurrentTeam.Rank != 0) ResultField.SetText(CurrentTeam.Name.View());
+}
+
+void TForm1::Button3Click(QObject*) {
+  bool loaded = false;
+  LoadLineup(loaded);
+  if (loaded) ShowLineup();
+}
+
+void TForm1::Button6Click(QObject*) {
+  bool loaded = false;
+  LoadBracketText(loaded);
+  if (!loaded) return;
+  ShowLineup();
+  for (int k = 1; k <= 32; ++k) ShowResultName(RoundOf32[k], *RoundOf32Fields[k - 1]);
+  for (int k = 1; k <= 16; ++k) ShowResultName(RoundOf16[k], *RoundOf16Fields[k - 1]);
+}
+
+void TForm1::Button5Click(QObject*) { SaveTextData(); }
+
+// ---- The captionless button ---------------------------------------------------
+
+namespace {
+
+std::string ThreeDecimals(double p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%4.3f", p);
+  return text;
+}
+
+}  // namespace
+
+// Works out the strength numbers of slots 1 and 15 as texts with three
+// decimals; the texts have no place in the window and are dropped.
+void TForm1::Button4Click(QObject*) {
+  TeamA = Teams[1];
+  TeamB = Teams[15];
+  const std::string a = ThreeDecimals(WinProbability(TeamA.Rank, TeamA.Wins, TeamA.Losses));
+  const std::string b = ThreeDecimals(WinProbability(TeamB.Rank, TeamB.Wins, TeamB.Losses));
+  (void)a;
+  (void)b;
+}

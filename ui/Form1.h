@@ -1,0 +1,79 @@
+// The main window: four region pages of team rows and result fields, the
+// "Final Four" area, six buttons and the timer that stirs the random source.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "engine/Tables.h"
+#include "ui/Tournament.h"
+#include "ui/Vcl.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+// True while the "Save" in progress has met no invalid number field.
+extern bool EntryValid;
+
+// Shows the text of an error that ended a handler. By default a modal message
+// box; tests put their own report in its place.
+using TErrorReport = std::function<void(const QString& text)>;
+void SetErrorReport(TErrorReport report);
+
+class TForm1 : public QWidget {
+ public:
+  TForm1();
+
+  // Event handlers.
+  void Timer1Timer(QObject* Sender);
+  void Button1Click(QObject* Sender);  // "Save"
+  void Button3Click(QObject* Sender);  // "Load Lineup"
+  void Button2Click(QObject* Sender);  // "Run"
+  void Button4Click(QObject* Sender);  // no caption
+  void Button5Click(QObject* Sender);  // "Save text data"
+  void Button6Click(QObject* Sender);  // "Load From Text"
+
+  // Reads one team row into CurrentTeam, testing its numbers while
+  // EntryValid holds and marking the first invalid one silver.
+  void ReadTeamRow(TEdit& NameEdit, TEdit& RankEdit, TEdit& WinsEdit, TEdit& LossEdit);
+  // Shows CurrentTeam in one team row.
+  void ShowTeamRow(TEdit& NameEdit, TEdit& RankEdit, TEdit& WinsEdit, TEdit& LossEdit);
+  // Shows Teams[1..64] in their rows.
+  void ShowLineup();
+  // Shows a result record's name in its field, unless its Rank is 0.
+  void ShowResultName(const TTeam& Record, TEdit& ResultField);
+
+  void RunSouthRegion();
+  void RunEastRegion();
+  void RunWestRegion();
+  void RunMidWestRegion();
+
+ private:
+  struct TRowEdits {
+    TEdit *Name, *Rank, *Wins, *Loss;
+  };
+
+  void CreateRegionPage(int r);
+  void CreateWindowControls();
+  void SetTabOrder();
+  TEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int width);
+  QPushButton* MakeButton(const char* name, const char* caption, int x, int y, int width);
+  QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int x, int y);
+  // Runs a handler; an error it raises ends it and is reported.
+  void Guarded(const std::function<void()>& handler);
+
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheets[4] = {};
+  TRowEdits Rows[64] = {};  // by team slot - 1
+  TEdit* RoundOf32Fields[32] = {};
+  TEdit* RoundOf16Fields[16] = {};
+  TEdit* RoundOf8Fields[8] = {};
+  TEdit* RoundOf4Fields[4] = {};
+  TEdit *Edit7 = nullptr, *Edit8 = nullptr, *Edit9 = nullptr;
+  QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr,
+              *Button5 = nullptr, *Button6 = nullptr;
+  QTimer* Timer1 = nullptr;
+  TBracketFields Fields{};
+};

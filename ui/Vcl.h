@@ -1,0 +1,44 @@
+// The small part of a desktop toolkit that the window's handlers speak: an
+// edit that takes and gives text and a background colour, and colours given
+// as the window system names them.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLineEdit>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/Tournament.h"
+
+// A colour: 0x00BBGGRR for a fixed colour, or a system colour (high byte 0xFF)
+// that the platform's palette resolves.
+using TColor = std::uint32_t;
+
+inline constexpr TColor clSilver = 0x00C0C0C0;
+inline constexpr TColor clRed = 0x000000FF;
+inline constexpr TColor clWindowText = 0xFF000008;
+inline constexpr TColor clWindow = 0xFF000005;
+inline constexpr TColor clBtnFace = 0xFF00000F;
+
+QColor ToQColor(TColor color);
+
+// The window's font: "MS Sans Serif", 8 points, or the sans-serif face the
+// system substitutes where that one is missing.
+QFont WindowFont();
+
+// A single-line edit. Its text crosses into records as Windows-1252 bytes.
+class TEdit : public QLineEdit, public TResultField {
+ public:
+  TEdit(QWidget* parent, const char* name);
+
+  std::string Text() const;               // as bytes of the code page
+  void SetText(std::string_view bytes) override;
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+
+ private:
+  TColor FColor = clWindow;
+};

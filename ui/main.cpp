@@ -1,0 +1,51 @@
+// Start-up: the engine, then the window, then the message loop until the
+// window is closed. Nothing is saved and nothing is asked on the way out.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "engine/Engine.h"
+#include "ui/Form1.h"
+
+namespace {
+
+int TerminateSignalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+  const char byte = 1;
+  (void)!::write(TerminateSignalPipe[0], &byte, 1);  // async-signal-safe; the loop does the rest
+}
+
+// A termination request from the session (SIGTERM, SIGINT, SIGHUP) closes the
+// window as the close button would, so the program ends through its loop.
+void CloseWindowsOnTerminateSignals() {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TerminateSignalPipe) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnTerminateSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  CloseWindowsOnTerminateSignals();
+  InitializeEngine();
+  EntryValid = false;
+
+  // The program takes no command line: Qt sees the program name alone.
+  int argc = 1;
+  char* args[] = {argv[0], nullptr};
+  QApplication application(argc, args);
+
+  QSocketNotifier terminate(TerminateSignalPipe[1], QSocketNotifier::Read);
+  terminate.setEnabled(TerminateSignalPipe[1] >= 0);
+  QObject::connect(&terminate, &QSocketNotifier::activated, [] { QApplication::closeAllWindows(); });
+
+  TForm1 Form1;
+  Form1.show();
+  return application.exec();
+}
