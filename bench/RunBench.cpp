@@ -1,0 +1,69 @@
+// A whole "Run" of 63 games: on the tables alone, and through the window's
+// "Run" button on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <cstdlib>
+#include <string>
+
+#include "engine/RandomSource.h"
+#include "engine/Tables.h"
+#include "ui/Form1.h"
+#include "ui/Tournament.h"
+
+namespace {
+
+struct TDiscardedField : TResultField {
+  void SetText(std::string_view) override {}
+};
+
+void FillLineup() {
+  for (int n = 1; n <= 64; ++n) {
+    Teams[n] = TTeam{};
+    Teams[n].Name.Assign("Team " + std::to_string(n));
+    Teams[n].Rank = (n - 1) % 16 + 1;
+    Teams[n].Wins = 10 + n % 25;
+    Teams[n].Losses = n % 12;
+  }
+}
+
+void BM_TournamentOnTables(benchmark::State& state) {
+  FillLineup();
+  TDiscardedField field;
+  TBracketFields fields{};
+  for (auto& region : fields.Regions) {
+    for (auto& f : region.FirstRound) f = &field;
+    for (auto& f : region.SecondRound) f = &field;
+    for (auto& f : region.ThirdRound) f = &field;
+    region.RegionalFinal = &field;
+  }
+  fields.Semifinal1 = fields.Semifinal2 = fields.Final = &field;
+  RandomState = 1;
+  for (auto _ : state) {
+    PlayTournament(fields);
+    benchmark::DoNotOptimize(Champion);
+  }
+}
+BENCHMARK(BM_TournamentOnTables)->Unit(benchmark::kMicrosecond);
+
+void BM_RunButtonWithWindow(benchmark::State& state) {
+  FillLineup();
+  TForm1 form;
+  auto* run = form.findChild<QPushButton*>("Button2");
+  RandomState = 1;
+  for (auto _ : state) run->click();
+}
+BENCHMARK(BM_RunButtonWithWindow)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
