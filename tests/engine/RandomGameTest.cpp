@@ -8,6 +8,7 @@
 #include "engine/RandomSource.h"
 #include "engine/Strength.h"
 #include "engine/Tables.h"
+#include "tests/TestTeams.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ std::optional<int> StepsBetween(std::uint32_t from, std::uint32_t to, int limit)
   return std::nullopt;
 }
 
-TTeam Record(std::int32_t rank, std::int32_t wins, std::int32_t losses) {
-  TTeam t;
-  t.Rank = rank;
-  t.Wins = wins;
-  t.Losses = losses;
-  return t;
-}
+TTeam Record(std::int32_t rank, std::int32_t wins, std::int32_t losses) { return MakeTeam("", rank, wins, losses); }
 
 // Plays one game from `state`; true when TeamA won.
 bool TeamAWins(std::int32_t indexA = 1, std::int32_t indexB = 2) {

@@ -9,19 +9,9 @@
 #include "engine/Tables.h"
 #include "files/BracketText.h"
 #include "tests/TempDirTest.h"
+#include "tests/TestTeams.h"
 
 namespace {
-
-TTeam Team(const std::string& name, std::int32_t rank, std::int32_t wins, std::int32_t losses) {
-  TTeam t;
-  t.Name.Assign(name);
-  t.Rank = rank;
-  t.Wins = wins;
-  t.Losses = losses;
-  return t;
-}
-
-bool SameRecord(const TTeam& a, const TTeam& b) { return std::memcmp(&a, &b, sizeof(TTeam)) == 0; }
 
 class BracketTextTest : public TempDirTest {
  protected:
@@ -43,8 +33,8 @@ class BracketTextTest : public TempDirTest {
   // Fills every slot 1-112 and RoundOf8 with distinct, valid records.
   static void FillSlots() {
     for (int n = 1; n <= kSlotCount; ++n)
-      *SlotRecord(n) = Team("Slot " + std::to_string(n), n % 16 + 1, n % 39 + 1, n % 40);
-    for (int k = 1; k <= 8; ++k) RoundOf8[k] = Team("Eight " + std::to_string(k), 1, 2, 3);
+      *SlotRecord(n) = MakeTeam("Slot " + std::to_string(n), n % 16 + 1, n % 39 + 1, n % 40);
+    for (int k = 1; k <= 8; ++k) RoundOf8[k] = MakeTeam("Eight " + std::to_string(k), 1, 2, 3);
   }
 };
 
@@ -67,11 +57,11 @@ TEST_F(BracketTextTest, TeamLinesAreCutToThirtyCharacters) {
     TTeam team;
     const char* line;
   } cases[] = {
-      {Team("Duke", 1, 30, 3), "Duke,1,30,3,"},
-      {Team("Neg", 4, -5, -2), "Neg,4,-5,-2,"},
-      {Team("ABCDEFGHIJKLMNOPQR", 100, 200, 300), "ABCDEFGHIJKLMNOPQR,100,200,300"},
-      {Team("A", -2147483647 - 1, 2147483647, 0), "A,-2147483648,2147483647,0,"},
-      {Team("Comma, semi; ok", 2, 3, 4), "Comma, semi; ok,2,3,4,"},
+      {MakeTeam("Duke", 1, 30, 3), "Duke,1,30,3,"},
+      {MakeTeam("Neg", 4, -5, -2), "Neg,4,-5,-2,"},
+      {MakeTeam("ABCDEFGHIJKLMNOPQR", 100, 200, 300), "ABCDEFGHIJKLMNOPQR,100,200,300"},
+      {MakeTeam("A", -2147483647 - 1, 2147483647, 0), "A,-2147483648,2147483647,0,"},
+      {MakeTeam("Comma, semi; ok", 2, 3, 4), "Comma, semi; ok,2,3,4,"},
       {TTeam{}, ",0,0,0,"},
   };
   for (const auto& c : cases) {
@@ -83,7 +73,7 @@ TEST_F(BracketTextTest, TeamLinesAreCutToThirtyCharacters) {
 
 TEST_F(BracketTextTest, WriterStoresTheTablesInTheirSections) {
   FillSlots();
-  RoundOf4[1] = Team("Never written", 1, 1, 1);
+  RoundOf4[1] = MakeTeam("Never written", 1, 1, 1);
   Save();
   const std::string text = ReadFile("brackets.txt");
   EXPECT_EQ(text.substr(0, 14), "Slot 1,2,2,1,\r");
@@ -103,12 +93,7 @@ TEST_F(BracketTextTest, SaveReplacesTheEarlierFile) {
 TEST_F(BracketTextTest, SaveOverADirectoryRaisesAndLeavesNoTemporaryFile) {
   std::filesystem::create_directory("brackets.txt");
   bool ok = true;
-  try {
-    SaveBracketText("brackets", ok);
-    ADD_FAILURE() << "expected an I/O error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, EISDIR);
-  }
+  EXPECT_EQ(IoErrorCode([&] { SaveBracketText("brackets", ok); }), EISDIR);
   EXPECT_FALSE(ok);
   EXPECT_EQ(Entries(), std::vector<std::string>{"brackets.txt"});
 }
@@ -190,7 +175,7 @@ TEST_F(BracketTextTest, WriterOutputReadsBackIntoTheFirst112Slots) {
   for (int n = 1; n <= kSlotCount; ++n) expected[n] = *SlotRecord(n);
   Save();
   ClearTeams();
-  RoundOf4[2] = Team("Stale", 1, 1, 1);
+  RoundOf4[2] = MakeTeam("Stale", 1, 1, 1);
   ASSERT_TRUE(Load());
   for (int n = 1; n <= kSlotCount; ++n) EXPECT_TRUE(SameRecord(*SlotRecord(n), expected[n])) << n;
   for (int k = 1; k <= 8; ++k) EXPECT_TRUE(SameRecord(RoundOf8[k], TTeam{})) << "RoundOf8 is never read";
@@ -221,7 +206,7 @@ TEST_F(BracketTextTest, LineEndsAndEndOfFileMarks) {
   };
   for (const auto& c : cases) {
     WriteFile("brackets.txt", c.text);
-    Teams[60] = Team("Stale", 1, 1, 1);
+    Teams[60] = MakeTeam("Stale", 1, 1, 1);
     ASSERT_TRUE(Load());
     for (int n = 1; n <= kSlotCount; ++n) {
       const std::string want = n <= static_cast<int>(c.names.size()) ? c.names[n - 1] : "";
@@ -252,8 +237,8 @@ TEST_F(BracketTextTest, LinesHaveNoLengthLimitAcrossReadBuffers) {
 }
 
 TEST_F(BracketTextTest, AFileThatCannotBeOpenedChangesNothing) {
-  Teams[1] = Team("Kept", 1, 2, 3);
-  RoundOf32[1] = Team("Kept too", 1, 3, 3);
+  Teams[1] = MakeTeam("Kept", 1, 2, 3);
+  RoundOf32[1] = MakeTeam("Kept too", 1, 3, 3);
   EXPECT_FALSE(Load()) << "no file";
   std::filesystem::create_directory("brackets.txt");
   EXPECT_FALSE(Load()) << "a directory";

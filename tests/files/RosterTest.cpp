@@ -11,17 +11,9 @@
 #include "engine/Tables.h"
 #include "files/Roster.h"
 #include "tests/TempDirTest.h"
+#include "tests/TestTeams.h"
 
 namespace {
-
-TTeam Team(const char* name, std::int32_t rank, std::int32_t wins, std::int32_t losses) {
-  TTeam t;
-  t.Name.Assign(name);
-  t.Rank = rank;
-  t.Wins = wins;
-  t.Losses = losses;
-  return t;
-}
 
 // The image of one record, built byte by byte as the file format lays it out.
 std::string RecordImage(const std::string& name, std::int32_t rank, std::int32_t wins,
@@ -39,10 +31,8 @@ std::string RecordImage(const std::string& name, std::int32_t rank, std::int32_t
 
 void FillTeams(const char* prefix) {
   for (int k = 1; k <= 64; ++k)
-    Teams[k] = Team((prefix + std::to_string(k)).c_str(), (k - 1) % 16 + 1, k % 39 + 1, k % 40);
+    Teams[k] = MakeTeam(prefix + std::to_string(k), (k - 1) % 16 + 1, k % 39 + 1, k % 40);
 }
-
-bool SameRecord(const TTeam& a, const TTeam& b) { return std::memcmp(&a, &b, sizeof(TTeam)) == 0; }
 
 class RosterTest : public TempDirTest {
  protected:
@@ -54,9 +44,9 @@ class RosterTest : public TempDirTest {
 };
 
 TEST_F(RosterTest, SaveWritesTheExactImageOfEveryRecord) {
-  Teams[1] = Team("Duke", 1, 30, 3);
-  Teams[2] = Team("Eighteen letters!!", 16, -2, 39);
-  Teams[64] = Team("Last", 2, 2147483647, -2147483647 - 1);
+  Teams[1] = MakeTeam("Duke", 1, 30, 3);
+  Teams[2] = MakeTeam("Eighteen letters!!", 16, -2, 39);
+  Teams[64] = MakeTeam("Last", 2, 2147483647, -2147483647 - 1);
   bool ok = false;
   SaveRoster("roster", ok);
   ASSERT_TRUE(ok);
@@ -101,16 +91,7 @@ TEST_F(RosterTest, PartialFilesReplaceOnlyTheirWholeRecords) {
     WriteFile("roster.dat", file);
 
     bool ok = false;
-    if (c.raises) {
-      try {
-        LoadLineup(ok);
-        ADD_FAILURE() << "a short final record must raise";
-      } catch (const EInOutError& e) {
-        EXPECT_EQ(e.ErrorCode, 100);
-      }
-    } else {
-      LoadLineup(ok);
-    }
+    EXPECT_EQ(IoErrorCode([&] { LoadLineup(ok); }), c.raises ? 100 : 0);
     EXPECT_TRUE(ok);
     for (int k = 1; k <= 20; ++k) EXPECT_EQ(Teams[k].Name.View(), "New " + std::to_string(k));
     for (int k = 21; k <= 64; ++k) EXPECT_TRUE(SameRecord(Teams[k], before[k])) << "slot " << k;
@@ -172,12 +153,7 @@ TEST_F(RosterTest, StemIsCutToEighteenCharacters) {
 TEST_F(RosterTest, SaveOverADirectoryRaisesTheSystemCode) {
   std::filesystem::create_directory("roster.dat");
   bool ok = true;
-  try {
-    SaveRoster("roster", ok);
-    ADD_FAILURE() << "expected an I/O error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, EISDIR);
-  }
+  EXPECT_EQ(IoErrorCode([&] { SaveRoster("roster", ok); }), EISDIR);
   EXPECT_FALSE(ok);
   EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";
 }
@@ -187,12 +163,7 @@ TEST_F(RosterTest, SaveOverAReadOnlyFileRaisesAccessDenied) {
   WriteFile("roster.dat", "earlier");
   std::filesystem::permissions("roster.dat", std::filesystem::perms::owner_read);
   bool ok = true;
-  try {
-    SaveRoster("roster", ok);
-    ADD_FAILURE() << "expected an I/O error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, EACCES);
-  }
+  EXPECT_EQ(IoErrorCode([&] { SaveRoster("roster", ok); }), EACCES);
   EXPECT_EQ(ReadFile("roster.dat"), "earlier");
   LoadLineup(ok);
   EXPECT_FALSE(ok) << "the roster is opened for reading and writing";
@@ -226,12 +197,8 @@ TEST_F(RosterTest, SaveThatFailsPartWayKeepsTheEarlierFile) {
   FillTeams("Later ");
 
   bool ok = true;
-  try {
-    SaveWithFileSizeLimit(100, [&] { SaveRoster("roster", ok); });
-    ADD_FAILURE() << "expected an I/O error";
-  } catch (const EInOutError& e) {
-    EXPECT_EQ(e.ErrorCode, 101) << "a write that stores fewer bytes than asked";
-  }
+  EXPECT_EQ(IoErrorCode([&] { SaveWithFileSizeLimit(100, [&] { SaveRoster("roster", ok); }); }), 101)
+      << "a write that stores fewer bytes than asked";
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile("roster.dat"), earlier);
   EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";

@@ -13,6 +13,7 @@
 
 #include "engine/Tables.h"
 #include "tests/TempDirTest.h"
+#include "tests/TestTeams.h"
 #include "ui/Form1.h"
 
 class FormTest : public TempDirTest {
@@ -52,12 +53,3 @@ class FormTest : public TempDirTest {
   std::unique_ptr<TForm1> Form;
   QStringList Reports;
 };
-
-inline TTeam MakeTeam(const std::string& name, std::int32_t rank, std::int32_t wins, std::int32_t losses) {
-  TTeam t;
-  t.Name.Assign(name);
-  t.Rank = rank;
-  t.Wins = wins;
-  t.Losses = losses;
-  return t;
-}

@@ -6,11 +6,6 @@
 
 namespace {
 
-bool IsEmptyRecord(const TTeam& t) {
-  const TTeam empty;
-  return std::memcmp(&t, &empty, sizeof(TTeam)) == 0;
-}
-
 class SaveTest : public FormTest {
  protected:
   // Types a valid team into the row of every slot: name "T<n>", rank, wins, losses.
@@ -32,7 +27,7 @@ TEST_F(SaveTest, EmptyWindowMarksTheFirstRankAndWritesNothing) {
   EXPECT_EQ(ColorOf("Edit96"), clSilver);
   for (const auto& [name, shown] : Screen())
     EXPECT_EQ(shown.second, name == "Edit96" ? clSilver : clWindow) << name.toStdString();
-  for (int n = 1; n <= 64; ++n) EXPECT_TRUE(IsEmptyRecord(Teams[n]))
+  for (int n = 1; n <= 64; ++n) EXPECT_TRUE(SameRecord(Teams[n], TTeam{}))
       << "slot " << n;
   EXPECT_FALSE(std::filesystem::exists("roster.dat"));
   EXPECT_FALSE(EntryValid);
