@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+
 #include "engine/Errors.h"
 #include "files/Coding.h"
 #include "files/FileIo.h"
@@ -9,11 +11,9 @@
 void SaveRoster(std::string_view Stem, bool& Success) {
   Success = false;
   TReplacementFile file(FileNameFromStem(Stem, ".dat"));
-  unsigned char record[kRecordSize];
-  for (int k = 1; k <= kTeamCount; ++k) {
-    EncodeTeam(Teams[k], record);
-    file.Write(record, sizeof record);
-  }
+  unsigned char image[kTeamCount * kRecordSize];
+  for (int k = 1; k <= kTeamCount; ++k) EncodeTeam(Teams[k], image + (k - 1) * kRecordSize);
+  file.Write(image, sizeof image);
   file.Commit();
   Success = true;
 }
@@ -25,15 +25,14 @@ void LoadRoster(std::string_view Stem, bool& Success) {
   if (!file.IsOpen()) return;
   Success = true;
 
-  const long long size = file.Size();
-  long long position = 0;
-  // Records after the 64th are ignored: they belong to no slot.
-  for (int slot = 1; position < size && slot <= kTeamCount; ++slot) {
-    unsigned char record[kRecordSize];
-    if (file.ReadUpTo(record, sizeof record) < sizeof record)
-      throw EInOutError(EInOutError::kShortRead, name);
-    Teams[slot] = DecodeTeam(record);
-    position += kRecordSize;
+  // The records are read in one go; only the first 64 belong to a slot, so
+  // later bytes are never read.
+  unsigned char image[kTeamCount * kRecordSize];
+  const auto wanted = static_cast<std::size_t>(std::min<long long>(file.Size(), sizeof image));
+  const std::size_t got = file.ReadUpTo(image, wanted);
+  for (std::size_t offset = 0, slot = 1; offset < wanted; offset += kRecordSize, ++slot) {
+    if (got < offset + kRecordSize) throw EInOutError(EInOutError::kShortRead, name);
+    Teams[static_cast<int>(slot)] = DecodeTeam(image + offset);
   }
   file.Close();
 }
