@@ -3,17 +3,14 @@
 source "$(dirname "$0")/scripts/common.sh"
 
 install_missing_packages
-build_tree build -DCMAKE_BUILD_TYPE=Release
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja >/dev/null
+cmake --build "$ROOT/build" --target tallyforge
 
 program="$ROOT/build/ui/tallyforge"
-if [ ! -x "$program" ]; then
-  echo "Built the engine; the window is not part of this build yet, so there is nothing to start."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "There is no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)."
   echo "Start it from a desktop session, or under a virtual X server: xvfb-run ./run.sh"
   exit 1
 fi
-cd "$ROOT"  # roster.dat and brackets.txt live in the working directory
+# roster.dat and brackets.txt are read and written in the current working directory.
 exec "$program"

@@ -167,4 +167,24 @@ TEST_F(RunTest, AnEmptyLineupPlaysAllGamesWithEmptyNames) {
   EXPECT_TRUE(Reports.isEmpty());
 }
 
+TEST_F(RunTest, RecordsFromDamagedFilesPlayWithoutFault) {
+  Teams[1] = MakeTeam("Top", 2147483647, 2147483647, 0);  // wins wrap as it advances
+  Teams[2] = MakeTeam("Bottom", -2147483647 - 1, -2147483647 - 1, 0);
+  Teams[3] = MakeTeam("Near one", -1, 2000000000, 0);
+  Click("Button2");
+  EXPECT_TRUE(Reports.isEmpty());
+  EXPECT_FALSE(TextOf("Edit9").isEmpty());
+}
+
+TEST_F(RunTest, AZeroDivisorEndsTheRunWithAReport) {
+  Teams[5] = MakeTeam("Damaged", 3, -31, 0);
+  Click("Button2");
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].contains("division by zero")) << Reports[0].toStdString();
+  EXPECT_FALSE(TextOf("Edit144").isEmpty());
+  EXPECT_FALSE(TextOf("Edit145").isEmpty()) << "the games before it were played and shown";
+  EXPECT_TRUE(TextOf("Edit146").isEmpty()) << "the game of slot 5 raised before showing a winner";
+  EXPECT_TRUE(TextOf("Edit9").isEmpty()) << "the run ended there";
+}
+
 }  // namespace

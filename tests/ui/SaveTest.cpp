@@ -123,4 +123,14 @@ TEST_F(SaveTest, ANumberTooLargeForADoubleIsReportedAndEndsTheSave) {
   EXPECT_FALSE(std::filesystem::exists("roster.dat"));
 }
 
+TEST_F(SaveTest, AFailedRosterWriteIsReportedAfterTeamsWasFilled) {
+  std::filesystem::create_directory("roster.dat");
+  TypeLineup();
+  Click("Button1");
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].contains("roster.dat")) << Reports[0].toStdString();
+  EXPECT_EQ(Teams[64].Name.View(), "T64");
+  EXPECT_TRUE(std::filesystem::is_directory("roster.dat"));
+}
+
 }  // namespace
