@@ -17,8 +17,6 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 build_tree build-sanitize -DTALLYFORGE_SANITIZE=ON -DTALLYFORGE_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j2
 
-if [ -d "$ROOT/tests/fuzz" ] && [ -f "$ROOT/tests/fuzz/CMakeLists.txt" ]; then
-  echo "== fuzzers"
-  "$ROOT/tests/fuzz/run-fuzzers.sh"
-fi
+echo "== fuzzers"
+"$ROOT/tests/fuzz/run-fuzzers.sh"
 echo "All tests passed."
