@@ -1,29 +1,19 @@
 // Any bytes as a whole "brackets.txt".
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 #include "engine/Tables.h"
 #include "files/BracketText.h"
+#include "tests/fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char dir[] = "/tmp/fuzz-brackets-XXXXXX";
-  static char* made = ::mkdtemp(dir);
-  if (!made || ::chdir(made) != 0) std::abort();
-  std::atexit([] {
-    ::unlink("brackets.txt");
-    ::rmdir(made);
-  });
+  EnterScratchDirectory();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::ofstream("brackets.txt", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  WriteInput("brackets.txt", data, size);
   RoundOf8[1].Rank = 1;
   bool ok = false;
   LoadBracketText(ok);

@@ -1,29 +1,20 @@
 // Any bytes as a whole "roster.dat".
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/Errors.h"
 #include "engine/Tables.h"
 #include "files/Roster.h"
+#include "tests/fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static char dir[] = "/tmp/fuzz-roster-XXXXXX";
-  static char* made = ::mkdtemp(dir);
-  if (!made || ::chdir(made) != 0) std::abort();
-  std::atexit([] {
-    ::unlink("roster.dat");
-    ::rmdir(made);
-  });
+  EnterScratchDirectory();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::ofstream("roster.dat", std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  WriteInput("roster.dat", data, size);
   RoundOf32[1].Rank = 7;
   bool ok = false;
   try {
