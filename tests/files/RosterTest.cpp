@@ -150,6 +150,16 @@ TEST_F(RosterTest, StemIsCutToEighteenCharacters) {
   EXPECT_TRUE(ok);
 }
 
+TEST_F(RosterTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
+  namespace fs = std::filesystem;
+  WriteFile("roster.dat", "earlier");
+  const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions("roster.dat", chosen);
+  SaveLineup();
+  EXPECT_EQ(fs::status("roster.dat").permissions(), chosen);
+  EXPECT_EQ(ReadFile("roster.dat").size(), 2048u);
+}
+
 TEST_F(RosterTest, SaveOverADirectoryRaisesTheSystemCode) {
   std::filesystem::create_directory("roster.dat");
   bool ok = true;
