@@ -10,8 +10,7 @@ constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
 void Step() { RandomState = RandomState * kMultiplier + 1u; }  // unsigned: wraps mod 2^32
 
-}  // namespace
-
+// Milliseconds since midnight UTC of a moment: 0 .. 86,399,999.
 std::uint32_t MillisecondsOfDayUtc(std::chrono::system_clock::time_point moment) {
   // The system clock counts from midnight UTC and leaves out leap seconds, so
   // the remainder of a day is the UTC time of day.
@@ -21,6 +20,8 @@ std::uint32_t MillisecondsOfDayUtc(std::chrono::system_clock::time_point moment)
   if (ofDay < 0) ofDay += kMillisecondsPerDay;
   return static_cast<std::uint32_t>(ofDay);
 }
+
+}  // namespace
 
 void SeedRandomFromClock() { SeedRandomFromClock(std::chrono::system_clock::now()); }
 

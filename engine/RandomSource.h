@@ -8,9 +8,6 @@
 // The whole state of the generator. 0 at process start.
 extern std::uint32_t RandomState;
 
-// Milliseconds since midnight UTC of a moment: 0 .. 86,399,999.
-std::uint32_t MillisecondsOfDayUtc(std::chrono::system_clock::time_point moment);
-
 // Sets RandomState to the current UTC time of day in milliseconds.
 void SeedRandomFromClock();
 // The same for a given moment, so the seed can be checked.

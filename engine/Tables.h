@@ -16,7 +16,6 @@
 template <std::size_t N>
 struct TShortString {
   static_assert(N < 256, "the length must fit the length byte");
-  static constexpr std::size_t Capacity = N;
 
   std::uint8_t Length = 0;
   char Chars[N] = {};
@@ -55,8 +54,6 @@ static_assert(offsetof(TTeam, Losses) == 28);
 template <int N>
 class TTable {
  public:
-  static constexpr int Count = N;
-
   TTeam& operator[](int k) { return Records[Checked(k)]; }
   const TTeam& operator[](int k) const { return Records[Checked(k)]; }
 
