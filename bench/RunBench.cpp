@@ -10,7 +10,7 @@
 #include "engine/RandomSource.h"
 #include "engine/Tables.h"
 #include "ui/Form1.h"
-#include "ui/Tournament.h"
+#include "engine/Tournament.h"
 
 namespace {
 

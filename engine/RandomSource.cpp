@@ -4,11 +4,10 @@ std::uint32_t RandomState = 0;
 
 namespace {
 
-constexpr std::uint32_t kMultiplier = 134775813;  // 0x08088405
 constexpr double kTwoTo32 = 4294967296.0;
 constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 
-void Step() { RandomState = RandomState * kMultiplier + 1u; }  // unsigned: wraps mod 2^32
+void Step() { RandomState = NextRandomState(RandomState); }
 
 // Milliseconds since midnight UTC of a moment: 0 .. 86,399,999.
 std::uint32_t MillisecondsOfDayUtc(std::chrono::system_clock::time_point moment) {
@@ -43,4 +42,17 @@ std::int32_t RandomBelow(std::int32_t n) {
 void StirRandom() {
   const std::int32_t n = RandomBelow(5);
   for (std::int32_t i = 0; i <= n; ++i) RandomFraction();
+}
+
+std::uint32_t RandomStateAfter(std::uint32_t state, std::uint64_t steps) {
+  // A step is the affine map x -> a x + c mod 2^32; square it for each bit of
+  // the count and apply the maps of the bits that are set.
+  std::uint32_t a = kRandomMultiplier;
+  std::uint32_t c = 1u;
+  for (; steps != 0; steps >>= 1) {
+    if (steps & 1u) state = a * state + c;
+    c = a * c + c;
+    a = a * a;
+  }
+  return state;
 }

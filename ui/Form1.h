@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/Tables.h"
-#include "ui/Tournament.h"
+#include "engine/Tournament.h"
 #include "ui/Vcl.h"
 
 class QLabel;

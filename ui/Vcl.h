@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/Tournament.h"
+#include "engine/Tournament.h"
 
 // A colour: 0x00BBGGRR for a fixed colour, or a system colour (high byte 0xFF)
 // that the platform's palette resolves.

@@ -4,7 +4,7 @@
 
 #include "engine/RandomSource.h"
 #include "tests/ui/FormTestSupport.h"
-#include "ui/Tournament.h"
+#include "engine/Tournament.h"
 
 namespace {
 

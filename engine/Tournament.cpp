@@ -1,4 +1,4 @@
-#include "ui/Tournament.h"
+#include "engine/Tournament.h"
 
 #include "engine/Game.h"
 #include "engine/Tables.h"

@@ -1,0 +1,36 @@
+// Every team's exact chance to get how far in the bracket, under the
+// program's own strength numbers and game rule.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/Errors.h"
+#include "engine/Tables.h"
+
+// The six rounds a team can win: the first round (to reach the second), the
+// second, the third (to reach the regional final), the regional final (to
+// reach the Final Four), the semifinal (to reach the final) and the final.
+inline constexpr int kRoundCount = 6;
+
+// Per team slot (index slot - 1) and round: one number.
+using TTeamRoundTable = std::array<std::array<double, kRoundCount>, kTeamCount>;
+
+// A record whose strength number cannot be computed in some round (a zero
+// divisor, which only a damaged lineup file can hold). Names the slot and team.
+class EUnplayableRecord : public EProgramError {
+ public:
+  EUnplayableRecord(int slot, std::string_view name, int round, const std::string& reason);
+  int Slot;
+};
+
+// The strength number of every team in every round, as the run computes it:
+// from the team's record with one more win per round won (Wins wraps like the
+// run's count), kept within the played bounds. Raises EUnplayableRecord.
+TTeamRoundTable ComputeRoundStrengths(const TTable<64>& teams);
+
+// The exact chance of each team to win its game in each round, over the
+// bracket as the run plays it: slot 2k-1 against 2k, then neighbouring
+// winners, South against East and West against Mid West in the semifinals.
+// Each round's chances add up to its number of winners (32, 16, ... 1).
+TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths);
