@@ -1,6 +1,7 @@
 #include "engine/Simulation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -134,4 +135,14 @@ TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tour
   }
   for (auto& worker : workers) worker.join();
   return run.Total;
+}
+
+TEstimate CompareWithExact(std::uint64_t count, std::uint64_t played, double exact) {
+  TEstimate e;
+  if (played == 0) return e;
+  const auto n = static_cast<double>(played);
+  e.Estimate = static_cast<double>(count) / n;
+  e.StandardError = std::sqrt(exact * (1.0 - exact) / n);
+  e.Flagged = std::abs(e.Estimate - exact) > kFlagStandardErrors * e.StandardError;
+  return e;
 }

@@ -61,3 +61,15 @@ struct TSimulationControl {
 // was set, Played is less than asked for and the counts cover just those.
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
                                       std::uint32_t seed, const TSimulationControl& control = {});
+
+// A simulated figure beside the exact one. The standard error is that of a
+// count of Played tries with the exact chance, sqrt(p (1 - p) / Played); a
+// figure more than kFlagStandardErrors of them away from the exact chance is
+// flagged, a sign that the generator is not fair for this use.
+inline constexpr double kFlagStandardErrors = 4.5;
+struct TEstimate {
+  double Estimate = 0;
+  double StandardError = 0;
+  bool Flagged = false;
+};
+TEstimate CompareWithExact(std::uint64_t count, std::uint64_t played, double exact);
