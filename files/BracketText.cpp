@@ -124,9 +124,13 @@ void LoadBracketText(bool& Success) {
   struct stat st {};
   if (::fstat(file.Descriptor(), &st) != 0 || S_ISDIR(st.st_mode)) return;  // not a text file
   Success = true;
+  ReadBracketFile(file);
+}
+
+void ReadBracketFile(TFileHandle& File) {
   ClearTeams();
   ClearResults();
-  TTextReader reader(file);
+  TTextReader reader(File);
   ReadBracketLines(reader);
-  file.Close();
+  File.Close();
 }

@@ -29,6 +29,11 @@ void SaveTextData();
 // raises EInOutError.
 void LoadBracketText(bool& Success);
 
+// Replaces the tables from an open bracket text file, as LoadBracketText
+// does once the file is open and is no directory.
+class TFileHandle;
+void ReadBracketFile(TFileHandle& File);
+
 // Reads lines until the end of the file or until slot 112 has been filled.
 void ReadBracketLines(TTextReader& File);
 

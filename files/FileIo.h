@@ -35,6 +35,7 @@ class TFileHandle {
 
   bool IsOpen() const { return Fd >= 0; }
   int Descriptor() const { return Fd; }
+  const std::string& FileName() const { return Name; }
 
   // Reads up to n bytes, fewer only at the end of the file.
   std::size_t ReadUpTo(void* buffer, std::size_t n);

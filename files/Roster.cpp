@@ -24,17 +24,20 @@ void LoadRoster(std::string_view Stem, bool& Success) {
   TFileHandle file = OpenExisting(name, O_RDWR);  // nothing is written to it
   if (!file.IsOpen()) return;
   Success = true;
+  ReadRosterRecords(file);
+}
 
+void ReadRosterRecords(TFileHandle& File) {
   // The records are read in one go; only the first 64 belong to a slot, so
   // later bytes are never read.
   unsigned char image[kTeamCount * kRecordSize];
-  const auto wanted = static_cast<std::size_t>(std::min<long long>(file.Size(), sizeof image));
-  const std::size_t got = file.ReadUpTo(image, wanted);
+  const auto wanted = static_cast<std::size_t>(std::min<long long>(File.Size(), sizeof image));
+  const std::size_t got = File.ReadUpTo(image, wanted);
   for (std::size_t offset = 0, slot = 1; offset < wanted; offset += kRecordSize, ++slot) {
-    if (got < offset + kRecordSize) throw EInOutError(EInOutError::kShortRead, name);
+    if (got < offset + kRecordSize) throw EInOutError(EInOutError::kShortRead, File.FileName());
     Teams[static_cast<int>(slot)] = DecodeTeam(image + offset);
   }
-  file.Close();
+  File.Close();
 }
 
 void SaveLineup() {

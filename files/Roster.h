@@ -17,6 +17,11 @@ void SaveRoster(std::string_view Stem, bool& Success);
 // they held.
 void LoadRoster(std::string_view Stem, bool& Success);
 
+// Reads the records of an open roster file into Teams, as LoadRoster does
+// once the file is open.
+class TFileHandle;
+void ReadRosterRecords(TFileHandle& File);
+
 // SaveRoster with the stem "roster", dropping the flag.
 void SaveLineup();
 // LoadRoster with the stem "roster".
