@@ -1,0 +1,102 @@
+// Exact odds for a lineup, and the simulation beside a bare loop of the same
+// draws and game rule.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/Game.h"
+#include "engine/Odds.h"
+#include "engine/Simulation.h"
+#include "engine/Tables.h"
+
+namespace {
+
+void FillLineup() {
+  for (int n = 1; n <= 64; ++n) {
+    Teams[n] = TTeam{};
+    Teams[n].Name.Assign("Team " + std::to_string(n));
+    Teams[n].Rank = (n - 1) % 16 + 1;
+    Teams[n].Wins = 10 + n % 25;
+    Teams[n].Losses = n % 12;
+  }
+}
+
+void BM_ExactOdds(benchmark::State& state) {
+  FillLineup();
+  for (auto _ : state) {
+    TTeamRoundTable odds = ComputeExactOdds(ComputeRoundStrengths(Teams));
+    benchmark::DoNotOptimize(odds);
+  }
+}
+BENCHMARK(BM_ExactOdds)->Unit(benchmark::kMicrosecond);
+
+constexpr std::uint64_t kTournaments = 100000;
+
+void BM_Simulation(benchmark::State& state) {
+  FillLineup();
+  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
+  TSimulationControl control;
+  control.Threads = static_cast<unsigned>(state.range(0));
+  std::uint32_t seed = 1;
+  for (auto _ : state) {
+    TSimulationCounts counts = SimulateTournaments(pass, kTournaments, seed++, control);
+    benchmark::DoNotOptimize(counts);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTournaments));
+}
+BENCHMARK(BM_Simulation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor for the simulation: the 63 games of a tournament in the run's
+// order, nothing counted, thresholds ready. Winners go into one small array.
+template <typename Game>
+void BareTournaments(benchmark::State& state, Game game) {
+  FillLineup();
+  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
+  std::uint32_t s = 1;
+  std::uint8_t entrants[6][64];
+  for (int t = 0; t < 64; ++t) entrants[0][t] = static_cast<std::uint8_t>(t);
+  for (auto _ : state) {
+    for (std::uint64_t i = 0; i < kTournaments; ++i) {
+      for (int region = 0; region < 4; ++region)
+        for (int round = 0; round < 4; ++round)
+          for (int d = region * (8 >> round); d < (region + 1) * (8 >> round); ++d) {
+            const int a = entrants[round][2 * d], b = entrants[round][2 * d + 1];
+            entrants[round + 1][d] = static_cast<std::uint8_t>(game(pass[a][round], pass[b][round], s) ? a : b);
+          }
+      for (int round = 4; round < 6; ++round)
+        for (int d = 0; d < (32 >> round); ++d) {
+          const int a = entrants[round][2 * d], b = entrants[round][2 * d + 1];
+          const bool first = game(pass[a][round], pass[b][round], s);
+          if (round < 5) entrants[round + 1][d] = static_cast<std::uint8_t>(first ? a : b);
+          benchmark::DoNotOptimize(first);
+        }
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTournaments));
+}
+
+void BM_BareLoopBranchless(benchmark::State& state) { BareTournaments(state, FirstTeamWinsGame); }
+BENCHMARK(BM_BareLoopBranchless)->Unit(benchmark::kMillisecond);
+
+// The same rule written with ordinary branches on fractions, as PlayGame's
+// description reads.
+bool BranchyGame(std::uint32_t passA, std::uint32_t passB, std::uint32_t& s) {
+  const double pA = passA / 4294967296.0, pB = passB / 4294967296.0;
+  const auto draw = [&s] {
+    s = NextRandomState(s);
+    return s / 4294967296.0;
+  };
+  for (;;) {
+    bool ticketA = false, ticketB = false;
+    if (draw() <= pA) ticketA = draw() > pB;
+    if (draw() > pA) ticketB = draw() <= pB;
+    if (ticketA != ticketB) return ticketA;
+  }
+}
+
+void BM_BareLoopBranchy(benchmark::State& state) { BareTournaments(state, BranchyGame); }
+BENCHMARK(BM_BareLoopBranchy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
