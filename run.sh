@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the programs and starts the window.
 source "$(dirname "$0")/scripts/common.sh"
 
-install_missing_packages
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja >/dev/null
-cmake --build "$ROOT/build" --target tallyforge
+install_missing_packages "${BUILD_PACKAGES[@]}"
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DBUILD_TESTING=OFF -DTALLYFORGE_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build" --target tallyforge tallyforge-odds
 
 program="$ROOT/build/ui/tallyforge"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -1,6 +1,7 @@
 // Start-up: the engine, then the window, then the message loop until the
 // window is closed. Nothing is saved and nothing is asked on the way out.
 #include <QApplication>
+#include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -40,6 +41,10 @@ int main(int, char** argv) {
   int argc = 1;
   char* args[] = {argv[0], nullptr};
   QApplication application(argc, args);
+  QApplication::setApplicationVersion(QStringLiteral(TALLYFORGE_VERSION));
+  // Links the window to its desktop entry and shows the program's own icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TALLYFORGE_APP_ID));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" TALLYFORGE_APP_ID ".svg")));
 
   QSocketNotifier terminate(TerminateSignalPipe[1], QSocketNotifier::Read);
   terminate.setEnabled(TerminateSignalPipe[1] >= 0);
