@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Errors.h"
 #include "engine/NumberParse.h"
 #include "engine/RandomSource.h"
 #include "engine/Strength.h"
@@ -119,6 +120,9 @@ void TForm1::CreateRegionPage(int r) {
     row.Wins = MakeEdit(page, names.Wins, kWinsX, y, kNumberWidth);
     row.Loss = MakeEdit(page, names.Loss, kLossX, y, kNumberWidth);
     row.Name->setReadOnly(r == 0);  // "South" names come only from the lineup files
+    const QString rowName = QStringLiteral("%1, row %2, ").arg(Caption(kRegionCaptions[r])).arg(i + 1);
+    TEdit* const edits[4] = {row.Name, row.Rank, row.Wins, row.Loss};
+    for (int c = 0; c < 4; ++c) edits[c]->setAccessibleName(rowName + Caption(kColumnCaptions[c]));
   }
   for (int k = 0; k < 8; ++k)
     RoundOf32Fields[8 * r + k] = MakeEdit(page, kRoundOf32Fields[8 * r + k], 192, 40 + 48 * k, 65);
@@ -126,6 +130,14 @@ void TForm1::CreateRegionPage(int r) {
     RoundOf16Fields[4 * r + k] = MakeEdit(page, kRoundOf16Fields[4 * r + k], 264, 64 + 96 * k, 65);
   for (int k = 0; k < 2; ++k)
     RoundOf8Fields[2 * r + k] = MakeEdit(page, kRoundOf8Fields[2 * r + k], 304, 112 + 192 * k, 73);
+  NameResultFields(Caption(kRegionCaptions[r]) + QStringLiteral(", first round"), &RoundOf32Fields[8 * r], 8);
+  NameResultFields(Caption(kRegionCaptions[r]) + QStringLiteral(", second round"), &RoundOf16Fields[4 * r], 4);
+  NameResultFields(Caption(kRegionCaptions[r]) + QStringLiteral(", third round"), &RoundOf8Fields[2 * r], 2);
+}
+
+void TForm1::NameResultFields(const QString& round, TEdit* const* fields, int games) {
+  for (int g = 0; g < games; ++g)
+    fields[g]->setAccessibleName(QStringLiteral("%1, winner of game %2").arg(round).arg(g + 1));
 }
 
 void TForm1::CreateWindowControls() {
@@ -136,6 +148,11 @@ void TForm1::CreateWindowControls() {
   Edit8 = MakeEdit(this, "Edit8", 488, 264, 89);
   MakeLabel(this, "Label2", "Champions", 568, 176);
   Edit9 = MakeEdit(this, "Edit9", 568, 200, 81);
+  for (int r = 0; r < 4; ++r)
+    RoundOf4Fields[r]->setAccessibleName(Caption(kRegionCaptions[r]) + QStringLiteral(", regional champion"));
+  Edit7->setAccessibleName(QStringLiteral("Finalist, winner of semifinal 1 (South against East)"));
+  Edit8->setAccessibleName(QStringLiteral("Finalist, winner of semifinal 2 (West against Mid West)"));
+  Edit9->setAccessibleName(QStringLiteral("Champion, winner of the final"));
   Edit7->setFont(BoldFont());
   Edit8->setFont(BoldFont());
   Edit9->setFont(BoldFont());
@@ -149,6 +166,7 @@ void TForm1::CreateWindowControls() {
   Button5 = MakeButton("Button5", "Save text data", 496, 376, 75);
   Button1 = MakeButton("Button1", "Save", 416, 424, 75);
   Button4 = MakeButton("Button4", "", 504, 416, 75);
+  Button4->setAccessibleName(QStringLiteral("Work out the strength numbers of slots 1 and 15"));
   Button2->setFont(BoldFont());
 
   const std::pair<QPushButton*, void (TForm1::*)(QObject*)> clicks[] = {
@@ -189,13 +207,21 @@ void TForm1::SetTabOrder() {
 void TForm1::Guarded(const std::function<void()>& handler) {
   try {
     handler();
+  } catch (const EProgramError& e) {
+    // Input/output and floating-point errors: what the user's files or
+    // numbers caused.
+    Report(QString::fromLocal8Bit(e.what()));
   } catch (const std::exception& e) {
-    const QString text = QString::fromLocal8Bit(e.what());
-    if (ErrorReport)
-      ErrorReport(text);
-    else
-      QMessageBox::critical(this, windowTitle(), text);
+    // Anything else is a fault of the program itself, not of the user's input.
+    Report(QStringLiteral("Internal error: ") + QString::fromLocal8Bit(e.what()));
   }
+}
+
+void TForm1::Report(const QString& text) {
+  if (ErrorReport)
+    ErrorReport(text);
+  else
+    QMessageBox::critical(this, windowTitle(), text);
 }
 
 void TForm1::Timer1Timer(QObject*) { StirRandom(); }

@@ -45,6 +45,10 @@ class TForm1 : public QWidget {
   // Shows a result record's name in its field, unless its Rank is 0.
   void ShowResultName(const TTeam& Record, TEdit& ResultField);
 
+  // Runs a handler; an error it raises ends it and is reported: the
+  // program's own errors with their text, any other as an internal error.
+  void Guarded(const std::function<void()>& handler);
+
   void RunSouthRegion();
   void RunEastRegion();
   void RunWestRegion();
@@ -61,8 +65,9 @@ class TForm1 : public QWidget {
   TEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int width);
   QPushButton* MakeButton(const char* name, const char* caption, int x, int y, int width);
   QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int x, int y);
-  // Runs a handler; an error it raises ends it and is reported.
-  void Guarded(const std::function<void()>& handler);
+  // Gives each result field of one round of a region an accessible name.
+  void NameResultFields(const QString& round, TEdit* const* fields, int games);
+  void Report(const QString& text);
 
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheets[4] = {};

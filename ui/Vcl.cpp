@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <limits>
 
 #include "ui/CodePage.h"
 
@@ -38,12 +41,29 @@ QFont WindowFont() {
 
 TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
   setObjectName(QString::fromLatin1(name));
+  setMaxLength(std::numeric_limits<int>::max());  // a field holds a text of any length
   SetColor(clWindow);
 }
 
 std::string TEdit::Text() const { return ToCodePage(text()); }
 
-void TEdit::SetText(std::string_view bytes) { setText(FromCodePage(bytes)); }
+void TEdit::SetText(std::string_view bytes) {
+  setText(FromCodePage(bytes));
+  // Shown from its first character, as people read a name; a text too wide
+  // for the field is whole in its tooltip.
+  setCursorPosition(0);
+  setToolTip(TextFits() ? QString() : text());
+}
+
+bool TEdit::TextFits() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+  constexpr int kLineEditMargin = 2;  // QLineEdit's own space on each side of its text
+  const QMargins margins = textMargins();
+  const int room = contents.width() - 2 * kLineEditMargin - margins.left() - margins.right();
+  return fontMetrics().horizontalAdvance(text()) <= room;
+}
 
 void TEdit::SetColor(TColor color) {
   FColor = color;

@@ -34,7 +34,11 @@ class TEdit : public QLineEdit, public TResultField {
   TEdit(QWidget* parent, const char* name);
 
   std::string Text() const;               // as bytes of the code page
+  // Sets the text, shown from its start; the tooltip holds a text that does
+  // not fit the field.
   void SetText(std::string_view bytes) override;
+  // Whether the whole text fits the field's width.
+  bool TextFits() const;
 
   TColor Color() const { return FColor; }
   void SetColor(TColor color);

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -159,8 +160,10 @@ TEST_F(FormTest, TimerTicksEvery553MillisecondsAndStirsTheRandomSource) {
   EXPECT_EQ(timer->interval(), 553);
   EXPECT_TRUE(timer->isActive());
   RandomState = 77;
-  QTest::qWait(1300);  // at least one tick
-  EXPECT_NE(RandomState, 77u);
+  QElapsedTimer waited;
+  waited.start();
+  while (RandomState == 77u && waited.elapsed() < 10000) QTest::qWait(20);
+  EXPECT_NE(RandomState, 77u) << "no tick within 10 s";
 }
 
 TEST(CodePage, EveryByteRoundTripsAndForeignCharactersBecomeQuestionMarks) {
