@@ -3,6 +3,7 @@
 // short read and 101 for a short write.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class TFileHandle {
 
   // Reads up to n bytes, fewer only at the end of the file.
   std::size_t ReadUpTo(void* buffer, std::size_t n);
+  // The same without raising: returns the bytes read before an error, whose
+  // code goes to `error` (0 when there was none).
+  std::size_t ReadSome(void* buffer, std::size_t n, int& error);
   // Writes all n bytes; a write that stores fewer raises code 101.
   void WriteAll(const void* data, std::size_t n);
   // The file's size in bytes.
@@ -58,8 +62,17 @@ TFileHandle OpenExisting(const std::string& name, int flags);
 
 // Replaces a file only once its new contents are completely written: the data
 // goes to a temporary file in the same directory, which is renamed over the
-// target by Commit. Until then, and on every failure, the old file stays as it
-// was and the temporary file is removed.
+// target by Commit, and the directory is then synced so the new name lasts.
+// Until the rename, and on every failure before it, the old file stays as it
+// was and the temporary file is removed. A target that is a symbolic link is
+// followed: the file it leads to is replaced, in that file's directory, and
+// the link stays a link.
+//
+// One path is not atomic: when the directory refuses the temporary file
+// (permission denied) but the existing file is writable, the file is
+// truncated and written in place, as a plain program would. Refusing the
+// save there would lose the user's work, which is worse than a save that a
+// crash could leave half written.
 class TReplacementFile {
  public:
   // Raises, before anything is written, when an existing target cannot be
@@ -69,11 +82,12 @@ class TReplacementFile {
   TReplacementFile& operator=(const TReplacementFile&) = delete;
   ~TReplacementFile();
 
-  void Write(const void* data, std::size_t n) { Temp.WriteAll(data, n); }
+  void Write(const void* data, std::size_t n);
   void Commit();
 
  private:
-  std::string Target;
+  std::string Target;  // the name as given, for messages
+  std::string Path;    // the file it leads to once links are followed
   std::string TempName;
   TFileHandle Temp;
   bool Committed = false;
@@ -96,3 +110,14 @@ class TTextReader {
   char Buffer[64 * 1024];
   std::size_t Pos = 0, Len = 0;
 };
+
+// For tests of the failure paths: makes the step-th system call of the saves
+// that follow (1 = the first: open, write, fsync, close, rename, the
+// directory's open and sync) fail with `error`; 0 turns this off. The count
+// restarts with each call.
+void FailSaveStepForTesting(int step, int error = EIO);
+// How many of those system calls the saves since FailSaveStepForTesting made.
+int SaveStepsTakenForTesting();
+// For tests of a read that fails part-way: reads fail with EIO once this
+// many more bytes have been read; -1 turns this off.
+void FailReadsAfterForTesting(long long bytes);

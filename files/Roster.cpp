@@ -32,9 +32,14 @@ void ReadRosterRecords(TFileHandle& File) {
   // later bytes are never read.
   unsigned char image[kTeamCount * kRecordSize];
   const auto wanted = static_cast<std::size_t>(std::min<long long>(File.Size(), sizeof image));
-  const std::size_t got = File.ReadUpTo(image, wanted);
+  int error = 0;
+  const std::size_t got = File.ReadSome(image, wanted, error);
+  // The whole records read before any error are stored, as a record-by-record
+  // read would have stored them.
   for (std::size_t offset = 0, slot = 1; offset < wanted; offset += kRecordSize, ++slot) {
-    if (got < offset + kRecordSize) throw EInOutError(EInOutError::kShortRead, File.FileName());
+    if (got < offset + kRecordSize) {
+      throw EInOutError(error != 0 ? error : EInOutError::kShortRead, File.FileName());
+    }
     Teams[static_cast<int>(slot)] = DecodeTeam(image + offset);
   }
   File.Close();

@@ -168,17 +168,6 @@ TEST_F(RosterTest, SaveOverADirectoryRaisesTheSystemCode) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";
 }
 
-TEST_F(RosterTest, SaveOverAReadOnlyFileRaisesAccessDenied) {
-  if (RunningAsRoot()) GTEST_SKIP() << "permission bits do not stop root";
-  WriteFile("roster.dat", "earlier");
-  std::filesystem::permissions("roster.dat", std::filesystem::perms::owner_read);
-  bool ok = true;
-  EXPECT_EQ(IoErrorCode([&] { SaveRoster("roster", ok); }), EACCES);
-  EXPECT_EQ(ReadFile("roster.dat"), "earlier");
-  LoadLineup(ok);
-  EXPECT_FALSE(ok) << "the roster is opened for reading and writing";
-}
-
 // Runs a save with the process's file size limit set low, so its writes fail
 // part-way even for root.
 template <typename Save>

@@ -25,7 +25,7 @@ reported="$(cd /tmp && tallyforge-odds --version)"
 (cd "$(mktemp -d)" && tallyforge-odds /usr/share/doc/tallyforge/sample-brackets.txt | head -n 1 | grep -q '^Likely champion: ')
 
 # The window program, started as the desktop would, shows its window.
-xvfb-run -a bash -c '
+env -u QT_QPA_PLATFORM xvfb-run -a bash -c '
   workdir="$(mktemp -d)"; cd "$workdir"
   tallyforge & pid=$!
   for i in $(seq 1 100); do
