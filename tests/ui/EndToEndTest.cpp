@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <filesystem>
 #include <thread>
 
@@ -31,6 +33,64 @@ TEST_F(EndToEndTest, ProgramStartsShowsItsWindowAndQuitsCleanly) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(Entries().empty()) << "closing saves nothing";
+}
+
+// The text xwininfo prints for every window of a display.
+std::string WindowTree(const std::string& display) {
+  std::string text;
+  const std::string command = "DISPLAY=" + display + " xwininfo -root -tree 2>/dev/null";
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+TEST_F(EndToEndTest, OnAnXServerTheWindowIsMappedWithItsCaption) {
+  if (!std::filesystem::exists("/usr/bin/Xvfb") || !std::filesystem::exists("/usr/bin/xwininfo"))
+    GTEST_SKIP() << "Xvfb and xwininfo (packages xvfb, x11-utils) are not installed";
+  // A virtual X server on a display number it picks and tells through a pipe.
+  int displayPipe[2];
+  ASSERT_EQ(::pipe(displayPipe), 0);
+  const pid_t server = ::fork();
+  ASSERT_GE(server, 0);
+  if (server == 0) {
+    ::close(displayPipe[0]);
+    const std::string fd = std::to_string(displayPipe[1]);
+    ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(displayPipe[1]);
+  std::string number;
+  char c;
+  while (::read(displayPipe[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(displayPipe[0]);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
+
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::execl(TALLYFORGE_PROGRAM, TALLYFORGE_PROGRAM, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  bool mapped = false;
+  for (int i = 0; i < 200 && !mapped; ++i) {
+    mapped = WindowTree(display).find("\"Zalfery' 2014 Oxvelde Tallyforge\"") != std::string::npos;
+    if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(mapped) << "no window with the program's caption within 10 s";
+  int status = 0;
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ::kill(server, SIGTERM);
+  ::waitpid(server, &status, 0);
   EXPECT_TRUE(Entries().empty()) << "closing saves nothing";
 }
 
