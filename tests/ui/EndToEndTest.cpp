@@ -76,6 +76,7 @@ TEST_F(EndToEndTest, OnAnXServerTheWindowIsMappedWithItsCaption) {
   if (program == 0) {
     ::unsetenv("QT_QPA_PLATFORM");
     ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("LSAN_OPTIONS", "suppressions=" TALLYFORGE_X11_LEAKS, 1);  // read only by sanitizer builds
     ::execl(TALLYFORGE_PROGRAM, TALLYFORGE_PROGRAM, static_cast<char*>(nullptr));
     ::_exit(127);
   }
