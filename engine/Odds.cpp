@@ -53,3 +53,10 @@ TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths) {
   }
   return odds;
 }
+
+int LikelyChampion(const TTeamRoundTable& exact) {
+  int best = 0;
+  for (int t = 1; t < kTeamCount; ++t)
+    if (exact[t][kRoundCount - 1] > exact[best][kRoundCount - 1]) best = t;
+  return best + 1;
+}

@@ -34,3 +34,6 @@ TTeamRoundTable ComputeRoundStrengths(const TTable<64>& teams);
 // winners, South against East and West against Mid West in the semifinals.
 // Each round's chances add up to its number of winners (32, 16, ... 1).
 TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths);
+
+// The slot (1-64) with the highest chance to be champion; the lowest slot on a tie.
+int LikelyChampion(const TTeamRoundTable& exact);

@@ -2,16 +2,11 @@
 
 #include <cstdio>
 
+#include "chart/Labels.h"
 #include "files/CodePage.h"
-
-const char* const kRoundTitles[kRoundCount] = {"2nd round", "3rd round", "Reg. final",
-                                               "Final Four", "Final",     "Champion"};
-const char* const kRoundKeys[kRoundCount] = {"second_round", "third_round", "regional_final",
-                                             "final_four",   "final",       "champion"};
 
 namespace {
 
-constexpr const char* kRegions[4] = {"South", "East", "West", "Mid West"};
 constexpr int kNameWidth = 18;
 
 std::string Format(const char* pattern, double value) {
@@ -54,7 +49,7 @@ void WriteTable(const TOddsReport& report, std::ostream& out) {
       << champion << ") " << Format("%.1f", 100 * report.Exact[champion - 1][5]) << "%\n";
   out << "Chances in percent to reach each round, from " << report.LineupName << "\n";
   for (int r = 0; r < 4; ++r) {
-    out << "\n" << kRegions[r] << "\n";
+    out << "\n" << RegionOfSlot(16 * r + 1) << "\n";
     out << "Slot  Name" << std::string(kNameWidth - 4, ' ') << " Rank Wins Loss";
     for (const char* title : kRoundTitles) out << ' ' << RightAligned(title, 10);
     out << "\n";
@@ -178,15 +173,6 @@ void WriteJson(const TOddsReport& report, std::ostream& out) {
 }
 
 }  // namespace
-
-const char* RegionOfSlot(int slot) { return kRegions[(slot - 1) / 16]; }
-
-int LikelyChampion(const TTeamRoundTable& exact) {
-  int best = 0;
-  for (int t = 1; t < kTeamCount; ++t)
-    if (exact[t][kRoundCount - 1] > exact[best][kRoundCount - 1]) best = t;
-  return best + 1;
-}
 
 void WriteReport(const TOddsReport& report, TReportFormat format, std::ostream& out) {
   switch (format) {

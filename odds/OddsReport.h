@@ -26,14 +26,4 @@ struct TOddsReport {
 
 enum class TReportFormat { Table, Csv, Json };
 
-// The names of the rounds, for headers: what a team has done when it wins
-// the game of that round.
-extern const char* const kRoundTitles[kRoundCount];  // "2nd round" ... "Champion"
-extern const char* const kRoundKeys[kRoundCount];    // "second_round" ... "champion"
-// The region of a slot: "South", "East", "West" or "Mid West".
-const char* RegionOfSlot(int slot);
-
-// The slot (1-64) with the highest chance to be champion; the lowest slot on a tie.
-int LikelyChampion(const TTeamRoundTable& exact);
-
 void WriteReport(const TOddsReport& report, TReportFormat format, std::ostream& out);

@@ -22,7 +22,7 @@
 #include "files/BracketText.h"
 #include "files/FileIo.h"
 #include "files/Roster.h"
-#include "odds/OddsPicture.h"
+#include "chart/ChancesPicture.h"
 #include "odds/OddsReport.h"
 
 namespace {
@@ -328,7 +328,7 @@ int main(int argc, char** argv) {
     char platformOption[] = "-platform", platform[] = "offscreen";
     char* qtArgv[] = {argv[0], platformOption, platform, nullptr};
     QGuiApplication application(qtArgc, qtArgv);
-    if (const std::string failure = WriteOddsPicture(report, options.Picture); !failure.empty())
+    if (const std::string failure = WriteChancesPicture(report.LineupName, report.Exact, options.Picture); !failure.empty())
       return Failure(options.Picture + ": " + failure);
   }
 

@@ -14,7 +14,7 @@
 
 #include "engine/Tables.h"
 #include "files/Coding.h"
-#include "odds/OddsPicture.h"
+#include "chart/ChancesPicture.h"
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
 
@@ -184,8 +184,8 @@ TEST_F(OddsCommandTest, DrawsAPictureOfTheExpectedSize) {
   EXPECT_TRUE(png.Err.empty()) << png.Err;
   QImage image(QStringLiteral("odds.png"));
   ASSERT_FALSE(image.isNull());
-  EXPECT_EQ(image.width(), kOddsPictureWidth);
-  EXPECT_EQ(image.height(), kOddsPictureHeight);
+  EXPECT_EQ(image.width(), kChancesPictureWidth);
+  EXPECT_EQ(image.height(), kChancesPictureHeight);
   // Not blank: shaded cells and text in many colours, and a good share of ink.
   QSet<QRgb> colours;
   int inked = 0;
@@ -202,8 +202,8 @@ TEST_F(OddsCommandTest, DrawsAPictureOfTheExpectedSize) {
   ASSERT_EQ(svg.Status, 0) << svg.Err;
   const std::string text = ReadFile("odds.SVG");
   EXPECT_NE(text.find("<svg"), std::string::npos);
-  EXPECT_NE(text.find("viewBox=\"0 0 " + std::to_string(kOddsPictureWidth) + " " +
-                      std::to_string(kOddsPictureHeight) + "\""),
+  EXPECT_NE(text.find("viewBox=\"0 0 " + std::to_string(kChancesPictureWidth) + " " +
+                      std::to_string(kChancesPictureHeight) + "\""),
             std::string::npos);
   EXPECT_NE(text.find("Team 64"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "odds/OddsPicture.h"
+#include "chart/ChancesPicture.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "chart/Labels.h"
 #include "files/CodePage.h"
 
 namespace {
@@ -25,9 +26,9 @@ constexpr int kLegendHeight = 64;
 constexpr int kSlotWidth = 36, kNameWidth = 178, kRankWidth = 44, kRecordWidth = 64;
 constexpr int kCellWidth = 86;
 constexpr int kCellsLeft = kMargin + kSlotWidth + kNameWidth + kRankWidth + kRecordWidth;
-static_assert(kCellsLeft + kRoundCount * kCellWidth + kMargin == kOddsPictureWidth);
+static_assert(kCellsLeft + kRoundCount * kCellWidth + kMargin == kChancesPictureWidth);
 static_assert(kMargin + kTitleHeight + kHeaderHeight + 4 * (kRegionHeight + 16 * kRowHeight) +
-                  kLegendHeight + kMargin == kOddsPictureHeight);
+                  kLegendHeight + kMargin == kChancesPictureHeight);
 
 const QColor kLow(247, 251, 255), kHigh(8, 48, 107), kInk(33, 37, 41), kRule(206, 212, 218);
 
@@ -48,17 +49,17 @@ QFont Font(int pixelSize, bool bold = false) {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-void PaintTitle(QPainter& p, const TOddsReport& report) {
+void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact) {
   p.setPen(kInk);
   p.setFont(Font(20, true));
-  p.drawText(QRect(kMargin, kMargin, kOddsPictureWidth - 2 * kMargin, 30), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Chances to reach each round: ") + Utf8(report.LineupName));
-  const int champion = LikelyChampion(report.Exact);
+  p.drawText(QRect(kMargin, kMargin, kChancesPictureWidth - 2 * kMargin, 30), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Chances to reach each round: ") + Utf8(lineupName));
+  const int champion = LikelyChampion(exact);
   p.setFont(Font(13));
-  p.drawText(QRect(kMargin, kMargin + 32, kOddsPictureWidth - 2 * kMargin, 22), Qt::AlignLeft | Qt::AlignVCenter,
+  p.drawText(QRect(kMargin, kMargin + 32, kChancesPictureWidth - 2 * kMargin, 22), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("Exact figures from the strength numbers and the game rule. Likely champion: %1 (%2, %3%)")
                  .arg(Utf8(CodePageToUtf8(Teams[champion].Name.View())), QString::fromLatin1(RegionOfSlot(champion)),
-                      QString::number(100 * report.Exact[champion - 1][kRoundCount - 1], 'f', 1)));
+                      QString::number(100 * exact[champion - 1][kRoundCount - 1], 'f', 1)));
 }
 
 void PaintHeader(QPainter& p, int top) {
@@ -76,7 +77,7 @@ void PaintHeader(QPainter& p, int top) {
     cell(kCellsLeft + round * kCellWidth, kCellWidth, QString::fromLatin1(kRoundTitles[round]), Qt::AlignHCenter);
 }
 
-void PaintTeamRow(QPainter& p, const TOddsReport& report, int slot, int top) {
+void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, int slot, int top) {
   const TTeam& team = Teams[slot];
   p.setFont(Font(12));
   p.setPen(kInk);
@@ -89,7 +90,7 @@ void PaintTeamRow(QPainter& p, const TOddsReport& report, int slot, int top) {
   text(x += kNameWidth, kRankWidth - 6, QString::number(team.Rank), Qt::AlignRight);
   text(x += kRankWidth, kRecordWidth - 6, QStringLiteral("%1-%2").arg(team.Wins).arg(team.Losses), Qt::AlignRight);
   for (int round = 0; round < kRoundCount; ++round) {
-    const double chance = report.Exact[slot - 1][round];
+    const double chance = exact[slot - 1][round];
     const QRect cell(kCellsLeft + round * kCellWidth, top, kCellWidth - 1, kRowHeight - 1);
     p.fillRect(cell, Shade(chance));
     p.setPen(chance > 0.5 ? Qt::white : kInk);
@@ -115,25 +116,6 @@ void PaintLegend(QPainter& p, int top) {
     p.drawLine(x, top + 30, x, top + 35);
     p.drawText(QRect(x - 30, top + 36, 60, 18), Qt::AlignCenter, QStringLiteral("%1%").arg(percent));
   }
-}
-
-void PaintOdds(QPainter& p, const TOddsReport& report) {
-  p.fillRect(QRect(0, 0, kOddsPictureWidth, kOddsPictureHeight), Qt::white);
-  PaintTitle(p, report);
-  int top = kMargin + kTitleHeight;
-  PaintHeader(p, top);
-  top += kHeaderHeight;
-  for (int r = 0; r < 4; ++r) {
-    p.setPen(kRule);
-    p.drawLine(kMargin, top + 4, kOddsPictureWidth - kMargin, top + 4);
-    p.setPen(kInk);
-    p.setFont(Font(14, true));
-    p.drawText(QRect(kMargin, top + 4, kOddsPictureWidth - 2 * kMargin, kRegionHeight - 4),
-               Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(RegionOfSlot(16 * r + 1)));
-    top += kRegionHeight;
-    for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot, top += kRowHeight) PaintTeamRow(p, report, slot, top);
-  }
-  PaintLegend(p, top);
 }
 
 bool EndsWith(const std::string& name, const char* suffix) {
@@ -167,28 +149,48 @@ std::string WriteBytes(const std::string& fileName, const QByteArray& bytes) {
 
 }  // namespace
 
+void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact) {
+  p.fillRect(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight), Qt::white);
+  PaintTitle(p, lineupName, exact);
+  int top = kMargin + kTitleHeight;
+  PaintHeader(p, top);
+  top += kHeaderHeight;
+  for (int r = 0; r < 4; ++r) {
+    p.setPen(kRule);
+    p.drawLine(kMargin, top + 4, kChancesPictureWidth - kMargin, top + 4);
+    p.setPen(kInk);
+    p.setFont(Font(14, true));
+    p.drawText(QRect(kMargin, top + 4, kChancesPictureWidth - 2 * kMargin, kRegionHeight - 4),
+               Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(RegionOfSlot(16 * r + 1)));
+    top += kRegionHeight;
+    for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot, top += kRowHeight) PaintTeamRow(p, exact, slot, top);
+  }
+  PaintLegend(p, top);
+}
+
 bool IsPictureFileName(const std::string& fileName) {
   return EndsWith(fileName, ".png") || EndsWith(fileName, ".svg");
 }
 
-std::string WriteOddsPicture(const TOddsReport& report, const std::string& fileName) {
+std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
+                                const std::string& fileName) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (EndsWith(fileName, ".svg")) {
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(kOddsPictureWidth, kOddsPictureHeight));
-    svg.setViewBox(QRect(0, 0, kOddsPictureWidth, kOddsPictureHeight));
-    svg.setTitle(QStringLiteral("Chances to reach each round: ") + Utf8(report.LineupName));
+    svg.setSize(QSize(kChancesPictureWidth, kChancesPictureHeight));
+    svg.setViewBox(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight));
+    svg.setTitle(QStringLiteral("Chances to reach each round: ") + Utf8(lineupName));
     QPainter painter(&svg);
-    PaintOdds(painter, report);
+    PaintChances(painter, lineupName, exact);
   } else {
-    QImage image(kOddsPictureWidth, kOddsPictureHeight, QImage::Format_RGB32);
+    QImage image(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
     {
       QPainter painter(&image);
       painter.setRenderHint(QPainter::TextAntialiasing);
-      PaintOdds(painter, report);
+      PaintChances(painter, lineupName, exact);
     }
     if (!image.save(&buffer, "PNG")) return "the PNG image could not be encoded";
   }

@@ -1,0 +1,26 @@
+// The chances as a picture: the 64 teams down the side grouped by region, the
+// six rounds across, each cell shaded by its chance with the percentage in it,
+// a title naming the lineup file and a legend. Needs a QGuiApplication (the
+// offscreen platform will do), no display.
+#pragma once
+
+#include <string>
+
+#include "engine/Odds.h"
+
+class QPainter;
+
+inline constexpr int kChancesPictureWidth = 886;
+inline constexpr int kChancesPictureHeight = 1590;
+
+// Paints the picture of the lineup in Teams with its exact chances, at
+// kChancesPictureWidth by kChancesPictureHeight.
+void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact);
+
+// Writes the picture to fileName: PNG when it ends in ".png", SVG when it
+// ends in ".svg" (either case). Returns "" when written, else the reason.
+std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
+                                const std::string& fileName);
+
+// True for a file name that WriteChancesPicture can draw into.
+bool IsPictureFileName(const std::string& fileName);
