@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Errors.h"
+#include "engine/ExtendedPrecision.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ Extended PowerOfTen(std::int64_t n) {
   return result;
 }
 
-}  // namespace
-
-bool TextToReal(std::string_view text, double& value) {
+TALLYFORGE_EXTENDED_STEPS bool ExtendedTextToReal(std::string_view text, double& value) {
   value = 0;
   std::size_t i = 0;
   const std::size_t end = text.size();
@@ -78,6 +77,13 @@ bool TextToReal(std::string_view text, double& value) {
   }
   value = static_cast<double>(negative ? -x : x);
   return true;
+}
+
+}  // namespace
+
+bool TextToReal(std::string_view text, double& value) {
+  const TExtendedPrecision extended;
+  return ExtendedTextToReal(text, value);
 }
 
 void ParseBoundedInt(std::string_view text, std::int32_t& value, std::int32_t lowest,

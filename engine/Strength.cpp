@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/Errors.h"
+#include "engine/ExtendedPrecision.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the strength model needs the 64-bit-significand extended format");
@@ -35,9 +36,8 @@ double ToDouble(Extended x) { return static_cast<double>(x); }
 const double s = ToDouble(1.0L / std::sqrt(kPi));
 const double k = ToDouble(static_cast<Extended>(s) * static_cast<Extended>(s));
 
-}  // namespace
-
-double WinProbability(std::int32_t Rank, std::int32_t Wins, std::int32_t Losses) {
+TALLYFORGE_EXTENDED_STEPS double ExtendedWinProbability(std::int32_t Rank, std::int32_t Wins,
+                                                        std::int32_t Losses) {
   const std::int32_t n = WrappingSum(WrappingSum(Wins, Losses), 2);
   const double m = ToDouble(1.0L - Divide(Wins, n));
   const double h = ToDouble(Divide(Losses, n) / 2.0L);
@@ -49,4 +49,11 @@ double WinProbability(std::int32_t Rank, std::int32_t Wins, std::int32_t Losses)
   const Extended a = (pe * pe + qe * qe) * 2.0L + ss;
   const Extended b = (me * me + he * he) * 2.0L + ss;
   return ToDouble(static_cast<Extended>(k) / std::sqrt(a * b));
+}
+
+}  // namespace
+
+double WinProbability(std::int32_t Rank, std::int32_t Wins, std::int32_t Losses) {
+  const TExtendedPrecision extended;
+  return ExtendedWinProbability(Rank, Wins, Losses);
 }

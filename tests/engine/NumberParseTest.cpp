@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "engine/Errors.h"
 #include "engine/NumberParse.h"
+#include "tests/X87Precision.h"
 
 namespace {
 
@@ -79,5 +82,42 @@ TEST(TextToReal, ScalesInExtendedPrecision) {
   // Digits beyond the extended range with a scale that brings them back.
   EXPECT_THROW(TextToReal(std::string(5000, '9') + "e-4990", v), EOverflow);
 }
+
+#ifdef TALLYFORGE_TEST_X87
+// Texts whose digits or scale need more than a double's significand on the way.
+TEST(TextToReal, KeepsExtendedPrecisionOnAThreadThatRoundsToDoubles) {
+  const struct {
+    const char* text;
+    double expected;
+  } cases[] = {{"1.7976931348623157e308", 1.7976931348623157e308},
+               {"123456789012345678", 123456789012345678.0},
+               {"1.2345678901234567890e10", 1.2345678901234567890e10},
+               {"2.5e-300", 2.5e-300},
+               {"8.98846567431158e307", 8.98846567431158e307}};
+  double got[std::size(cases)] = {};
+  bool converted[std::size(cases)] = {};
+  bool overflowRaised = false;
+  const bool settingKept = RunWithX87RoundingToDoubles([&] {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      try {
+        converted[i] = TextToReal(cases[i].text, got[i]);
+      } catch (const EOverflow&) {
+      }
+    }
+    double tooLarge = 0;
+    try {
+      TextToReal("2e308", tooLarge);
+    } catch (const EOverflow&) {
+      overflowRaised = true;
+    }
+  });
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_TRUE(converted[i]) << cases[i].text;
+    EXPECT_EQ(got[i], cases[i].expected) << cases[i].text;
+  }
+  EXPECT_TRUE(overflowRaised);
+  EXPECT_TRUE(settingKept) << "the caller's setting comes back, after an error too";
+}
+#endif
 
 }  // namespace

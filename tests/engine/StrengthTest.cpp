@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "engine/Errors.h"
 #include "engine/Strength.h"
+#include "tests/X87Precision.h"
 
 namespace {
 
@@ -28,6 +31,27 @@ TEST(WinProbability, MatchesKnownValuesBitForBit) {
         << "Rank " << c.rank << " Wins " << c.wins << " Losses " << c.losses;
   }
 }
+
+#ifdef TALLYFORGE_TEST_X87
+TEST(WinProbability, KeepsExtendedPrecisionOnAThreadThatRoundsToDoubles) {
+  double got[std::size(kKnownValues)];
+  bool zeroDivideRaised = false;
+  const bool settingKept = RunWithX87RoundingToDoubles([&] {
+    for (std::size_t i = 0; i < std::size(kKnownValues); ++i)
+      got[i] = WinProbability(kKnownValues[i].rank, kKnownValues[i].wins, kKnownValues[i].losses);
+    try {
+      WinProbability(5, -31, 0);
+    } catch (const EZeroDivide&) {
+      zeroDivideRaised = true;
+    }
+  });
+  for (std::size_t i = 0; i < std::size(kKnownValues); ++i)
+    EXPECT_EQ(got[i], kKnownValues[i].expected) << "Rank " << kKnownValues[i].rank << " Wins "
+                                                << kKnownValues[i].wins << " Losses " << kKnownValues[i].losses;
+  EXPECT_TRUE(zeroDivideRaised);
+  EXPECT_TRUE(settingKept) << "the caller's setting comes back, after an error too";
+}
+#endif
 
 TEST(WinProbability, IsMonotoneOverEveryPlayableRecord) {
   for (std::int32_t r = 1; r <= 16; ++r) {
