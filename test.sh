@@ -4,11 +4,12 @@
 #   clang++ Debug            build, tests under AddressSanitizer and UBSan
 #   g++     Release          build, tests, the .deb: its files, and (as root)
 #                            an apt install, run and removal
+#   MinGW-w64 RelWithDebInfo build for Windows, its tests under Wine
 #   clang++ Release, clang++ RelWithDebInfo, g++ Debug: build
 # then the fuzzers. Warnings are errors in every build here.
 source "$(dirname "$0")/scripts/common.sh"
 
-install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -37,6 +38,11 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   echo "not root: the apt install and removal of $deb is left out"
 fi
+
+echo "== MinGW-w64 cross-build, tests under Wine"
+build_tree build-windows "${checks[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$ROOT/build-windows" --output-on-failure -j2
 
 for config in "clang clang++ Release" "clang clang++ RelWithDebInfo" "gcc g++ Debug"; do
   set -- $config
