@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -67,6 +68,13 @@ QStandardItem* MakeItem(const QString& text, const QVariant& sortValue) {
   auto* item = new QStandardItem(text);
   item->setData(sortValue, kSortRole);
   item->setEditable(false);
+  return item;
+}
+
+// Numbers line up on their last digit.
+QStandardItem* MakeNumberItem(int number) {
+  QStandardItem* item = MakeItem(QString::number(number), number);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return item;
 }
 
@@ -179,6 +187,8 @@ void TReadoutWindow::CreateControls() {
   Chances->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Chances->setSelectionBehavior(QAbstractItemView::SelectRows);
   Chances->verticalHeader()->hide();
+  // Rows as high as a line of text, so a region's 16 teams fit in view.
+  Chances->verticalHeader()->setDefaultSectionSize(Chances->fontMetrics().height() + 6);
   Chances->setSortingEnabled(true);
   Chances->sortByColumn(kSlotColumn, Qt::AscendingOrder);
   layout->addWidget(Chances, 1);
@@ -268,17 +278,20 @@ void TReadoutWindow::ShowChances() {
   SetLabelText(Summary, QStringLiteral("Lineup: %1. Likely champion: %2 (%3, %4).")
                             .arg(LineupName, NameOf(champion), QString::fromLatin1(RegionOfSlot(champion)),
                                  ChanceText(Exact[champion - 1][kRoundCount - 1])));
+  // Filled with the model's signals held back, then shown in one go: item by
+  // item, the view would lay itself out 768 times.
+  ChancesModel->blockSignals(true);
   for (int slot = 1; slot <= kTeamCount; ++slot) {
     const TTeam& team = Teams[slot];
     const int row = slot - 1;
     const QString name = NameOf(slot);
-    ChancesModel->setItem(row, kSlotColumn, MakeItem(QString::number(slot), slot));
+    ChancesModel->setItem(row, kSlotColumn, MakeNumberItem(slot));
     ChancesModel->setItem(row, kTeamColumn, MakeItem(name, name.toCaseFolded()));
     // The region sorts by its place in the bracket, not by its name.
     ChancesModel->setItem(row, kRegionColumn, MakeItem(QString::fromLatin1(RegionOfSlot(slot)), row / 16));
-    ChancesModel->setItem(row, kRankColumn, MakeItem(QString::number(team.Rank), team.Rank));
-    ChancesModel->setItem(row, kWinsColumn, MakeItem(QString::number(team.Wins), team.Wins));
-    ChancesModel->setItem(row, kLossesColumn, MakeItem(QString::number(team.Losses), team.Losses));
+    ChancesModel->setItem(row, kRankColumn, MakeNumberItem(team.Rank));
+    ChancesModel->setItem(row, kWinsColumn, MakeNumberItem(team.Wins));
+    ChancesModel->setItem(row, kLossesColumn, MakeNumberItem(team.Losses));
     for (int round = 0; round < kRoundCount; ++round) {
       const double chance = Exact[row][round];
       QStandardItem* cell = MakeItem(ChanceText(chance), chance);
@@ -288,13 +301,40 @@ void TReadoutWindow::ShowChances() {
       ChancesModel->setItem(row, kFirstRoundColumn + round, cell);
     }
   }
+  ChancesModel->blockSignals(false);
+  emit ChancesModel->dataChanged(ChancesModel->index(0, 0),
+                                 ChancesModel->index(kTeamCount - 1, ChancesModel->columnCount() - 1));
   // The rows were written in slot order; the order the person chose stays.
   const QHeaderView* header = Chances->horizontalHeader();
   ChancesModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
-  Chances->resizeColumnsToContents();
+  FitColumns();
   Chances->show();
   SavePicture->setEnabled(true);
   CopyChances->setEnabled(true);
+}
+
+// Each column as wide as its widest text. Asking every cell for its size
+// would cost milliseconds; names are measured one by one, but of numbers
+// (whose digits are equally wide) only the longest, and a chance is never
+// wider than "100.0%".
+void TReadoutWindow::FitColumns() {
+  const QFontMetrics header(Chances->horizontalHeader()->font()), cells(Chances->font());
+  constexpr int kPadding = 16;  // the cell's margins and the sort arrow's room
+  for (int c = 0; c < ChancesModel->columnCount(); ++c) {
+    int width = header.horizontalAdvance(ChancesModel->horizontalHeaderItem(c)->text());
+    if (c >= kFirstRoundColumn) {
+      width = std::max(width, cells.horizontalAdvance(QStringLiteral("100.0%")));
+    } else if (c == kTeamColumn || c == kRegionColumn) {
+      for (int row = 0; row < kTeamCount; ++row)
+        width = std::max(width, cells.horizontalAdvance(ChancesModel->item(row, c)->text()));
+    } else {
+      QString longest;
+      for (int row = 0; row < kTeamCount; ++row)
+        if (ChancesModel->item(row, c)->text().size() > longest.size()) longest = ChancesModel->item(row, c)->text();
+      width = std::max(width, cells.horizontalAdvance(longest));
+    }
+    Chances->setColumnWidth(c, width + kPadding);
+  }
 }
 
 void TReadoutWindow::ShowPicks() {

@@ -55,6 +55,7 @@ class TReadoutWindow : public QWidget {
  private:
   void CreateControls();
   void ShowChances();
+  void FitColumns();
   void ShowPicks();
   void ShowUnplayable(const QString& why);
 

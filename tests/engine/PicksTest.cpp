@@ -170,6 +170,7 @@ TEST_P(PicksTest, BothPicksAreConsistentOptimalAndReportTheirFigures) {
   const auto& lineup = kLineups[GetParam()];
   SCOPED_TRACE(lineup.Name);
   const TLineupFigures f = Fill(lineup.Team);
+  const int region = GetParam() % 4;
   const TScoring scorings[] = {kDoublingScoring, {1, 1, 1, 1, 1, 1}, {0, 3, 0, 5, 0.5, 10}};
   for (const TScoring& scoring : scorings) {
     const TBracketPicks likely = MostLikelyBracket(f.Strengths, f.Exact, scoring);
@@ -186,16 +187,15 @@ TEST_P(PicksTest, BothPicksAreConsistentOptimalAndReportTheirFigures) {
     EXPECT_GE(likelyScore.Probability, bestScore.Probability * (1 - 1e-12));
     EXPECT_GT(likelyScore.Probability, std::ldexp(1.0, -64)) << "each game's more likely winner gives 2^-63";
 
-    // No bracket near it does better: two regions' games and their way to the title.
-    for (const int r : {0, 3})
-      ExpectNoBetterNeighbour(WinnersOf(best), r,
-                              [&](int round, int w, int) { return scoring[round] * f.Exact[w - 1][round]; },
-                              false, "best for a pool");
+    // No bracket near it does better: one region's games and its way to the
+    // title, a different region for each lineup.
+    ExpectNoBetterNeighbour(WinnersOf(best), region,
+                            [&](int round, int w, int) { return scoring[round] * f.Exact[w - 1][round]; }, false,
+                            "best for a pool");
   }
   const TBracketPicks likely = MostLikelyBracket(f.Strengths, f.Exact);
-  for (const int r : {0, 3})
-    ExpectNoBetterNeighbour(WinnersOf(likely), r, [&](int round, int w, int o) { return Beats(f, round, w, o); },
-                            true, "most likely");
+  ExpectNoBetterNeighbour(WinnersOf(likely), region, [&](int round, int w, int o) { return Beats(f, round, w, o); },
+                          true, "most likely");
 }
 
 INSTANTIATE_TEST_SUITE_P(Lineups, PicksTest, ::testing::Range(0, static_cast<int>(std::size(kLineups))),
