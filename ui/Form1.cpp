@@ -4,11 +4,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <exception>
 #include <string>
 #include <vector>
 
-#include "engine/Errors.h"
 #include "engine/NumberParse.h"
 #include "engine/RandomSource.h"
 #include "engine/Strength.h"
@@ -163,7 +161,8 @@ void TForm1::CreateWindowControls() {
   Button5 = MakeButton("Button5", "Save text data", 496, 376, 75);
   Button1 = MakeButton("Button1", "Save", 416, 424, 75);
   Button4 = MakeButton("Button4", "", 504, 416, 75);
-  Button4->setAccessibleName(QStringLiteral("Open the readout: strength numbers of slots 1 and 15, chances, pool picks"));
+  Button4->setAccessibleName(
+      QStringLiteral("Open the readout: strength numbers of slots 1 and 15, chances, pool picks"));
   Button4->setToolTip(QStringLiteral("Opens the readout: the strength numbers of slots 1 and 15, every team's "
                                      "chances to reach each round and two brackets for a pool"));
   Button2->setFont(BoldFont());

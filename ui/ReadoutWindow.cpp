@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFontMetrics>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -97,11 +97,11 @@ QString PickText(const char* title, const TBracketPicks& picks) {
            ScoringText(kDoublingScoring));
 }
 
-// The free room on each side of the main window within the screen, in the
-// order they are tried.
+// The free room on one side of the main window within the screen.
 struct TSide {
   QRect Room;
-  bool Horizontal;  // right or left: the window keeps the main window's top
+  bool Beside;   // right or left: the window keeps the main window's top, else its left
+  bool AtStart;  // the main window lies before the room's left or top edge
 };
 
 }  // namespace
@@ -113,19 +113,20 @@ std::string StrengthText(double strength) {
 }
 
 QRect PlaceBeside(const QRect& mainFrame, const QSize& size, const QSize& minimum, const QRect& screen, int gap) {
+  // Right, left, below, above: in the order they are tried.
   const TSide sides[4] = {
-      {QRect(QPoint(mainFrame.right() + 1 + gap, screen.top()), screen.bottomRight()), true},
-      {QRect(screen.topLeft(), QPoint(mainFrame.left() - 1 - gap, screen.bottom())), true},
-      {QRect(QPoint(screen.left(), mainFrame.bottom() + 1 + gap), screen.bottomRight()), false},
-      {QRect(screen.topLeft(), QPoint(screen.right(), mainFrame.top() - 1 - gap)), false}};
-  // Within a side's room the window lines up with the main window where it can.
+      {QRect(QPoint(mainFrame.right() + 1 + gap, screen.top()), screen.bottomRight()), true, true},
+      {QRect(screen.topLeft(), QPoint(mainFrame.left() - 1 - gap, screen.bottom())), true, false},
+      {QRect(QPoint(screen.left(), mainFrame.bottom() + 1 + gap), screen.bottomRight()), false, true},
+      {QRect(screen.topLeft(), QPoint(screen.right(), mainFrame.top() - 1 - gap)), false, false}};
+  // Next to the main window, and lined up with it where the room allows.
   const auto placeIn = [&](const TSide& side, const QSize& s) {
-    const bool right = &side == &sides[0], below = &side == &sides[2];
-    const int x = side.Horizontal ? (right ? side.Room.left() : side.Room.right() + 1 - s.width())
-                                  : std::clamp(mainFrame.left(), side.Room.left(), side.Room.right() + 1 - s.width());
-    const int y = side.Horizontal ? std::clamp(mainFrame.top(), side.Room.top(), side.Room.bottom() + 1 - s.height())
-                                  : (below ? side.Room.top() : side.Room.bottom() + 1 - s.height());
-    return QRect(QPoint(x, y), s);
+    const QRect& room = side.Room;
+    const int next = side.Beside ? (side.AtStart ? room.left() : room.right() + 1 - s.width())
+                                 : (side.AtStart ? room.top() : room.bottom() + 1 - s.height());
+    if (side.Beside)
+      return QRect(QPoint(next, std::clamp(mainFrame.top(), room.top(), room.bottom() + 1 - s.height())), s);
+    return QRect(QPoint(std::clamp(mainFrame.left(), room.left(), room.right() + 1 - s.width()), next), s);
   };
   for (const TSide& side : sides)
     if (side.Room.width() >= size.width() && side.Room.height() >= size.height()) return placeIn(side, size);
@@ -372,8 +373,9 @@ void TReadoutWindow::ShowPickClick(int pick) {
 
 void TReadoutWindow::SavePictureClick() {
   if (!Playable) return;
-  const QString fileName = AskSaveFileName(this, QStringLiteral("Save picture"), QDir::current().filePath(QStringLiteral("chances.png")),
-                                           {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")});
+  const QString fileName =
+      AskSaveFileName(this, QStringLiteral("Save picture"), QDir::current().filePath(QStringLiteral("chances.png")),
+                      {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")});
   if (fileName.isEmpty()) return;
   const std::string file = QFile::encodeName(fileName).toStdString();
   if (!IsPictureFileName(file)) {

@@ -31,7 +31,8 @@ const struct {
   const char* Name;
   std::function<TTeam(int slot)> Team;
 } kLineups[] = {
-    {"mixed", [](int n) { return MakeTeam("T" + std::to_string(n), (n * 7) % 16 + 1, 5 + (n * 13) % 35, (n * 5) % 20); }},
+    {"mixed",
+     [](int n) { return MakeTeam("T" + std::to_string(n), (n * 7) % 16 + 1, 5 + (n * 13) % 35, (n * 5) % 20); }},
     {"seeded",
      [](int n) {
        const int rank = kSeedOrder[(n - 1) % 16];
@@ -152,7 +153,8 @@ void ExpectNoBetterNeighbour(const TWinners& w, int r, const Gain& gain, bool mu
     return w[round][(a - 1) >> (round + 1)] == b;
   });
   for (unsigned choice = 0; choice < (1u << 17); ++choice) {
-    const double value = PathValue(v, r, gain, multiply, [choice](int bit, int, int, int) { return (choice >> bit) & 1u; });
+    const double value =
+        PathValue(v, r, gain, multiply, [choice](int bit, int, int, int) { return (choice >> bit) & 1u; });
     if (value > own * (1 + 1e-12)) {
       ADD_FAILURE() << what << ": a better bracket in region " << r << " (choice " << choice << "): " << value
                     << " > " << own;
@@ -216,7 +218,8 @@ TEST_F(PicksByHandTest, TheMostLikelyBracketCarriesEachRegionsStrongTeamAndTheSt
   const TBracketPicks likely = MostLikelyBracket(f.Strengths, f.Exact);
   for (const int slot : kStrongSlots)
     for (int round = 0; round < 4; ++round)
-      EXPECT_EQ(PickedSlot(likely, round, (slot - 1) / (2 << round) + 1), slot) << "slot " << slot << " round " << round;
+      EXPECT_EQ(PickedSlot(likely, round, (slot - 1) / (2 << round) + 1), slot)
+          << "slot " << slot << " round " << round;
   EXPECT_EQ(likely.RoundOf2[1], kStrongest);
   EXPECT_EQ(likely.Champion, kStrongest);
 }

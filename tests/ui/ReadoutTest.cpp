@@ -69,7 +69,9 @@ constexpr int kRoundColumn = 6, kChampionColumn = 11;
 QString NameText(const TTeam& team) { return QString::fromStdString(std::string(team.Name.View())); }
 
 TTeam LineupA(int n) { return MakeTeam("Team " + std::to_string(n), (n - 1) % 16 + 1, 5 + n % 30, n % 12); }
-TTeam LineupB(int n) { return MakeTeam("Other " + std::to_string(n), (n * 7) % 16 + 1, 3 + (n * 13) % 35, (n * 5) % 20); }
+TTeam LineupB(int n) {
+  return MakeTeam("Other " + std::to_string(n), (n * 7) % 16 + 1, 3 + (n * 13) % 35, (n * 5) % 20);
+}
 
 // The result tables and scratch records, byte for byte.
 std::string ResultBytes() {
@@ -263,7 +265,8 @@ TEST_F(ReadoutTest, ShowsTheStrengthNumbersAsTheButtonWorksThemOut) {
     const QString fifteen = c.text15 ? QString::fromLatin1(c.text15)
                                      : QString::number(WinProbability(15, 3, 20), 'f', 3);
     const QString shown = Part<QLabel>("StrengthNumbers")->text();
-    EXPECT_TRUE(shown.contains(QStringLiteral("slot 1 (%1) %2").arg(NameText(c.slot1), c.text1))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("slot 1 (%1) %2").arg(NameText(c.slot1), c.text1)))
+        << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("slot 15 (%1) %2").arg(NameText(c.slot15), fifteen)))
         << shown.toStdString();
   }
@@ -322,7 +325,8 @@ TEST_F(ReadoutTest, TheChancesFollowEveryChangeOfTeams) {
     ASSERT_EQ(Teams[1].Name.View(), "Other 1");
     ExpectTableShowsTeams();
     EXPECT_TRUE(Part<QLabel>("StrengthNumbers")->text().contains("Other 1"));
-    EXPECT_TRUE(Part<QLabel>("Summary")->text().contains(way.lineupName)) << Part<QLabel>("Summary")->text().toStdString();
+    const QString summary = Part<QLabel>("Summary")->text();
+    EXPECT_TRUE(summary.contains(way.lineupName)) << summary.toStdString();
     EXPECT_EQ(Part<QTableView>("Chances")->horizontalHeader()->sortIndicatorSection(), kChampionColumn)
         << "the order the person chose stays";
     for (int row = 1; row < 64; ++row)
@@ -572,7 +576,8 @@ TEST_F(ReadoutTest, CopyPutsTheChancesOnTheClipboardAsTabSeparatedText) {
   ClickReadout("CopyChances");
   const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 65);
-  EXPECT_EQ(lines[0], "Slot\tTeam\tRegion\tRank\tWins\tLosses\t2nd round\t3rd round\tReg. final\tFinal Four\tFinal\tChampion");
+  EXPECT_EQ(lines[0],
+            "Slot\tTeam\tRegion\tRank\tWins\tLosses\t2nd round\t3rd round\tReg. final\tFinal Four\tFinal\tChampion");
   const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
   for (int row = 1; row <= 64; ++row) {
     const QStringList cells = lines[row].split('\t');
