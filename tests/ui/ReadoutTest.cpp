@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -166,7 +167,6 @@ TEST_F(ReadoutTest, Button4OpensTheReadoutBesideTheMainWindowAndASecondClickBrin
   EXPECT_EQ(readout->parentWidget(), nullptr) << "not kept in front of the main window";
   EXPECT_TRUE(readout->isVisible());
   EXPECT_FALSE(readout->isModal());
-  EXPECT_FALSE(readout->testAttribute(Qt::WA_QuitOnClose)) << "closing the main window still ends the program";
   const QRect screen = Form->screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(readout->frameGeometry()))
       << readout->frameGeometry().x() << "," << readout->frameGeometry().y() << " "
@@ -215,6 +215,15 @@ std::map<std::string, std::string> Look(QWidget* form) {
                     .toStdString();
   }
   return look;
+}
+
+TEST_F(ReadoutTest, ClosingTheMainWindowStillEndsTheProgramWithTheReadoutOpen) {
+  Form->show();
+  Click("Button4");
+  ASSERT_TRUE(Readout()->isVisible());
+  QTimer::singleShot(0, Form.get(), [this] { Form->close(); });
+  QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });  // the program would have hung
+  EXPECT_EQ(QApplication::exec(), 0);
 }
 
 TEST_F(ReadoutTest, TheClickKeepsTheButtonsRules) {
