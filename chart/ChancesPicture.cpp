@@ -32,12 +32,20 @@ static_assert(kMargin + kTitleHeight + kHeaderHeight + 4 * (kRegionHeight + 16 *
 
 const QColor kLow(247, 251, 255), kHigh(8, 48, 107), kInk(33, 37, 41), kRule(206, 212, 218);
 
-// The shade of a chance: a straight blend from the palest blue at 0 to the
-// darkest at 1, so equal differences of chance look equally different.
-QColor Shade(double chance) {
+}  // namespace
+
+// A straight blend from the palest blue at 0 to the darkest at 1, so equal
+// differences of chance look equally different.
+QColor ChanceShade(double chance) {
   const auto mix = [chance](int low, int high) { return static_cast<int>(low + (high - low) * chance + 0.5); };
   return QColor(mix(kLow.red(), kHigh.red()), mix(kLow.green(), kHigh.green()), mix(kLow.blue(), kHigh.blue()));
 }
+
+QColor ChanceInk(double chance) { return chance > 0.5 ? QColor(Qt::white) : kInk; }
+
+QString ChanceText(double chance) { return QString::number(100 * chance, 'f', 1) + QLatin1Char('%'); }
+
+namespace {
 
 QFont Font(int pixelSize, bool bold = false) {
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -92,9 +100,9 @@ void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, int slot, int top) 
   for (int round = 0; round < kRoundCount; ++round) {
     const double chance = exact[slot - 1][round];
     const QRect cell(kCellsLeft + round * kCellWidth, top, kCellWidth - 1, kRowHeight - 1);
-    p.fillRect(cell, Shade(chance));
-    p.setPen(chance > 0.5 ? Qt::white : kInk);
-    p.drawText(cell, Qt::AlignCenter, QString::number(100 * chance, 'f', 1) + QLatin1Char('%'));
+    p.fillRect(cell, ChanceShade(chance));
+    p.setPen(ChanceInk(chance));
+    p.drawText(cell, Qt::AlignCenter, ChanceText(chance));
   }
 }
 

@@ -8,10 +8,19 @@
 
 #include "engine/Odds.h"
 
+class QColor;
 class QPainter;
+class QString;
 
 inline constexpr int kChancesPictureWidth = 886;
 inline constexpr int kChancesPictureHeight = 1590;
+
+// The shade of a cell that shows a chance, the colour of its text and the
+// text, a percentage with one decimal: the picture and the window's readout
+// show their cells alike.
+QColor ChanceShade(double chance);
+QColor ChanceInk(double chance);
+QString ChanceText(double chance);
 
 // Paints the picture of the lineup in Teams with its exact chances, at
 // kChancesPictureWidth by kChancesPictureHeight.

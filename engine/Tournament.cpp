@@ -5,99 +5,161 @@
 
 namespace {
 
+// The rounds as the walk numbers them for a decision.
+enum TRound { kFirstRound, kSecondRound, kThirdRound, kRegionalFinalRound, kSemifinalRound, kFinalRound };
+
 // Wins of a record that a damaged file brought in may sit at the top of the
 // range; the count wraps rather than overflow.
 std::int32_t OneMore(std::int32_t wins) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(wins) + 1u);
 }
 
-// Copies both teams into the game, plays it and returns the winner's record
-// in the source table: S[IndexA] unless PlayGame cleared IndexA.
-template <int S>
-const TTeam& DecideGame(TTable<S>& source, std::int32_t& IndexA, std::int32_t& IndexB) {
+// The run's own decision: the draws of PlayGame.
+void DrawGame(int, std::int32_t, std::int32_t& IndexA, std::int32_t& IndexB) { PlayGame(IndexA, IndexB); }
+
+// Copies both teams into the game, lets `decide` settle it and returns the
+// winner's record in the source table: S[IndexA] unless IndexA was cleared.
+template <int S, typename Decide>
+const TTeam& DecideGame(TTable<S>& source, int round, std::int32_t Dest, std::int32_t& IndexA,
+                        std::int32_t& IndexB, const Decide& decide) {
   TeamA = source[IndexA];
   TeamB = source[IndexB];
-  PlayGame(IndexA, IndexB);
+  decide(round, Dest, IndexA, IndexB);
   return IndexA != 0 ? source[IndexA] : source[IndexB];
 }
 
-template <int S, int D>
-void PlayLevelGame(TTable<S>& source, TTable<D>& dest, std::int32_t Dest, std::int32_t& IndexA,
-                   std::int32_t& IndexB, TResultField& ResultField) {
-  dest[Dest] = DecideGame(source, IndexA, IndexB);
+template <int S, int D, typename Decide>
+void PlayLevelGame(TTable<S>& source, TTable<D>& dest, int round, std::int32_t Dest, std::int32_t& IndexA,
+                   std::int32_t& IndexB, TResultField& ResultField, const Decide& decide) {
+  dest[Dest] = DecideGame(source, round, Dest, IndexA, IndexB, decide);
   CurrentTeam = dest[Dest];
   dest[Dest].Wins = OneMore(dest[Dest].Wins);
   ResultField.SetText(CurrentTeam.Name.View());
 }
 
-}  // namespace
-
-void PlayFirstRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
-                        TResultField& ResultField) {
-  PlayLevelGame(Teams, RoundOf32, Dest, IndexA, IndexB, ResultField);
-}
-
-void PlaySecondRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
-                         TResultField& ResultField) {
-  PlayLevelGame(RoundOf32, RoundOf16, Dest, IndexA, IndexB, ResultField);
-}
-
-void PlayThirdRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
-                        TResultField& ResultField) {
-  PlayLevelGame(RoundOf16, RoundOf8, Dest, IndexA, IndexB, ResultField);
-}
-
-void PlayRegionalFinal(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
-                       TResultField& ResultField) {
-  PlayLevelGame(RoundOf8, RoundOf4, Dest, IndexA, IndexB, ResultField);
-}
-
-void PlaySemifinal(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
-                   TResultField& ResultField) {
-  PlayLevelGame(RoundOf4, RoundOf2, Dest, IndexA, IndexB, ResultField);
-}
-
-void PlayFinal(std::int32_t& IndexA, std::int32_t& IndexB, TResultField& ResultField) {
-  Champion = DecideGame(RoundOf2, IndexA, IndexB);
+template <typename Decide>
+void PlayFinalGame(std::int32_t& IndexA, std::int32_t& IndexB, TResultField& ResultField, const Decide& decide) {
+  Champion = DecideGame(RoundOf2, kFinalRound, 1, IndexA, IndexB, decide);
   CurrentTeam = Champion;
   ResultField.SetText(CurrentTeam.Name.View());
 }
 
-void PlayRegion(int r, const TRegionFields& Fields) {
+// The walk of the bracket, shared by the run and by a run of decided games:
+// `play(round, Dest, IndexA, IndexB, ResultField)` plays one game.
+template <typename Play>
+void WalkRegion(int r, const TRegionFields& Fields, const Play& play) {
   std::int32_t a, b;
   for (int g = 1; g <= 8; ++g) {
     a = 16 * r + 2 * g - 1;
     b = 16 * r + 2 * g;
-    PlayFirstRoundGame(8 * r + g, a, b, *Fields.FirstRound[g - 1]);
+    play(kFirstRound, 8 * r + g, a, b, *Fields.FirstRound[g - 1]);
   }
   for (int g = 1; g <= 4; ++g) {
     a = 8 * r + 2 * g - 1;
     b = 8 * r + 2 * g;
-    PlaySecondRoundGame(4 * r + g, a, b, *Fields.SecondRound[g - 1]);
+    play(kSecondRound, 4 * r + g, a, b, *Fields.SecondRound[g - 1]);
   }
   for (int g = 1; g <= 2; ++g) {
     a = 4 * r + 2 * g - 1;
     b = 4 * r + 2 * g;
-    PlayThirdRoundGame(2 * r + g, a, b, *Fields.ThirdRound[g - 1]);
+    play(kThirdRound, 2 * r + g, a, b, *Fields.ThirdRound[g - 1]);
   }
   a = 2 * r + 1;
   b = 2 * r + 2;
-  PlayRegionalFinal(r + 1, a, b, *Fields.RegionalFinal);
+  play(kRegionalFinalRound, r + 1, a, b, *Fields.RegionalFinal);
 }
 
-void PlayTournament(const TBracketFields& Fields) {
-  ClearResults();
-  for (int r = 0; r < 4; ++r) PlayRegion(r, Fields.Regions[r]);
-  PlayFinalGames(Fields);
-}
-
-void PlayFinalGames(const TBracketFields& Fields) {
+template <typename Play>
+void WalkFinalGames(const TBracketFields& Fields, const Play& play) {
   std::int32_t a = 1, b = 2;
-  PlaySemifinal(1, a, b, *Fields.Semifinal1);
+  play(kSemifinalRound, 1, a, b, *Fields.Semifinal1);
   a = 3;
   b = 4;
-  PlaySemifinal(2, a, b, *Fields.Semifinal2);
+  play(kSemifinalRound, 2, a, b, *Fields.Semifinal2);
   a = 1;
   b = 2;
-  PlayFinal(a, b, *Fields.Final);
+  play(kFinalRound, 1, a, b, *Fields.Final);
+}
+
+template <typename Play>
+void WalkTournament(const TBracketFields& Fields, const Play& play) {
+  ClearResults();
+  for (int r = 0; r < 4; ++r) WalkRegion(r, Fields.Regions[r], play);
+  WalkFinalGames(Fields, play);
+}
+
+void PlayFinalAt(std::int32_t, std::int32_t& IndexA, std::int32_t& IndexB, TResultField& ResultField) {
+  PlayFinal(IndexA, IndexB, ResultField);
+}
+
+// The run plays each game with its level's operation, which draws.
+void PlayRunGame(int round, std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
+                 TResultField& ResultField) {
+  using TLevelOperation = void (*)(std::int32_t, std::int32_t&, std::int32_t&, TResultField&);
+  static constexpr TLevelOperation kLevels[] = {PlayFirstRoundGame, PlaySecondRoundGame, PlayThirdRoundGame,
+                                                PlayRegionalFinal,  PlaySemifinal,       PlayFinalAt};
+  kLevels[round](Dest, IndexA, IndexB, ResultField);
+}
+
+// The same game of a level with its winner given by a decision.
+struct TDecidedGame {
+  const TGameDecision& Decide;
+  void operator()(int round, std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
+                  TResultField& ResultField) const {
+    switch (round) {
+      case kFirstRound:
+        return PlayLevelGame(Teams, RoundOf32, round, Dest, IndexA, IndexB, ResultField, Decide);
+      case kSecondRound:
+        return PlayLevelGame(RoundOf32, RoundOf16, round, Dest, IndexA, IndexB, ResultField, Decide);
+      case kThirdRound:
+        return PlayLevelGame(RoundOf16, RoundOf8, round, Dest, IndexA, IndexB, ResultField, Decide);
+      case kRegionalFinalRound:
+        return PlayLevelGame(RoundOf8, RoundOf4, round, Dest, IndexA, IndexB, ResultField, Decide);
+      case kSemifinalRound:
+        return PlayLevelGame(RoundOf4, RoundOf2, round, Dest, IndexA, IndexB, ResultField, Decide);
+      default:
+        return PlayFinalGame(IndexA, IndexB, ResultField, Decide);
+    }
+  }
+};
+
+}  // namespace
+
+void PlayFirstRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
+                        TResultField& ResultField) {
+  PlayLevelGame(Teams, RoundOf32, kFirstRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+}
+
+void PlaySecondRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
+                         TResultField& ResultField) {
+  PlayLevelGame(RoundOf32, RoundOf16, kSecondRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+}
+
+void PlayThirdRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
+                        TResultField& ResultField) {
+  PlayLevelGame(RoundOf16, RoundOf8, kThirdRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+}
+
+void PlayRegionalFinal(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
+                       TResultField& ResultField) {
+  PlayLevelGame(RoundOf8, RoundOf4, kRegionalFinalRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+}
+
+void PlaySemifinal(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
+                   TResultField& ResultField) {
+  PlayLevelGame(RoundOf4, RoundOf2, kSemifinalRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+}
+
+void PlayFinal(std::int32_t& IndexA, std::int32_t& IndexB, TResultField& ResultField) {
+  PlayFinalGame(IndexA, IndexB, ResultField, DrawGame);
+}
+
+void PlayRegion(int r, const TRegionFields& Fields) { WalkRegion(r, Fields, PlayRunGame); }
+
+void PlayFinalGames(const TBracketFields& Fields) { WalkFinalGames(Fields, PlayRunGame); }
+
+void PlayTournament(const TBracketFields& Fields) { WalkTournament(Fields, PlayRunGame); }
+
+void PlayTournament(const TBracketFields& Fields, const TGameDecision& decide) {
+  WalkTournament(Fields, TDecidedGame{decide});
 }

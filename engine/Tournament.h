@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 // Whatever shows one game's winner.
@@ -55,3 +56,14 @@ void PlayFinalGames(const TBracketFields& Fields);
 // The whole run: clears the result tables, plays the four regions in order,
 // then the two semifinals and the final. Teams is only read.
 void PlayTournament(const TBracketFields& Fields);
+
+// How a game is decided when not by a draw: with TeamA and TeamB holding the
+// game's two teams, sets the loser's index variable to 0 and leaves the
+// winner's, as PlayGame does. `round` is 0 for the first round to 5 for the
+// final; `Dest` is the destination entry (1 for the final).
+using TGameDecision =
+    std::function<void(int round, std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB)>;
+
+// The same run with every game decided by `decide` instead of PlayGame: the
+// same order, tables, win counts and result fields, and no draw.
+void PlayTournament(const TBracketFields& Fields, const TGameDecision& decide);

@@ -1,16 +1,12 @@
 #include "ui/Form1.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
-#include "engine/Errors.h"
 #include "engine/NumberParse.h"
 #include "engine/RandomSource.h"
 #include "engine/Strength.h"
@@ -19,12 +15,11 @@
 #include "files/Roster.h"
 #include "ui/CodePage.h"
 #include "ui/ControlNames.h"
+#include "ui/ReadoutWindow.h"
 
 bool EntryValid = false;
 
 namespace {
-
-TErrorReport ErrorReport;
 
 QString Caption(const char* text) { return QString::fromLatin1(text); }
 
@@ -41,8 +36,6 @@ constexpr int kColumnLabelX[4][4] = {{8, 96, 128, 160}, {8, 96, 128, 160}, {8, 9
 constexpr const char* kColumnCaptions[4] = {"Name", "Rank", "Wins", "Loss"};
 
 }  // namespace
-
-void SetErrorReport(TErrorReport report) { ErrorReport = std::move(report); }
 
 TForm1::TForm1() {
   setObjectName(QStringLiteral("Form1"));
@@ -80,6 +73,8 @@ TForm1::TForm1() {
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(Timer1); });
   Timer1->start();
 }
+
+TForm1::~TForm1() = default;
 
 TEdit* TForm1::MakeEdit(QWidget* parent, const char* name, int x, int y, int width) {
   auto* edit = new TEdit(parent, name);
@@ -166,16 +161,26 @@ void TForm1::CreateWindowControls() {
   Button5 = MakeButton("Button5", "Save text data", 496, 376, 75);
   Button1 = MakeButton("Button1", "Save", 416, 424, 75);
   Button4 = MakeButton("Button4", "", 504, 416, 75);
-  Button4->setAccessibleName(QStringLiteral("Work out the strength numbers of slots 1 and 15"));
+  Button4->setAccessibleName(
+      QStringLiteral("Open the readout: strength numbers of slots 1 and 15, chances, pool picks"));
+  Button4->setToolTip(QStringLiteral("Opens the readout: the strength numbers of slots 1 and 15, every team's "
+                                     "chances to reach each round and two brackets for a pool"));
   Button2->setFont(BoldFont());
 
-  const std::pair<QPushButton*, void (TForm1::*)(QObject*)> clicks[] = {
-      {Button1, &TForm1::Button1Click}, {Button2, &TForm1::Button2Click},
-      {Button3, &TForm1::Button3Click}, {Button4, &TForm1::Button4Click},
-      {Button5, &TForm1::Button5Click}, {Button6, &TForm1::Button6Click}};
-  for (const auto& [button, handler] : clicks) {
-    connect(button, &QPushButton::clicked, this,
-            [this, button = button, handler = handler] { Guarded([&] { (this->*handler)(button); }); });
+  // The readout follows Teams: it is worked out anew after every handler that
+  // can change Teams, also when that handler ended in an error part-way.
+  const struct {
+    QPushButton* Button;
+    void (TForm1::*Handler)(QObject*);
+    bool ChangesTeams;
+  } clicks[] = {{Button1, &TForm1::Button1Click, true},  {Button2, &TForm1::Button2Click, false},
+                {Button3, &TForm1::Button3Click, true},  {Button4, &TForm1::Button4Click, false},
+                {Button5, &TForm1::Button5Click, false}, {Button6, &TForm1::Button6Click, true}};
+  for (const auto& click : clicks) {
+    connect(click.Button, &QPushButton::clicked, this, [this, click] {
+      Guarded([&] { (this->*click.Handler)(click.Button); });
+      if (click.ChangesTeams) RefreshReadout();
+    });
   }
 }
 
@@ -204,25 +209,7 @@ void TForm1::SetTabOrder() {
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
-void TForm1::Guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const EProgramError& e) {
-    // Input/output and floating-point errors: what the user's files or
-    // numbers caused.
-    Report(QString::fromLocal8Bit(e.what()));
-  } catch (const std::exception& e) {
-    // Anything else is a fault of the program itself, not of the user's input.
-    Report(QStringLiteral("Internal error: ") + QString::fromLocal8Bit(e.what()));
-  }
-}
-
-void TForm1::Report(const QString& text) {
-  if (ErrorReport)
-    ErrorReport(text);
-  else
-    QMessageBox::critical(this, windowTitle(), text);
-}
+void TForm1::Guarded(const std::function<void()>& handler) { RunGuarded(this, handler); }
 
 void TForm1::Timer1Timer(QObject*) { StirRandom(); }
 
@@ -256,7 +243,10 @@ void TForm1::Button1Click(QObject*) {
     ReadTeamRow(*row.Name, *row.Rank, *row.Wins, *row.Loss);
     Teams[n] = CurrentTeam;
   }
-  if (EntryValid) SaveLineup();
+  LineupName = QStringLiteral("the lineup as typed, not saved");
+  if (!EntryValid) return;
+  SaveLineup();
+  LineupName = QStringLiteral("roster.dat");
 }
 
 // ---- "Run" -------------------------------------------------------------------
@@ -274,6 +264,9 @@ void TForm1::Button2Click(QObject*) {
   RunMidWestRegion();
   PlayFinalGames(Fields);
 }
+
+// The run's own walk of the bracket, with each game won by its pick.
+void TForm1::ShowBracket(const TBracketPicks& picks) { PlayTournament(Fields, PickedGames(picks)); }
 
 // ---- Displays and the lineup files ------------------------------------------
 
@@ -300,13 +293,16 @@ void TForm1::ShowResultName(const TTeam& Record, TEdit& ResultField) {
 void TForm1::Button3Click(QObject*) {
   bool loaded = false;
   LoadLineup(loaded);
-  if (loaded) ShowLineup();
+  if (!loaded) return;
+  LineupName = QStringLiteral("roster.dat");
+  ShowLineup();
 }
 
 void TForm1::Button6Click(QObject*) {
   bool loaded = false;
   LoadBracketText(loaded);
   if (!loaded) return;
+  LineupName = QStringLiteral("brackets.txt");
   ShowLineup();
   for (int k = 1; k <= 32; ++k) ShowResultName(RoundOf32[k], *RoundOf32Fields[k - 1]);
   for (int k = 1; k <= 16; ++k) ShowResultName(RoundOf16[k], *RoundOf16Fields[k - 1]);
@@ -316,23 +312,22 @@ void TForm1::Button5Click(QObject*) { SaveTextData(); }
 
 // ---- The captionless button ---------------------------------------------------
 
-namespace {
-
-std::string ThreeDecimals(double p) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%4.3f", p);
-  return text;
-}
-
-}  // namespace
-
 // Works out the strength numbers of slots 1 and 15 as texts with three
-// decimals; the texts have no place in the window and are dropped.
+// decimals and shows them in the readout window, which it opens or brings
+// forward, with the lineup's chances and pool picks. This window stays as it
+// is; of the tables only TeamA and TeamB change, and no draw is made.
 void TForm1::Button4Click(QObject*) {
   TeamA = Teams[1];
   TeamB = Teams[15];
-  const std::string a = ThreeDecimals(WinProbability(TeamA.Rank, TeamA.Wins, TeamA.Losses));
-  const std::string b = ThreeDecimals(WinProbability(TeamB.Rank, TeamB.Wins, TeamB.Losses));
-  (void)a;
-  (void)b;
+  const std::string a = StrengthText(WinProbability(TeamA.Rank, TeamA.Wins, TeamA.Losses));
+  const std::string b = StrengthText(WinProbability(TeamB.Rank, TeamB.Wins, TeamB.Losses));
+  if (!Readout)
+    Readout = std::make_unique<TReadoutWindow>(this, [this](const TBracketPicks& picks) { ShowBracket(picks); });
+  Readout->ShowLineup(LineupName);
+  Readout->ShowStrengthNumbers(QString::fromStdString(a), QString::fromStdString(b));
+  Readout->ShowBesideMainWindow();
+}
+
+void TForm1::RefreshReadout() {
+  if (Readout) Guarded([&] { Readout->ShowLineup(LineupName); });
 }

@@ -2,36 +2,37 @@
 // "Final Four" area, six buttons and the timer that stirs the random source.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+#include "engine/Picks.h"
 #include "engine/Tables.h"
 #include "engine/Tournament.h"
+#include "ui/Dialogs.h"
 #include "ui/Vcl.h"
 
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class TReadoutWindow;
 
 // True while the "Save" in progress has met no invalid number field.
 extern bool EntryValid;
 
-// Shows the text of an error that ended a handler. By default a modal message
-// box; tests put their own report in its place.
-using TErrorReport = std::function<void(const QString& text)>;
-void SetErrorReport(TErrorReport report);
-
 class TForm1 : public QWidget {
  public:
   TForm1();
+  ~TForm1() override;
 
   // Event handlers.
   void Timer1Timer(QObject* Sender);
   void Button1Click(QObject* Sender);  // "Save"
   void Button3Click(QObject* Sender);  // "Load Lineup"
   void Button2Click(QObject* Sender);  // "Run"
-  void Button4Click(QObject* Sender);  // no caption
+  void Button4Click(QObject* Sender);  // no caption: the readout
   void Button5Click(QObject* Sender);  // "Save text data"
   void Button6Click(QObject* Sender);  // "Load From Text"
 
@@ -54,6 +55,10 @@ class TForm1 : public QWidget {
   void RunWestRegion();
   void RunMidWestRegion();
 
+  // Fills the result tables and fields with a whole bracket, as a "Run" that
+  // picked those winners would, without a draw.
+  void ShowBracket(const TBracketPicks& picks);
+
  private:
   struct TRowEdits {
     TEdit *Name, *Rank, *Wins, *Loss;
@@ -67,7 +72,8 @@ class TForm1 : public QWidget {
   QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int x, int y);
   // Gives each result field of one round of a region an accessible name.
   void NameResultFields(const QString& round, TEdit* const* fields, int games);
-  void Report(const QString& text);
+  // Works the readout out anew after Teams may have changed, if it was opened.
+  void RefreshReadout();
 
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheets[4] = {};
@@ -81,4 +87,8 @@ class TForm1 : public QWidget {
               *Button5 = nullptr, *Button6 = nullptr;
   QTimer* Timer1 = nullptr;
   TBracketFields Fields{};
+  // A window of its own, not a child of this one, so either can be in front;
+  // made by the first click of Button4.
+  std::unique_ptr<TReadoutWindow> Readout;
+  QString LineupName = QStringLiteral("no lineup saved or loaded yet");  // where Teams came from
 };

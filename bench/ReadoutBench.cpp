@@ -1,0 +1,81 @@
+// What the captionless button costs: the click as it was (two strength
+// numbers), the first click that makes and shows the readout window, and a
+// click with the readout open, on the offscreen platform.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/Strength.h"
+#include "engine/Tables.h"
+#include "ui/Form1.h"
+
+namespace {
+
+void FillLineup() {
+  for (int n = 1; n <= 64; ++n) {
+    Teams[n] = TTeam{};
+    Teams[n].Name.Assign("Team " + std::to_string(n));
+    Teams[n].Rank = (n - 1) % 16 + 1;
+    Teams[n].Wins = 10 + n % 25;
+    Teams[n].Losses = n % 12;
+  }
+}
+
+// The click without a readout: the two strength numbers alone.
+void BM_StrengthNumbersOnly(benchmark::State& state) {
+  FillLineup();
+  for (auto _ : state) {
+    TeamA = Teams[1];
+    TeamB = Teams[15];
+    benchmark::DoNotOptimize(WinProbability(TeamA.Rank, TeamA.Wins, TeamA.Losses));
+    benchmark::DoNotOptimize(WinProbability(TeamB.Rank, TeamB.Wins, TeamB.Losses));
+  }
+}
+BENCHMARK(BM_StrengthNumbersOnly)->Unit(benchmark::kMicrosecond);
+
+// The first click of a session: the readout is made, filled and shown.
+void BM_FirstClickOpensTheReadout(benchmark::State& state) {
+  FillLineup();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::processEvents();
+    auto* button = form->findChild<QPushButton*>("Button4");
+    state.ResumeTiming();
+    button->click();
+    state.PauseTiming();
+    form.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstClickOpensTheReadout)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Every later click: the readout worked out anew and brought forward.
+void BM_ClickWithTheReadoutOpen(benchmark::State& state) {
+  FillLineup();
+  TForm1 form;
+  form.show();
+  auto* button = form.findChild<QPushButton*>("Button4");
+  button->click();
+  QApplication::processEvents();
+  for (auto _ : state) button->click();
+}
+BENCHMARK(BM_ClickWithTheReadoutOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

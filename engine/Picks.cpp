@@ -1,0 +1,167 @@
+#include "engine/Picks.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/Game.h"
+
+namespace {
+
+constexpr int kFinal = kRoundCount - 1;
+
+// Games in a round: 32 in the first, 1 in the final.
+constexpr int GamesIn(int round) { return kTeamCount >> (round + 1); }
+
+// The picks of one round, by game from 0: the round's array of the bracket.
+const int* RoundPicks(const TBracketPicks& picks, int round) {
+  const int* const rounds[kRoundCount] = {picks.RoundOf32.data(), picks.RoundOf16.data(), picks.RoundOf8.data(),
+                                          picks.RoundOf4.data(),  picks.RoundOf2.data(),  &picks.Champion};
+  return rounds[round];
+}
+int* RoundPicks(TBracketPicks& picks, int round) {
+  return const_cast<int*>(RoundPicks(static_cast<const TBracketPicks&>(picks), round));
+}
+
+// For each round and team (slot - 1): the best value of the picks in the
+// team's game of that round and in every game below it, given that the team
+// wins that game, and the team it beats there for that value.
+struct TBestBelow {
+  std::array<std::array<double, kTeamCount>, kRoundCount> Value;
+  std::array<std::array<int, kTeamCount>, kRoundCount> Opponent;
+};
+
+// Value: the chance that all the picks come true. A game multiplies the
+// winner's value below it by the best, over the other side's teams, of their
+// value below times the chance that the winner beats them.
+TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths) {
+  TBestBelow best;
+  std::array<double, kTeamCount> below;
+  below.fill(1.0);
+  for (int round = 0; round < kRoundCount; ++round) {
+    std::array<double, kTeamCount> top;
+    top.fill(-1.0);
+    // Offers come by increasing slot of the opponent, so a tie keeps the lower.
+    const auto offer = [&](int winner, int loser, double value) {
+      if (value > top[winner]) {
+        top[winner] = value;
+        best.Opponent[round][winner] = loser;
+      }
+    };
+    const int half = 1 << round;
+    for (int first = 0; first < kTeamCount; first += 2 * half) {
+      for (int a = first; a < first + half; ++a) {
+        for (int b = first + half; b < first + 2 * half; ++b) {
+          const double firstWins = FirstTeamWinChance(strengths[a][round], strengths[b][round]);
+          offer(a, b, below[b] * firstWins);
+          offer(b, a, below[a] * (1.0 - firstWins));
+        }
+      }
+    }
+    for (int t = 0; t < kTeamCount; ++t) best.Value[round][t] = below[t] * top[t];
+    below = best.Value[round];
+  }
+  return best;
+}
+
+// Value: the expected points. A game adds the round's points times the
+// winner's chance to win that round to the winner's value below it and to the
+// best value below of the other side, whichever team that is.
+TBestBelow BestPoolBelow(const TTeamRoundTable& exact, const TScoring& scoring) {
+  TBestBelow best;
+  std::array<double, kTeamCount> below;
+  below.fill(0.0);
+  for (int round = 0; round < kRoundCount; ++round) {
+    const int half = 1 << round;
+    for (int side = 0; side < kTeamCount; side += half) {
+      int top = side;  // the best of this side; a tie keeps the lower slot
+      for (int u = side + 1; u < side + half; ++u)
+        if (below[u] > below[top]) top = u;
+      const int other = side ^ half;  // the side it meets
+      for (int t = other; t < other + half; ++t) {
+        best.Value[round][t] = below[t] + below[top] + scoring[round] * exact[t][round];
+        best.Opponent[round][t] = top;
+      }
+    }
+    below = best.Value[round];
+  }
+  return best;
+}
+
+// The chance that team w beats team o in a game of `round`: the team of the
+// lower slot plays as the first team.
+double BeatChance(const TTeamRoundTable& strengths, int round, int w, int o) {
+  return w < o ? FirstTeamWinChance(strengths[w][round], strengths[o][round])
+               : 1.0 - FirstTeamWinChance(strengths[o][round], strengths[w][round]);
+}
+
+// The bracket with the best value: the champion with the best value in the
+// final (the lower slot on a tie), then down the bracket each pick's game
+// below goes to the pick and the opponent it beat. Its chance of coming true
+// and expected points are worked out along the picks.
+TBracketPicks PicksFrom(const TBestBelow& best, const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                        const TScoring& scoring) {
+  TBracketPicks picks;
+  int champion = 0;
+  for (int t = 1; t < kTeamCount; ++t)
+    if (best.Value[kFinal][t] > best.Value[kFinal][champion]) champion = t;
+  picks.Champion = champion + 1;
+  for (int round = kFinal; round > 0; --round) {
+    for (int game = 0; game < GamesIn(round); ++game) {
+      const int winner = RoundPicks(picks, round)[game] - 1;
+      const int loser = best.Opponent[round][winner];
+      RoundPicks(picks, round - 1)[winner >> round] = winner + 1;
+      RoundPicks(picks, round - 1)[loser >> round] = loser + 1;
+    }
+  }
+
+  picks.Probability = 1.0;
+  for (int round = 0; round < kRoundCount; ++round) {
+    for (int game = 0; game < GamesIn(round); ++game) {
+      const int winner = RoundPicks(picks, round)[game] - 1;
+      // The opponent is the pick of the other game below, or the other slot.
+      const int opponent = round == 0 ? winner ^ 1 : RoundPicks(picks, round - 1)[(winner >> round) ^ 1] - 1;
+      picks.Probability *= BeatChance(strengths, round, winner, opponent);
+      picks.ExpectedPoints += scoring[round] * exact[winner][round];
+    }
+  }
+  return picks;
+}
+
+}  // namespace
+
+int PickedSlot(const TBracketPicks& picks, int round, int game) {
+  if (round < 0 || round >= kRoundCount || game < 1 || game > GamesIn(round))
+    throw std::out_of_range("no such game in the bracket");
+  return RoundPicks(picks, round)[game - 1];
+}
+
+bool IsValidScoring(const TScoring& scoring) {
+  for (const double points : scoring)
+    if (!std::isfinite(points) || points < 0) return false;
+  return true;
+}
+
+TBracketPicks MostLikelyBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                                const TScoring& scoring) {
+  if (!IsValidScoring(scoring)) throw std::invalid_argument("points per round must be numbers of at least 0");
+  return PicksFrom(MostLikelyBelow(strengths), strengths, exact, scoring);
+}
+
+TBracketPicks BestPoolBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                              const TScoring& scoring) {
+  if (!IsValidScoring(scoring)) throw std::invalid_argument("points per round must be numbers of at least 0");
+  return PicksFrom(BestPoolBelow(exact, scoring), strengths, exact, scoring);
+}
+
+TGameDecision PickedGames(const TBracketPicks& picks) {
+  return [picks](int round, std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB) {
+    const int winner = PickedSlot(picks, round, Dest);
+    const int half = 1 << round;             // slots on each side of the game
+    const int first = (Dest - 1) * 2 * half;  // slots before the game's
+    if (winner <= first || winner > first + 2 * half) throw std::logic_error("a pick outside its game");
+    if (winner <= first + half)
+      IndexB = 0;
+    else
+      IndexA = 0;
+  };
+}

@@ -1,0 +1,56 @@
+// Brackets to hand in to a pool: a winner picked for each of the 63 games,
+// chosen exactly over the bracket as the run plays it.
+#pragma once
+
+#include <array>
+
+#include "engine/Odds.h"
+#include "engine/Tournament.h"
+
+// The points a right pick earns in each round, first round to final.
+using TScoring = std::array<double, kRoundCount>;
+inline constexpr TScoring kDoublingScoring = {1, 2, 4, 8, 16, 32};
+
+// A whole bracket: the slot (1-64) picked to win each game, laid out like the
+// run's result tables. RoundOf32[k - 1] is the pick for the run's RoundOf32[k],
+// the game of slots 2k-1 and 2k; RoundOf16[k - 1] for RoundOf16[k], and so on
+// up to Champion. Every pick won the game before it (a first-round pick is
+// one of its game's two slots).
+struct TBracketPicks {
+  std::array<int, 32> RoundOf32{};
+  std::array<int, 16> RoundOf16{};
+  std::array<int, 8> RoundOf8{};
+  std::array<int, 4> RoundOf4{};
+  std::array<int, 2> RoundOf2{};
+  int Champion = 0;
+  // The chance that all 63 picks come true: the product of each game's chance
+  // for its picked winner against the picked opponent.
+  double Probability = 0;
+  // Under the scoring the bracket was picked with: the sum over its picks of
+  // the round's points times the pick's exact chance to win that round.
+  double ExpectedPoints = 0;
+};
+
+// The slot picked to win game `game` of round `round` (0 for the first round
+// to 5 for the final). Game g of round r is played by slots
+// (g-1) * 2^(r+1) + 1 to g * 2^(r+1), the run's destination entry g.
+int PickedSlot(const TBracketPicks& picks, int round, int game);
+
+// True when each of the six numbers is finite and not negative.
+bool IsValidScoring(const TScoring& scoring);
+
+// The bracket with the highest chance of coming true, from the strength
+// numbers of each round (ComputeRoundStrengths); its expected points under
+// `scoring` from the exact odds (ComputeExactOdds). A tie goes to the lower
+// slot. Throws std::invalid_argument for a scoring that is not valid.
+TBracketPicks MostLikelyBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                                const TScoring& scoring = kDoublingScoring);
+
+// The bracket with the highest expected points under `scoring`. A tie goes to
+// the lower slot. Throws std::invalid_argument for a scoring that is not valid.
+TBracketPicks BestPoolBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                              const TScoring& scoring = kDoublingScoring);
+
+// Decides each game of the run's walk (PlayTournament) for its picked winner,
+// so the walk fills the tables and result fields with this bracket; no draw.
+TGameDecision PickedGames(const TBracketPicks& picks);

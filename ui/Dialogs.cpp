@@ -1,0 +1,65 @@
+#include "ui/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <exception>
+
+#include "engine/Errors.h"
+
+namespace {
+
+TErrorReport ErrorReport;
+TSaveFileQuestion SaveFileQuestion;
+
+// The suffix a name filter such as "PNG image (*.png)" stands for: "png".
+QString SuffixOf(const QString& filter) {
+  static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+  return pattern.match(filter).captured(1);
+}
+
+QString AskWithFileDialog(QWidget* parent, const QString& caption, const QString& suggested,
+                          const QStringList& filters) {
+  QFileDialog dialog(parent, caption);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  dialog.selectFile(suggested);
+  // A name typed without an ending gets the one of the chosen filter.
+  dialog.setDefaultSuffix(SuffixOf(filters.value(0)));
+  QObject::connect(&dialog, &QFileDialog::filterSelected,
+                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixOf(filter)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+void SetErrorReport(TErrorReport report) { ErrorReport = std::move(report); }
+
+void ReportError(QWidget* parent, const QString& text) {
+  if (ErrorReport)
+    ErrorReport(text);
+  else
+    QMessageBox::critical(parent, parent ? parent->window()->windowTitle() : QString(), text);
+}
+
+void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const EProgramError& e) {
+    // Input/output and floating-point errors: what the user's files or
+    // numbers caused.
+    ReportError(parent, QString::fromLocal8Bit(e.what()));
+  } catch (const std::exception& e) {
+    // Anything else is a fault of the program itself, not of the user's input.
+    ReportError(parent, QStringLiteral("Internal error: ") + QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void SetSaveFileQuestion(TSaveFileQuestion question) { SaveFileQuestion = std::move(question); }
+
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                        const QStringList& filters) {
+  if (SaveFileQuestion) return SaveFileQuestion(parent, caption, suggested, filters);
+  return AskWithFileDialog(parent, caption, suggested, filters);
+}

@@ -1,0 +1,30 @@
+// The program's modal dialogs and the report of an error that ended a
+// handler. Each dialog can be replaced, so tests answer it instead of a person.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Shows the text of an error that ended a handler. By default a modal message
+// box; tests put their own report in its place.
+using TErrorReport = std::function<void(const QString& text)>;
+void SetErrorReport(TErrorReport report);
+// Reports `text` over the window of `parent`, with that window's caption.
+void ReportError(QWidget* parent, const QString& text);
+
+// Runs a handler; an error it raises ends it and is reported: the program's
+// own errors with their text, any other as an internal error.
+void RunGuarded(QWidget* parent, const std::function<void()>& handler);
+
+// Asks for the name of a file to write: the dialog's caption, the file it
+// suggests and its name filters, the first of them chosen ("PNG image
+// (*.png)"). Returns "" when the person cancels. By default a modal file
+// dialog; tests put their own answer in its place.
+using TSaveFileQuestion = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
+                                                const QStringList& filters)>;
+void SetSaveFileQuestion(TSaveFileQuestion question);
+QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                        const QStringList& filters);

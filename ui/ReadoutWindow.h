@@ -1,0 +1,78 @@
+// The readout that the captionless button opens: a window of its own beside
+// the main one with the strength numbers of slots 1 and 15, every team's exact
+// chance to reach each round, the two brackets to hand in to a pool, and the
+// chances as a picture or as text for a spreadsheet.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "engine/Odds.h"
+#include "engine/Picks.h"
+
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+// A strength number as the captionless button writes it: fixed-point with
+// three decimals, padded with spaces to at least four characters.
+std::string StrengthText(double strength);
+
+// Where a window of `size` (frame included) goes beside the main window's
+// frame within the screen's free area, `gap` pixels away: to its right, else
+// its left, below or above, whichever holds it whole first. Where none does,
+// the side with the most room, the window shrunk to it but not below
+// `minimum`; where not even that fits, `minimum` at the screen's right edge.
+QRect PlaceBeside(const QRect& mainFrame, const QSize& size, const QSize& minimum, const QRect& screen, int gap);
+
+// Shows a bracket in the main window, as a run with those winners would.
+using TFillMainWindow = std::function<void(const TBracketPicks& picks)>;
+
+class TReadoutWindow : public QWidget {
+ public:
+  // A top-level window with no parent, placed by the main window.
+  TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWindow);
+
+  // Works everything out anew from Teams, the lineup `lineupName` names. A
+  // record that cannot be played is shown, with its slot and team and why,
+  // instead of the chances and picks.
+  void ShowLineup(const QString& lineupName);
+  // Shows the strength numbers of slots 1 and 15 as the button wrote them.
+  void ShowStrengthNumbers(const QString& slot1, const QString& slot15);
+  // Shows the window: beside the main window when it was not open, then in
+  // front of it.
+  void ShowBesideMainWindow();
+
+  // Event handlers.
+  void ShowPickClick(int pick);  // 0 the most likely bracket, 1 the best for a pool
+  void SavePictureClick();
+  void CopyClick();
+
+ private:
+  void CreateControls();
+  void ShowChances();
+  void FitColumns();
+  void ShowPicks();
+  void ShowUnplayable(const QString& why);
+
+  QWidget* MainWindow;
+  TFillMainWindow FillMainWindow;
+  QString LineupName;
+  bool Playable = false;
+  TTeamRoundTable Exact{};
+  TBracketPicks Picks[2];
+
+  QLabel* StrengthNumbers = nullptr;
+  QLabel* Summary = nullptr;  // the lineup and its likely champion, or why there are no chances
+  QTableView* Chances = nullptr;
+  QStandardItemModel* ChancesModel = nullptr;
+  QLabel* PickTexts[2] = {};
+  QPushButton* ShowPickButtons[2] = {};
+  QPushButton* SavePicture = nullptr;
+  QPushButton* CopyChances = nullptr;
+  QLabel* Status = nullptr;
+};
