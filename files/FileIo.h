@@ -75,7 +75,8 @@ TFileHandle OpenExisting(const std::string& name, int flags);
 //    and ".tmp", cut to the folder's name limit), which Commit syncs and
 //    renames over the target; the folder is then synced, where it can be
 //    opened. Until the rename, and on every failure before it, the old file
-//    stays byte for byte and no temporary file is left. Temporary files that
+//    stays byte for byte and no temporary file is left; a failing sync of the
+//    folder raises with the new file in place. Temporary files that
 //    earlier saves of the same target left when their process died are
 //    removed; a live process's are not.
 //  - A device, FIFO, socket or folder: refused (EInOutError kNotARegularFile,
@@ -91,7 +92,8 @@ TFileHandle OpenExisting(const std::string& name, int flags);
 //    length and synced. A failure from the first write on may have damaged
 //    the file: it raises EInOutError::WhileOverwriting, whose message says so
 //    (FileMayBeDamaged), and no other failure does.
-// Every failure raises EInOutError with the system's error code.
+// Every failure raises EInOutError with the system's error code, or one of
+// the program's own (101 for a short write).
 class TReplacementFile {
  public:
   // Raises, before anything is written, when an existing target cannot be
