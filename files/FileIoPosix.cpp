@@ -40,8 +40,8 @@ const struct {
   mode_t type;
   const char* kind;
 } kSpecialFiles[] = {
-    {S_IFDIR, "a directory"},          {S_IFIFO, "a FIFO"},         {S_IFCHR, "a character device"},
-    {S_IFBLK, "a block device"},       {S_IFSOCK, "a socket"},
+    {S_IFDIR, "a directory"},    {S_IFIFO, "a FIFO"},     {S_IFCHR, "a character device"},
+    {S_IFBLK, "a block device"}, {S_IFSOCK, "a socket"},
 };
 
 [[noreturn]] void RefuseSpecialFile(const std::string& name, mode_t mode) {
