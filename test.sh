@@ -2,8 +2,8 @@
 # Installs what is missing, then builds and checks the whole tree:
 #   g++     RelWithDebInfo   build, tests
 #   clang++ Debug            build, tests under AddressSanitizer and UBSan
-#   g++     Release          build, tests, the .deb: its files, and (as root)
-#                            an apt install, run and removal
+#   g++     Release          build, tests, the .deb: its files, lintian, and
+#                            (as root) an apt install, run and removal
 #   MinGW-w64 RelWithDebInfo build for Windows, its tests under Wine
 #   clang++ Release, clang++ RelWithDebInfo, g++ Debug: build
 # then the fuzzers. Warnings are errors in every build here.
@@ -32,6 +32,8 @@ rm -f "$ROOT"/build-release/tallyforge_*.deb
 (cd "$ROOT/build-release" && cpack -G DEB >/dev/null)
 deb="$(ls "$ROOT"/build-release/tallyforge_*.deb)"
 "$ROOT/tests/package/check-install-tree.sh" --deb "$deb"
+# Debian's own checker: any error or warning fails the build.
+lintian --fail-on error,warning "$deb"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$ROOT/build-release/CMakeCache.txt")"
 if [ "$(id -u)" -eq 0 ]; then
   "$ROOT/tests/package/apt-round-trip.sh" "$deb" "$version"

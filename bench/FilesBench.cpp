@@ -40,6 +40,15 @@ void BM_SaveRoster(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRoster)->Unit(benchmark::kMicrosecond);
 
+// The roster has a second link, so each save writes it where it stands.
+void BM_SaveRosterInPlace(benchmark::State& state) {
+  ScratchDirectory dir;
+  SaveLineup();
+  std::filesystem::create_hard_link("roster.dat", "second.dat");
+  for (auto _ : state) SaveLineup();
+}
+BENCHMARK(BM_SaveRosterInPlace)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadRoster(benchmark::State& state) {
   ScratchDirectory dir;
   SaveLineup();

@@ -15,11 +15,23 @@ class EProgramError : public std::runtime_error {
 // error number, or one of the codes below.
 class EInOutError : public EProgramError {
  public:
-  static constexpr int kShortRead = 100;   // a read got fewer bytes than asked
-  static constexpr int kShortWrite = 101;  // a write stored fewer bytes than asked
+  static constexpr int kShortRead = 100;        // a read got fewer bytes than asked
+  static constexpr int kShortWrite = 101;       // a write stored fewer bytes than asked
+  static constexpr int kNotARegularFile = 102;  // a save met a device, FIFO, socket or folder
 
   EInOutError(int code, const std::string& fileName);
+  // A save that found something other than a regular file under the name
+  // (`kind`: "a FIFO", "a directory", ...) and left it alone.
+  static EInOutError NotARegularFile(const std::string& fileName, const std::string& kind);
+  // A save that failed after it had begun to overwrite the file where it
+  // stands: unlike every other failure, the old contents may be lost.
+  static EInOutError WhileOverwriting(int code, const std::string& fileName);
+
   int ErrorCode;
+  bool FileMayBeDamaged = false;
+
+ private:
+  EInOutError(int code, const std::string& message, bool fileMayBeDamaged);
 };
 
 // Floating-point errors: these are errors, never silent infinities or NaNs.

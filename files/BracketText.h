@@ -16,9 +16,14 @@ class TTextReader;
 void FormatTeamLine();
 
 // Writes the whole file named by the stem (cut to 18 characters, then ".txt")
-// from the tables. Success is true only when it was completely written and
-// put in place; every failure raises EInOutError and leaves the earlier file
-// as it was.
+// from the tables, as TReplacementFile (files/FileIo.h) saves. Success is true
+// only when it was completely written and put in place; every failure raises
+// EInOutError. A name that leads to a device, FIFO, socket or folder is
+// refused and left alone. A failure leaves the earlier file as it was, byte
+// for byte, except one after the first write to a file written in place (one
+// with a second link, an owner or group this user cannot give a new file, or
+// in a folder that refuses new files): that one says in its message that the
+// file may be damaged.
 void SaveBracketText(std::string_view Stem, bool& Success);
 // SaveBracketText with the stem "brackets", dropping the flag.
 void SaveTextData();

@@ -1,6 +1,7 @@
 // Thin wrappers over the operating system's files for the two lineup files.
 // Every failure raises EInOutError with the system's error code, or 100 for a
-// short read and 101 for a short write.
+// short read and 101 for a short write. What the system calls themselves are
+// lies in files/FileIoPosix.cpp, behind files/FileSystem.h.
 #pragma once
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // The file name of a lineup file: the stem cut to 18 characters, then the
 // extension. No directory part: the file lies in the working directory.
@@ -60,23 +62,42 @@ class TFileHandle {
 // Opens an existing file; an unopenable file gives a handle that is not open.
 TFileHandle OpenExisting(const std::string& name, int flags);
 
-// Replaces a file only once its new contents are completely written: the data
-// goes to a temporary file in the same directory, which is renamed over the
-// target by Commit, and the directory is then synced so the new name lasts.
-// Until the rename, and on every failure before it, the old file stays as it
-// was and the temporary file is removed. A target that is a symbolic link is
-// followed: the file it leads to is replaced, in that file's directory, and
-// the link stays a link.
+// Saves a file so that a failure never costs the old one. Write gathers the
+// new contents; Commit puts them in place; a save that is not committed
+// leaves the old file as it was.
 //
-// One path is not atomic: when the directory refuses the temporary file
-// (permission denied) but the existing file is writable, the file is
-// truncated and written in place, as a plain program would. Refusing the
-// save there would lose the user's work, which is worse than a save that a
-// crash could leave half written.
+// A target that is a symbolic link is followed: the file it leads to is
+// saved, in that file's folder, and the link stays a link. What the name
+// finally leads to decides how:
+//  - Nothing yet, or a regular file with one link whose owner, group and mode
+//    a new file can be given: the contents go to a temporary file beside it
+//    (a hidden name with the target's name, ".tallyforge-", this process's id
+//    and ".tmp", cut to the folder's name limit), which Commit syncs and
+//    renames over the target; the folder is then synced, where it can be
+//    opened. Until the rename, and on every failure before it, the old file
+//    stays byte for byte and no temporary file is left; a failing sync of the
+//    folder raises with the new file in place. Temporary files that
+//    earlier saves of the same target left when their process died are
+//    removed; a live process's are not.
+//  - A device, FIFO, socket or folder: refused (EInOutError kNotARegularFile,
+//    naming the kind) before anything is opened or created; nothing changes.
+//    No open made to check a target can block.
+//  - A regular file with a second link, or whose owner or group a new file
+//    cannot be given, or whose folder refuses new files (EACCES or EPERM on
+//    creating or renaming): written where it stands. Before the first byte is
+//    written the new length is checked against the process's file-size limit
+//    (EFBIG) and the space it needs beyond the old length is reserved (where
+//    the file system can); a failure there leaves the old file byte for byte.
+//    Then the contents are written from the start, the file is cut to their
+//    length and synced. A failure from the first write on may have damaged
+//    the file: it raises EInOutError::WhileOverwriting, whose message says so
+//    (FileMayBeDamaged), and no other failure does.
+// Every failure raises EInOutError with the system's error code, or one of
+// the program's own (101 for a short write).
 class TReplacementFile {
  public:
   // Raises, before anything is written, when an existing target cannot be
-  // opened for writing.
+  // opened for writing or is not a regular file.
   explicit TReplacementFile(std::string targetName);
   TReplacementFile(const TReplacementFile&) = delete;
   TReplacementFile& operator=(const TReplacementFile&) = delete;
@@ -85,11 +106,18 @@ class TReplacementFile {
   void Write(const void* data, std::size_t n);
   void Commit();
 
+  // Where a save stands, as the operating system's side of the files keeps it.
+  struct TSave {
+    std::string Target;    // the name as given, for messages
+    std::string Path;      // the file it leads to once links are followed
+    std::string TempName;  // the temporary file beside it; empty when there is none
+    TFileHandle Temp;      // that file, open for writing
+    TFileHandle Existing;  // the file already there, open for writing in place
+  };
+
  private:
-  std::string Target;  // the name as given, for messages
-  std::string Path;    // the file it leads to once links are followed
-  std::string TempName;
-  TFileHandle Temp;
+  TSave Save;
+  std::string Contents;  // gathered until Commit, which may have to write them in place
   bool Committed = false;
 };
 
@@ -112,12 +140,16 @@ class TTextReader {
 };
 
 // For tests of the failure paths: makes the step-th system call of the saves
-// that follow (1 = the first: open, write, fsync, close, rename, the
-// directory's open and sync) fail with `error`; 0 turns this off. The count
+// that follow (1 = the first) fail with `error`; 0 turns this off. The count
 // restarts with each call.
 void FailSaveStepForTesting(int step, int error = EIO);
 // How many of those system calls the saves since FailSaveStepForTesting made.
 int SaveStepsTakenForTesting();
+// What each of them was, in order: "open target", "create temporary",
+// "chown temporary", "chmod temporary", "write temporary", "sync temporary",
+// "close temporary", "rename", "open folder", "sync folder", "reserve",
+// "write in place", "truncate", "sync in place", "close in place".
+std::vector<std::string> SaveStepNamesForTesting();
 // For tests of a read that fails part-way: reads fail with EIO once this
 // many more bytes have been read; -1 turns this off.
 void FailReadsAfterForTesting(long long bytes);

@@ -4,9 +4,14 @@
 #include <string_view>
 
 // Writes all of Teams to the file named by the stem (cut to 18 characters,
-// then ".dat"). Success is true only when the file was completely written and
-// put in place; every failure raises EInOutError and leaves the earlier file
-// as it was.
+// then ".dat"), as TReplacementFile (files/FileIo.h) saves. Success is true
+// only when the file was completely written and put in place; every failure
+// raises EInOutError. A name that leads to a device, FIFO, socket or folder
+// is refused and left alone. A failure leaves the earlier file as it was,
+// byte for byte, except one after the first write to a file written in place
+// (one with a second link, an owner or group this user cannot give a new
+// file, or in a folder that refuses new files): that one says in its message
+// that the file may be damaged.
 void SaveRoster(std::string_view Stem, bool& Success);
 
 // Reads the file named by the stem into Teams, record by record, at most 64.

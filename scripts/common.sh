@@ -8,7 +8,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-
                 fonts-liberation fonts-dejavu-core)
 # What the tests, benchmarks, fuzzers and the package checks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               desktop-file-utils appstream dpkg-dev xvfb xauth x11-utils file)
+               desktop-file-utils appstream dpkg-dev lintian xvfb xauth x11-utils file)
 # What the Windows cross-build and its tests under Wine need besides.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 

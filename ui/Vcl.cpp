@@ -43,6 +43,7 @@ TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
   setObjectName(QString::fromLatin1(name));
   setMaxLength(std::numeric_limits<int>::max());  // a field holds a text of any length
   SetColor(clWindow);
+  connect(this, &QLineEdit::textChanged, this, &TEdit::UpdateToolTip);
 }
 
 std::string TEdit::Text() const { return ToCodePage(text()); }
@@ -52,7 +53,19 @@ void TEdit::SetText(std::string_view bytes) {
   // Shown from its first character, as people read a name; a text too wide
   // for the field is whole in its tooltip.
   setCursorPosition(0);
-  setToolTip(TextFits() ? QString() : text());
+}
+
+void TEdit::resizeEvent(QResizeEvent* event) {
+  QLineEdit::resizeEvent(event);
+  UpdateToolTip();
+}
+
+void TEdit::UpdateToolTip() {
+  // A tooltip that looks like markup is shown formatted: a name such as
+  // "<b>Gonzaga</b>" is escaped into a paragraph that keeps its spaces.
+  setToolTip(TextFits() ? QString()
+                        : QStringLiteral("<p style='white-space:pre'>") + text().toHtmlEscaped() +
+                              QStringLiteral("</p>"));
 }
 
 bool TEdit::TextFits() const {

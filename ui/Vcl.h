@@ -34,8 +34,7 @@ class TEdit : public QLineEdit, public TResultField {
   TEdit(QWidget* parent, const char* name);
 
   std::string Text() const;               // as bytes of the code page
-  // Sets the text, shown from its start; the tooltip holds a text that does
-  // not fit the field.
+  // Sets the text, shown from its start.
   void SetText(std::string_view bytes) override;
   // Whether the whole text fits the field's width.
   bool TextFits() const;
@@ -43,6 +42,14 @@ class TEdit : public QLineEdit, public TResultField {
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // The tooltip holds the whole text, as plain text, whenever it does not fit
+  // the field; it follows every change of the text, typed or set, and of the
+  // field's width.
+  void UpdateToolTip();
+
   TColor FColor = clWindow;
 };

@@ -93,7 +93,7 @@ TEST_F(BracketTextTest, SaveReplacesTheEarlierFile) {
 TEST_F(BracketTextTest, SaveOverADirectoryRaisesAndLeavesNoTemporaryFile) {
   std::filesystem::create_directory("brackets.txt");
   bool ok = true;
-  EXPECT_EQ(IoErrorCode([&] { SaveBracketText("brackets", ok); }), EISDIR);
+  EXPECT_EQ(IoErrorCode([&] { SaveBracketText("brackets", ok); }), EInOutError::kNotARegularFile);
   EXPECT_FALSE(ok);
   EXPECT_EQ(Entries(), std::vector<std::string>{"brackets.txt"});
 }

@@ -160,10 +160,10 @@ TEST_F(RosterTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(ReadFile("roster.dat").size(), 2048u);
 }
 
-TEST_F(RosterTest, SaveOverADirectoryRaisesTheSystemCode) {
+TEST_F(RosterTest, SaveOverADirectoryIsRefused) {
   std::filesystem::create_directory("roster.dat");
   bool ok = true;
-  EXPECT_EQ(IoErrorCode([&] { SaveRoster("roster", ok); }), EISDIR);
+  EXPECT_EQ(IoErrorCode([&] { SaveRoster("roster", ok); }), EInOutError::kNotARegularFile);
   EXPECT_FALSE(ok);
   EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";
 }

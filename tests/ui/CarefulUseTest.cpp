@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
+#include <QTextDocument>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -55,6 +57,16 @@ const struct {
     {61, "Edit402", "Edit442", "Edit443", "Edit444"},  {62, "Edit403", "Edit445", "Edit446", "Edit447"},
     {63, "Edit404", "Edit448", "Edit449", "Edit450"},  {64, "Edit405", "Edit451", "Edit452", "Edit453"},
 };
+
+// The tooltip as the user reads it: Qt shows a tooltip that may be markup
+// formatted, as its text.
+std::string ShownToolTip(const TEdit& edit) {
+  const QString tip = edit.toolTip();
+  if (!Qt::mightBeRichText(tip)) return tip.toStdString();
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText().toStdString();
+}
 
 // One game of the run: it reads entries A and B of table Source and writes
 // entry Dest of the next table (0 for Champion); its winner shows in Field.
@@ -205,7 +217,7 @@ TEST_F(CarefulUseTest, NamesShowFromTheirStartAndWholeInTheTooltip) {
     const TEdit& edit = Edit(field);
     EXPECT_EQ(edit.cursorPosition(), 0) << field;
     const bool isLong = edit.text().toStdString() == longName;
-    EXPECT_EQ(edit.toolTip().toStdString(), isLong ? longName : "") << field;
+    EXPECT_EQ(ShownToolTip(edit), isLong ? longName : "") << field;
   }
   Form = std::make_unique<TForm1>();
   Click("Button6");
@@ -213,8 +225,35 @@ TEST_F(CarefulUseTest, NamesShowFromTheirStartAndWholeInTheTooltip) {
   const TEdit& row1 = Edit("Edit80");
   EXPECT_EQ(row1.text().toStdString(), longName);
   EXPECT_EQ(row1.cursorPosition(), 0);
-  EXPECT_EQ(row1.toolTip().toStdString(), longName) << "too wide for the 81-pixel name field";
+  EXPECT_EQ(ShownToolTip(row1), longName) << "too wide for the 81-pixel name field";
   EXPECT_TRUE(Edit("Edit81").toolTip().isEmpty()) << "a name that fits needs no tooltip";
+}
+
+TEST_F(CarefulUseTest, ATypedNameUpdatesTheTooltipWhichShowsItAsText) {
+  // One after another into the same field, typed or set by the program: each
+  // tooltip follows the text, and markup shows as written.
+  const struct {
+    QString text;
+    bool typed;
+    bool tooWide;  // for a name field
+  } cases[] = {
+      {QStringLiteral("UC Santa Barbara W"), true, true},
+      {QStringLiteral("Al"), true, false},
+      {QStringLiteral("<b>Gonzaga</b> Bulldogs"), true, true},
+      {QStringLiteral("<i>Saint Mary's</i> &amp;"), false, true},
+      {QStringLiteral("Saint Mary's &amp; Co"), true, true},
+  };
+  TEdit& field = Edit("Edit94");  // East, row 1: a name that can be typed
+  for (const auto& c : cases) {
+    if (c.typed) {
+      field.selectAll();
+      QTest::keyClicks(&field, c.text);
+    } else {
+      field.SetText(c.text.toStdString());
+    }
+    ASSERT_EQ(field.text(), c.text);
+    EXPECT_EQ(ShownToolTip(field), c.tooWide ? c.text.toStdString() : "") << c.text.toStdString();
+  }
 }
 
 TEST_F(CarefulUseTest, AnEntryOfAnyLengthReachesTheNumberSyntax) {

@@ -1,6 +1,9 @@
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
+#include "files/FileIo.h"
 #include "tests/ui/FormTestSupport.h"
 #include "ui/ControlNames.h"
 
@@ -129,8 +132,26 @@ TEST_F(SaveTest, AFailedRosterWriteIsReportedAfterTeamsWasFilled) {
   Click("Button1");
   ASSERT_EQ(Reports.size(), 1);
   EXPECT_TRUE(Reports[0].contains("roster.dat")) << Reports[0].toStdString();
+  EXPECT_FALSE(Reports[0].contains("may be damaged")) << "the directory is left as it was";
   EXPECT_EQ(Teams[64].Name.View(), "T64");
   EXPECT_TRUE(std::filesystem::is_directory("roster.dat"));
+}
+
+TEST_F(SaveTest, ASaveThatMayHaveDamagedTheRosterSaysSo) {
+  WriteFile("roster.dat", "earlier");
+  std::filesystem::create_hard_link("roster.dat", "second.dat");  // so it is written in place
+  TypeLineup();
+  FailSaveStepForTesting(0);
+  Click("Button1");
+  const std::vector<std::string> steps = SaveStepNamesForTesting();
+  const auto firstWrite = std::find(steps.begin(), steps.end(), "write in place");
+  FailSaveStepForTesting(static_cast<int>(firstWrite - steps.begin()) + 1, ENOSPC);
+  Click("Button1");
+  FailSaveStepForTesting(0);
+  ASSERT_NE(firstWrite, steps.end());
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].contains("roster.dat")) << Reports[0].toStdString();
+  EXPECT_TRUE(Reports[0].contains("may be damaged")) << Reports[0].toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The operating system's side of the lineup files: the few procedures a port
+// to another system provides anew (files/FileIoPosix.cpp for POSIX systems),
+// together with TFileHandle's members and OpenExisting. Everything else in
+// files/ is written against these.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "files/FileIo.h"
+
+// Follows links, refuses what is not a regular file, and opens what the save
+// will write: a temporary file beside the target, or the target itself to be
+// written in place. Leaves nothing behind when it raises.
+void BeginSave(TReplacementFile::TSave& save);
+// Puts the contents in place as BeginSave prepared, with the guarantees
+// TReplacementFile promises.
+void FinishSave(TReplacementFile::TSave& save, std::string_view contents);
+// Removes the temporary file of a save that did not finish.
+void AbandonSave(TReplacementFile::TSave& save) noexcept;
+
+// The test hooks, kept here so that every port counts and fails the same
+// steps. Counts one system call of a save, named `step`; true when a test
+// asked this one to fail (errno is then the test's error).
+bool SaveStepFails(const char* step);
+// How many of `wanted` bytes the next read may get before a test's read
+// fault; 0 when the read is to fail with EIO.
+std::size_t BytesBeforeReadFault(std::size_t wanted);
+// Tells the read fault how many bytes a read got.
+void CountBytesRead(std::size_t n);
