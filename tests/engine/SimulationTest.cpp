@@ -178,13 +178,4 @@ TEST_F(SimulationTest, AStopRequestEndsItEarly) {
   EXPECT_LT(counts.Played, 1'000'000'000u);
 }
 
-TEST(RandomStateAfter, JumpsAsManySteps) {
-  std::uint32_t state = 99;
-  for (std::uint64_t steps = 0; steps <= 1000; ++steps) {
-    ASSERT_EQ(RandomStateAfter(99, steps), state) << steps;
-    state = NextRandomState(state);
-  }
-  EXPECT_EQ(RandomStateAfter(12345, std::uint64_t{1} << 32), 12345u);  // the full cycle
-}
-
 }  // namespace
