@@ -66,7 +66,9 @@ void BM_Simulation(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTournaments));
 }
-BENCHMARK(BM_Simulation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time shows what the threads gain; the CPU time of the whole process,
+// what the simulation costs beside the bare loop.
+BENCHMARK(BM_Simulation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The floor for the simulation: the 63 games of a tournament in the run's
 // order, nothing counted, thresholds ready. Winners go into one small array.
