@@ -150,6 +150,16 @@ std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
   return records;
 }
 
+// Where each of the last `count` words of a line ends, a flag after it left out.
+std::vector<std::size_t> WordEnds(const std::string& line, std::size_t count) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (line[i] != ' ' && line[i] != '!' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '!'))
+      ends.push_back(i);
+  if (ends.size() > count) ends.erase(ends.begin(), ends.end() - static_cast<std::ptrdiff_t>(count));
+  return ends;
+}
+
 bool IsValidUtf8(const std::string& text) { return QString::fromUtf8(text).toUtf8().toStdString() == text; }
 
 // No byte that moves a terminal's cursor or changes its colours: no control
@@ -314,7 +324,21 @@ TEST_F(OddsCommandTest, OutputIsTheSameUnderACommaDecimalLocale) {
       outputs[i] = run.Out;
     }
     EXPECT_EQ(outputs[1], outputs[0]) << format;
-    if (std::string(format) == "csv") {
+    if (std::string(format) == "table") {
+      // Each simulated figure and its standard error stand under their exact
+      // figure, and no line ends in a space.
+      const auto lines = Lines(outputs[1]);
+      int simulated = 0;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].empty() || lines[i].back() != ' ') << "[" << lines[i] << "]";
+        if (lines[i].find("simulated") == std::string::npos) continue;
+        ASSERT_TRUE(i >= 1 && i + 1 < lines.size());
+        EXPECT_EQ(WordEnds(lines[i], 6), WordEnds(lines[i - 1], 6)) << lines[i - 1] << "\n" << lines[i];
+        EXPECT_EQ(WordEnds(lines[i + 1], 6), WordEnds(lines[i - 1], 6)) << lines[i - 1] << "\n" << lines[i + 1];
+        ++simulated;
+      }
+      EXPECT_EQ(simulated, 64);
+    } else if (std::string(format) == "csv") {
       for (const auto& record : CsvRecords(outputs[1])) EXPECT_EQ(record.size(), 6u + 4 * 6) << record[0];
     } else if (std::string(format) == "json") {
       QJsonParseError error;
