@@ -78,7 +78,7 @@ QString ChampionText(const TTeamRoundTable& exact) {
   const int first = champions.front();
   const QString chance = QString::number(100 * exact[first - 1][kRoundCount - 1], 'f', 1);
   if (champions.size() > 1)
-    return QStringLiteral("No one likely champion: %1 teams tie at %2%").arg(champions.size()).arg(chance);
+    return QStringLiteral("Likely champion: none alone; %1 teams tie at %2%").arg(champions.size()).arg(chance);
   return QStringLiteral("Likely champion: %1 (%2, %3%)")
       .arg(ShownName(first), QString::fromLatin1(RegionOfSlot(first)), chance);
 }

@@ -430,7 +430,8 @@ int Run(int argc, char** argv) {
                                               simulation.Seed, control);
     }
     progress.Clear();
-    if (simulation.Counts.Played < *options.Tournaments) {
+    // Ctrl-C ends the program even when it came after the last tournament.
+    if (StopRequested.load()) {
       Say("interrupted after " + std::to_string(simulation.Counts.Played) + " of " +
           std::to_string(*options.Tournaments) + " tournaments");
       EndByInterrupt();
