@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 #include "chart/Labels.h"
 #include "files/CodePage.h"
@@ -194,9 +193,10 @@ std::string JsonString(const std::string& utf8) {
       s += '\\';
       s += c;
     } else if (u < 0x20 || u == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", u);
-      s += escape;
+      constexpr char kHex[] = "0123456789abcdef";
+      s += "\\u00";
+      s += kHex[u >> 4];
+      s += kHex[u & 0xF];
     } else {
       s += c;
     }
