@@ -228,12 +228,6 @@ bool TTextReader::AtEnd() {
   return Buffer[Pos] == '\x1A';
 }
 
-std::string TTextReader::ReadLine() {
-  std::string line;
-  ReadLineInPieces([&line](std::string_view piece) { line.append(piece); });
-  return line;
-}
-
 void TTextReader::ReadLineInPieces(const std::function<void(std::string_view)>& take) {
   for (;;) {
     if (Pos == Len && !Fill()) return;

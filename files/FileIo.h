@@ -102,11 +102,9 @@ class TTextReader {
   explicit TTextReader(TFileHandle& file) : File(file) {}
 
   bool AtEnd();
-  // Reads the next line, without its line end. Call only when !AtEnd().
-  std::string ReadLine();
-  // Reads the next line as ReadLine does, handing it to `take` in pieces as
-  // they come from the buffer, so that a caller keeping only part of a line
-  // never holds all of it. Call only when !AtEnd().
+  // Reads the next line, without its line end, handing it to `take` in pieces
+  // as they come from the buffer, so that a caller keeping only part of a
+  // line never holds all of it. Call only when !AtEnd().
   void ReadLineInPieces(const std::function<void(std::string_view)>& take);
 
  private:
