@@ -1,7 +1,11 @@
-// Exact odds for a lineup, and the simulation beside a bare loop of the same
-// draws and game rule.
+// Exact odds for a lineup, the exact flag test of a simulated figure, and the
+// simulation beside a bare loop of the same draws and game rule. The bare
+// loop plays tournament after tournament from where the last one ended; the
+// simulation adds each tournament's own start state, the counting and the
+// threads.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/Game.h"
@@ -30,6 +34,24 @@ void BM_ExactOdds(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactOdds)->Unit(benchmark::kMicrosecond);
 
+// The 384 flag tests of a report, at the largest simulation: counts a few
+// standard errors from the exact figures, where the tails take the most terms.
+void BM_FlagTests(benchmark::State& state) {
+  FillLineup();
+  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  const std::uint64_t n = kMostSimulatedTournaments;
+  for (auto _ : state) {
+    int flagged = 0;
+    for (const auto& team : exact)
+      for (const double p : team) {
+        const double count = p * n + 3 * std::sqrt(p * (1 - p) * n);
+        flagged += CompareWithExact(static_cast<std::uint64_t>(count), n, p).Flagged;
+      }
+    benchmark::DoNotOptimize(flagged);
+  }
+}
+BENCHMARK(BM_FlagTests)->Unit(benchmark::kMillisecond);
+
 constexpr std::uint64_t kTournaments = 100000;
 
 void BM_Simulation(benchmark::State& state) {
@@ -44,7 +66,9 @@ void BM_Simulation(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTournaments));
 }
-BENCHMARK(BM_Simulation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time shows what the threads gain; the CPU time of the whole process,
+// what the simulation costs beside the bare loop.
+BENCHMARK(BM_Simulation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The floor for the simulation: the 63 games of a tournament in the run's
 // order, nothing counted, thresholds ready. Winners go into one small array.

@@ -1,8 +1,5 @@
 #include "chart/ChancesPicture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
@@ -11,9 +8,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "chart/Labels.h"
+#include "engine/Errors.h"
 #include "files/CodePage.h"
+#include "files/FileIo.h"
 
 namespace {
 
@@ -55,19 +55,55 @@ QFont Font(int pixelSize, bool bold = false) {
   return font;
 }
 
-QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+// Text from outside (a file name) as Qt text, with control characters shown
+// as U+FFFD.
+QString Shown(const std::string& text) { return QString::fromStdString(VisibleText(text)); }
+QString ShownName(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
+
+// Draws text in `box` with the font the painter has, elided with an ellipsis
+// at `elide` when it is too wide, so that no character is cut by the box.
+void DrawElided(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text,
+                Qt::TextElideMode elide = Qt::ElideRight) {
+  p.drawText(box, align | Qt::AlignVCenter, p.fontMetrics().elidedText(text, elide, box.width()));
+}
+
+// Draws a number in `box`: in a smaller font, down to kSmallestNumberSize,
+// when it does not fit at `pixelSize`, elided beyond that, never cut.
+constexpr int kSmallestNumberSize = 7;
+void DrawFitted(QPainter& p, const QRect& box, Qt::Alignment align, const QString& text, int pixelSize,
+                bool bold = false) {
+  for (int size = pixelSize;; --size) {
+    p.setFont(Font(size, bold));
+    if (p.fontMetrics().horizontalAdvance(text) <= box.width() || size == kSmallestNumberSize) break;
+  }
+  DrawElided(p, box, align, text);
+  p.setFont(Font(pixelSize, bold));
+}
+
+// The likely champion with its chance, or the tie of several.
+QString ChampionText(const TTeamRoundTable& exact) {
+  const std::vector<int> champions = LikelyChampions(exact);
+  const int first = champions.front();
+  const QString chance = QString::number(100 * exact[first - 1][kRoundCount - 1], 'f', 1);
+  if (champions.size() > 1)
+    return QStringLiteral("Likely champion: none alone; %1 teams tie at %2%").arg(champions.size()).arg(chance);
+  return QStringLiteral("Likely champion: %1 (%2, %3%)")
+      .arg(ShownName(first), QString::fromLatin1(RegionOfSlot(first)), chance);
+}
 
 void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact) {
+  const int width = kChancesPictureWidth - 2 * kMargin;
   p.setPen(kInk);
   p.setFont(Font(20, true));
-  p.drawText(QRect(kMargin, kMargin, kChancesPictureWidth - 2 * kMargin, 30), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Chances to reach each round: ") + Utf8(lineupName));
-  const int champion = LikelyChampion(exact);
+  const QString title = QStringLiteral("Chances to reach each round: ");
+  const int titleWidth = p.fontMetrics().horizontalAdvance(title);
+  p.drawText(QRect(kMargin, kMargin, titleWidth, 30), Qt::AlignLeft | Qt::AlignVCenter, title);
+  // A long file name keeps its start and its end.
+  DrawElided(p, QRect(kMargin + titleWidth, kMargin, width - titleWidth, 30), Qt::AlignLeft, Shown(lineupName),
+             Qt::ElideMiddle);
   p.setFont(Font(13));
-  p.drawText(QRect(kMargin, kMargin + 32, kChancesPictureWidth - 2 * kMargin, 22), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Exact figures from the strength numbers and the game rule. Likely champion: %1 (%2, %3%)")
-                 .arg(Utf8(CodePageToUtf8(Teams[champion].Name.View())), QString::fromLatin1(RegionOfSlot(champion)),
-                      QString::number(100 * exact[champion - 1][kRoundCount - 1], 'f', 1)));
+  DrawElided(p, QRect(kMargin, kMargin + 32, width, 22), Qt::AlignLeft,
+             QStringLiteral("Exact figures from the strength numbers and the game rule. ") + ChampionText(exact));
 }
 
 void PaintHeader(QPainter& p, int top) {
@@ -89,20 +125,20 @@ void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, int slot, int top) 
   const TTeam& team = Teams[slot];
   p.setFont(Font(12));
   p.setPen(kInk);
-  const auto text = [&](int left, int width, const QString& s, Qt::Alignment align) {
-    p.drawText(QRect(left, top, width, kRowHeight), align | Qt::AlignVCenter, s);
+  const auto number = [&](int left, int width, const QString& s) {
+    DrawFitted(p, QRect(left, top, width, kRowHeight), Qt::AlignRight, s, 12);
   };
   int x = kMargin;
-  text(x, kSlotWidth - 6, QString::number(slot), Qt::AlignRight);
-  text(x += kSlotWidth, kNameWidth, Utf8(CodePageToUtf8(team.Name.View())), Qt::AlignLeft);
-  text(x += kNameWidth, kRankWidth - 6, QString::number(team.Rank), Qt::AlignRight);
-  text(x += kRankWidth, kRecordWidth - 6, QStringLiteral("%1-%2").arg(team.Wins).arg(team.Losses), Qt::AlignRight);
+  number(x, kSlotWidth - 6, QString::number(slot));
+  DrawElided(p, QRect(x += kSlotWidth, top, kNameWidth - 6, kRowHeight), Qt::AlignLeft, ShownName(slot));
+  number(x += kNameWidth, kRankWidth - 6, QString::number(team.Rank));
+  number(x += kRankWidth, kRecordWidth - 6, QStringLiteral("%1-%2").arg(team.Wins).arg(team.Losses));
   for (int round = 0; round < kRoundCount; ++round) {
     const double chance = exact[slot - 1][round];
     const QRect cell(kCellsLeft + round * kCellWidth, top, kCellWidth - 1, kRowHeight - 1);
     p.fillRect(cell, ChanceShade(chance));
     p.setPen(ChanceInk(chance));
-    p.drawText(cell, Qt::AlignCenter, ChanceText(chance));
+    DrawFitted(p, cell.adjusted(2, 0, -2, 0), Qt::AlignHCenter, ChanceText(chance), 12);
   }
 }
 
@@ -134,24 +170,19 @@ bool EndsWith(const std::string& name, const char* suffix) {
   return true;
 }
 
-// Writes the whole picture; "" or the reason it failed.
-std::string WriteBytes(const std::string& fileName, const QByteArray& bytes) {
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::strerror(errno);
-  const char* data = bytes.constData();
-  std::size_t left = static_cast<std::size_t>(bytes.size());
-  while (left > 0) {
-    const ssize_t w = ::write(fd, data, left);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      const int code = w < 0 ? errno : ENOSPC;
-      ::close(fd);
-      return std::strerror(code);
-    }
-    data += w;
-    left -= static_cast<std::size_t>(w);
+// Saves the picture as the lineup files are saved: into a temporary file
+// beside the target, renamed over it once complete, so a failed write leaves
+// an earlier picture as it was. "" or the reason it failed.
+std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
+  try {
+    TReplacementFile file(fileName);
+    file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    file.Commit();
+  } catch (const EInOutError& e) {
+    return e.ErrorCode == EInOutError::kShortRead || e.ErrorCode == EInOutError::kShortWrite
+               ? std::string(e.what())
+               : std::string(std::strerror(e.ErrorCode));
   }
-  if (::close(fd) != 0) return std::strerror(errno);
   return "";
 }
 
@@ -190,7 +221,7 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
     svg.setOutputDevice(&buffer);
     svg.setSize(QSize(kChancesPictureWidth, kChancesPictureHeight));
     svg.setViewBox(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight));
-    svg.setTitle(QStringLiteral("Chances to reach each round: ") + Utf8(lineupName));
+    svg.setTitle(QStringLiteral("Chances to reach each round: ") + Shown(lineupName));
     QPainter painter(&svg);
     PaintChances(painter, lineupName, exact);
   } else {
@@ -202,5 +233,5 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
     }
     if (!image.save(&buffer, "PNG")) return "the PNG image could not be encoded";
   }
-  return WriteBytes(fileName, bytes);
+  return SaveBytes(fileName, bytes);
 }

@@ -1,7 +1,9 @@
 // The chances as a picture: the 64 teams down the side grouped by region, the
 // six rounds across, each cell shaded by its chance with the percentage in it,
-// a title naming the lineup file and a legend. Needs a QGuiApplication (the
-// offscreen platform will do), no display.
+// a title naming the lineup file and a legend. Control characters in names
+// show as U+FFFD; a name too long for its column ends in an ellipsis, and a
+// number too wide is drawn smaller, then elided, never cut. Needs a
+// QGuiApplication (the offscreen platform will do), no display.
 #pragma once
 
 #include <string>
@@ -27,7 +29,10 @@ QString ChanceText(double chance);
 void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact);
 
 // Writes the picture to fileName: PNG when it ends in ".png", SVG when it
-// ends in ".svg" (either case). Returns "" when written, else the reason.
+// ends in ".svg" (either case). It is saved as the lineup files are: into a
+// temporary file beside the target (through a link, beside the file the link
+// leads to), then renamed over it, so a failed write keeps an earlier
+// picture. Returns "" when written, else the reason.
 std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
                                 const std::string& fileName);
 

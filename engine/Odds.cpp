@@ -10,7 +10,9 @@ EUnplayableRecord::EUnplayableRecord(int slot, std::string_view name, int round,
     : EProgramError("slot " + std::to_string(slot) + " (\"" + std::string(name) +
                     "\"): no strength number in round " + std::to_string(round + 1) + ": " +
                     reason),
-      Slot(slot) {}
+      Slot(slot),
+      Round(round),
+      Reason(reason) {}
 
 TTeamRoundTable ComputeRoundStrengths(const TTable<64>& teams) {
   TTeamRoundTable strengths{};
@@ -59,4 +61,12 @@ int LikelyChampion(const TTeamRoundTable& exact) {
   for (int t = 1; t < kTeamCount; ++t)
     if (exact[t][kRoundCount - 1] > exact[best][kRoundCount - 1]) best = t;
   return best + 1;
+}
+
+std::vector<int> LikelyChampions(const TTeamRoundTable& exact) {
+  const double best = exact[LikelyChampion(exact) - 1][kRoundCount - 1];
+  std::vector<int> slots;
+  for (int t = 0; t < kTeamCount; ++t)
+    if (exact[t][kRoundCount - 1] >= best * (1 - 1e-12)) slots.push_back(t + 1);
+  return slots;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Errors.h"
 #include "engine/Tables.h"
@@ -22,6 +23,8 @@ class EUnplayableRecord : public EProgramError {
  public:
   EUnplayableRecord(int slot, std::string_view name, int round, const std::string& reason);
   int Slot;
+  int Round;           // from 0
+  std::string Reason;  // the floating-point error
 };
 
 // The strength number of every team in every round, as the run computes it:
@@ -37,3 +40,7 @@ TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths);
 
 // The slot (1-64) with the highest chance to be champion; the lowest slot on a tie.
 int LikelyChampion(const TTeamRoundTable& exact);
+// Every slot (1-64) with the highest chance to be champion, in slot order:
+// more than one when they tie. Chances that differ only by the rounding of
+// their sums (a relative 1e-12) tie.
+std::vector<int> LikelyChampions(const TTeamRoundTable& exact);

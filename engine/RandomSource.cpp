@@ -43,16 +43,3 @@ void StirRandom() {
   const std::int32_t n = RandomBelow(5);
   for (std::int32_t i = 0; i <= n; ++i) RandomFraction();
 }
-
-std::uint32_t RandomStateAfter(std::uint32_t state, std::uint64_t steps) {
-  // A step is the affine map x -> a x + c mod 2^32; square it for each bit of
-  // the count and apply the maps of the bits that are set.
-  std::uint32_t a = kRandomMultiplier;
-  std::uint32_t c = 1u;
-  for (; steps != 0; steps >>= 1) {
-    if (steps & 1u) state = a * state + c;
-    c = a * c + c;
-    a = a * a;
-  }
-  return state;
-}

@@ -13,9 +13,6 @@ inline constexpr std::uint32_t kRandomMultiplier = 134775813u;  // 0x08088405
 // One step of the generator from a given state: state * 134775813 + 1 mod 2^32.
 constexpr std::uint32_t NextRandomState(std::uint32_t state) { return state * kRandomMultiplier + 1u; }
 
-// The state `steps` steps after `state`, in a number of operations that grows
-// with the logarithm of `steps` (the generator's cycle is 2^32 states).
-std::uint32_t RandomStateAfter(std::uint32_t state, std::uint64_t steps);
 
 // Sets RandomState to the current UTC time of day in milliseconds.
 void SeedRandomFromClock();

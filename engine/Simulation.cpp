@@ -5,16 +5,21 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "engine/Binomial.h"
 #include "engine/Game.h"
-#include "engine/RandomSource.h"
 
 namespace {
 
-constexpr std::uint64_t kStretchLength = (std::uint64_t{1} << 32) / kSimulationStretches;
-constexpr std::uint64_t kTournamentsPerReport = 1024;
+// Tournament numbers are handed out in chunks of this many: few enough hand-outs
+// to cost nothing, small enough for every thread to finish at about the same
+// time and for a stop request to be seen quickly.
+constexpr std::uint64_t kChunkTournaments = 1024;
+
+unsigned ThreadStartsToFail = 0;
 
 // The teams of each region's games in a round: 8, 4, 2 and 1 per region.
 constexpr int GamesPerRegion(int round) { return 8 >> round; }
@@ -44,7 +49,7 @@ struct TSharedRun {
   std::uint64_t Tournaments;
   std::uint32_t Seed;
   const std::atomic<bool>* Stop;
-  std::atomic<int> NextStretch{0};
+  std::atomic<std::uint64_t> NextChunk{0};
   std::atomic<std::uint64_t> Played{0};
   std::mutex Lock;
   std::condition_variable Finished;
@@ -56,36 +61,34 @@ bool StopAsked(const TSharedRun& run) {
   return run.Stop != nullptr && run.Stop->load(std::memory_order_relaxed);
 }
 
-void PlayStretch(TSharedRun& run, int stretch, TSimulationCounts& counts) {
-  const auto j = static_cast<std::uint64_t>(stretch);
-  const std::uint64_t count = run.Tournaments / kSimulationStretches +
-                              (j < run.Tournaments % kSimulationStretches ? 1 : 0);
-  std::uint32_t state = RandomStateAfter(run.Seed, j * kStretchLength);
+void PlayChunk(const TSharedRun& run, std::uint64_t first, std::uint64_t end, TSimulationCounts& counts) {
   TTournamentWinners result;
-  std::uint64_t unreported = 0;
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (std::uint64_t i = first; i < end; ++i) {
+    std::uint32_t state = TournamentStartState(run.Seed, i);
     PlayTournamentDraws(run.Pass, state, result);
     for (int round = 0; round < kRoundCount; ++round) {
       const auto& winners = result.Winners[round];
       for (int d = 0; d < (kTeamCount >> (round + 1)); ++d)
         ++counts.Won[winners[d]][round];
     }
-    ++counts.Played;
-    if (++unreported == kTournamentsPerReport) {
-      run.Played.fetch_add(unreported, std::memory_order_relaxed);
-      unreported = 0;
-      if (StopAsked(run)) return;
-    }
   }
-  run.Played.fetch_add(unreported, std::memory_order_relaxed);
+  counts.Played += end - first;
 }
 
-void Work(TSharedRun& run) {
+// Plays chunks until none is left or a stop is asked for, then adds its counts
+// to the total. `betweenChunks` runs after each chunk when the calling thread
+// plays alone.
+void Work(TSharedRun& run, const std::function<void()>& betweenChunks = {}) {
   TSimulationCounts counts;
   for (;;) {
-    const int stretch = run.NextStretch.fetch_add(1);
-    if (stretch >= kSimulationStretches || StopAsked(run)) break;
-    PlayStretch(run, stretch, counts);
+    if (StopAsked(run)) break;
+    const std::uint64_t chunk = run.NextChunk.fetch_add(1);
+    const std::uint64_t first = chunk * kChunkTournaments;
+    if (first >= run.Tournaments) break;
+    const std::uint64_t end = std::min(run.Tournaments, first + kChunkTournaments);
+    PlayChunk(run, first, end, counts);
+    run.Played.fetch_add(end - first, std::memory_order_relaxed);
+    if (betweenChunks) betweenChunks();
   }
   std::lock_guard guard(run.Lock);
   run.Total.Played += counts.Played;
@@ -93,6 +96,14 @@ void Work(TSharedRun& run) {
     for (std::size_t r = 0; r < counts.Won[t].size(); ++r) run.Total.Won[t][r] += counts.Won[t][r];
   --run.Running;
   run.Finished.notify_all();
+}
+
+std::thread StartWorker(TSharedRun& run) {
+  if (ThreadStartsToFail > 0) {
+    --ThreadStartsToFail;
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  }
+  return std::thread(Work, std::ref(run), std::function<void()>{});
 }
 
 }  // namespace
@@ -112,18 +123,54 @@ void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTourname
   PlayRound(pass, 5, 0, 1, state, result);
 }
 
+std::uint32_t TournamentStartState(std::uint32_t seed, std::uint64_t number) {
+  // splitmix64: the counter advanced by the golden-ratio increment, then its
+  // finaliser, whose every output bit depends on every input bit.
+  std::uint64_t z = ((std::uint64_t{seed} << 32) + number) + 0x9E3779B97F4A7C15u;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return static_cast<std::uint32_t>(z ^ (z >> 31));
+}
+
+void FailThreadStartsForTesting(unsigned count) { ThreadStartsToFail = count; }
+
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
                                       std::uint32_t seed, const TSimulationControl& control) {
   TSharedRun run(pass, tournaments, seed, control.Stop);
+  const std::uint64_t chunks = (tournaments + kChunkTournaments - 1) / kChunkTournaments;
   unsigned threads = control.Threads != 0 ? control.Threads : std::thread::hardware_concurrency();
-  threads = std::clamp(threads, 1u, static_cast<unsigned>(kSimulationStretches));
-  run.Running = threads;
+  threads = std::clamp(threads, 1u, kMostSimulationThreads);
+  threads = static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(threads, chunks)));
 
+  const auto interval = std::chrono::duration<double>(control.ProgressIntervalSeconds);
   std::vector<std::thread> workers;
   workers.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) workers.emplace_back(Work, std::ref(run));
-  {
-    const auto interval = std::chrono::duration<double>(control.ProgressIntervalSeconds);
+  for (unsigned i = 0; i < threads; ++i) {
+    {
+      std::lock_guard guard(run.Lock);
+      ++run.Running;
+    }
+    try {
+      workers.push_back(StartWorker(run));
+    } catch (const std::system_error&) {
+      // This share goes to the threads that did start.
+      std::lock_guard guard(run.Lock);
+      --run.Running;
+    }
+  }
+
+  if (workers.empty()) {
+    // No thread could be started: the calling thread plays every chunk and
+    // reports progress between them.
+    run.Running = 1;
+    auto lastReport = std::chrono::steady_clock::now();
+    Work(run, [&] {
+      const auto now = std::chrono::steady_clock::now();
+      if (!control.Progress || now - lastReport < interval) return;
+      lastReport = now;
+      control.Progress(run.Played.load(std::memory_order_relaxed));
+    });
+  } else {
     std::unique_lock lock(run.Lock);
     while (!run.Finished.wait_for(lock, interval, [&] { return run.Running == 0; })) {
       if (control.Progress) {
@@ -134,15 +181,21 @@ TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tour
     }
   }
   for (auto& worker : workers) worker.join();
+  run.Total.Threads = workers.empty() ? 1 : static_cast<unsigned>(workers.size());
   return run.Total;
 }
 
 TEstimate CompareWithExact(std::uint64_t count, std::uint64_t played, double exact) {
   TEstimate e;
   if (played == 0) return e;
+  exact = std::clamp(exact, 0.0, 1.0);  // a sum of products may pass 1 by a rounding
   const auto n = static_cast<double>(played);
   e.Estimate = static_cast<double>(count) / n;
   e.StandardError = std::sqrt(exact * (1.0 - exact) / n);
-  e.Flagged = std::abs(e.Estimate - exact) > kFlagStandardErrors * e.StandardError;
+  // Only the tail on the count's side of the mean can be small: the two add
+  // up to more than 1.
+  const double tail = static_cast<double>(count) >= exact * n ? BinomialUpperTail(count, played, exact)
+                                                               : BinomialLowerTail(count, played, exact);
+  e.Flagged = tail < kFlagTailChance;
   return e;
 }

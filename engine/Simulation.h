@@ -1,19 +1,23 @@
 // Many tournaments played exactly as "Run" plays them, counted: how often
 // each team won its game in each round.
 //
-// Seeds and stretches. The generator's cycle of 2^32 states is cut into 256
-// stretches of 2^24 states; stretch j starts 2^24 * j steps after the seed.
-// Tournament number i (from 0) is played in stretch i mod 256, and the
-// tournaments of one stretch follow each other as repeated runs do, each
-// starting where the one before it ended. A tournament takes about 400
-// draws, so stretches do not overlap until N passes about 10 million
-// tournaments (40,000 a stretch); beyond that the draws of a stretch run
-// into the next one, which no scheme can avoid with 2^32 states. The first
-// tournament starts at the seed itself, as a run from that state would.
+// Start states. Tournament number i (from 0) of a simulation from seed S
+// starts from its own generator state, TournamentStartState(S, i): the
+// splitmix64 finaliser of the 64-bit counter (S << 32) + i, taken to its low
+// 32 bits. Those states lie spread over the generator's whole cycle of 2^32,
+// unrelated to one another, and each tournament then plays from its state
+// exactly as a run does. That is also what a user's run is: the state at the
+// moment of the click lies anywhere on the cycle (a seed from the clock, the
+// timer's stirring). So the counts estimate the chance of a run started at a
+// random moment, the tournaments are independent draws of that chance, and
+// the standard error of a binomial count is honest for any N up to
+// kMostSimulatedTournaments.
 //
-// Threads. Stretches are handed out to threads one at a time; the counts are
-// integers added together, so the result for a given seed and N is the same
-// whatever the number of threads and whichever thread played which stretch.
+// Threads. The tournament numbers are handed out to threads in chunks; the
+// counts are integers added together, so the result for a given seed and N
+// is the same whatever the number of threads and whichever thread played
+// which chunk. A thread that cannot be started leaves its share to those that
+// were; when none can be, the calling thread plays them all.
 #pragma once
 
 #include <array>
@@ -23,12 +27,16 @@
 
 #include "engine/Odds.h"
 
-inline constexpr int kSimulationStretches = 256;
 inline constexpr std::uint64_t kMostSimulatedTournaments = 1'000'000'000;
+inline constexpr unsigned kMostSimulationThreads = 1024;
 
 // Per team slot (index slot - 1) and round: the pass threshold of its strength.
 using TPassTable = std::array<std::array<std::uint32_t, kRoundCount>, kTeamCount>;
 TPassTable ComputePassThresholds(const TTeamRoundTable& strengths);
+
+// The generator state tournament `number` (below 2^32) of a simulation from
+// `seed` starts from.
+std::uint32_t TournamentStartState(std::uint32_t seed, std::uint64_t number);
 
 // The winners of one tournament: Winners[round][d] is the slot - 1 of the team
 // that filled entry d + 1 of that round's destination table (RoundOf32 for the
@@ -46,10 +54,11 @@ void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTourname
 struct TSimulationCounts {
   std::uint64_t Played = 0;
   std::array<std::array<std::uint64_t, kRoundCount>, kTeamCount> Won{};
+  unsigned Threads = 0;  // the threads that played them (the calling thread counts as one)
 };
 
 struct TSimulationControl {
-  unsigned Threads = 0;                       // 0: one per core
+  unsigned Threads = 0;                       // 0: one per core; at most kMostSimulationThreads
   const std::atomic<bool>* Stop = nullptr;    // when set, the threads stop early
   // Called on the calling thread about every `ProgressInterval` while the
   // simulation runs, with the number of tournaments played so far.
@@ -62,11 +71,18 @@ struct TSimulationControl {
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
                                       std::uint32_t seed, const TSimulationControl& control = {});
 
+// For tests: the next `count` threads that SimulateTournaments starts fail to
+// start, as they do on a system out of threads (std::system_error).
+void FailThreadStartsForTesting(unsigned count);
+
 // A simulated figure beside the exact one. The standard error is that of a
-// count of Played tries with the exact chance, sqrt(p (1 - p) / Played); a
-// figure more than kFlagStandardErrors of them away from the exact chance is
-// flagged, a sign that the generator is not fair for this use.
+// count of Played tries with the exact chance, sqrt(p (1 - p) / Played). The
+// figure is flagged when its count is improbable under the exact chance, a
+// sign that the generator is not fair for this use: by the exact binomial
+// distribution of the count, two-sided, at the level of 4.5 standard errors
+// of a normal law (a chance of kFlagTailChance on each side).
 inline constexpr double kFlagStandardErrors = 4.5;
+inline constexpr double kFlagTailChance = 3.3976731247300615e-06;  // erfc(4.5 / sqrt 2) / 2
 struct TEstimate {
   double Estimate = 0;
   double StandardError = 0;

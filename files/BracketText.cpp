@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -109,12 +110,55 @@ void StoreParsedLine(std::int32_t& NextSlot, std::string_view Line) {
   if (NextSlot < std::numeric_limits<std::int32_t>::max()) ++NextSlot;
 }
 
-void ReadBracketLines(TTextReader& File) {
+void AppendToCompactLine(TCompactTeamLine& Line, std::string_view Piece) {
+  constexpr int kNameLength = 18;
+  constexpr int kDigitsToClamp = 11;  // 11 significant digits exceed the largest number
+  constexpr std::size_t kAsRead = 5;  // the length and first-character rules look no further
+  for (const char c : Piece) {
+    const bool asRead = Line.Seen < kAsRead;
+    if (asRead) ++Line.Seen;
+    bool keep = asRead;
+    if (Line.Numbers == 3) {
+      // ParseTeamLine stops after the third number.
+    } else if (Line.InName) {
+      if (c == ',') {
+        Line.InName = false;
+        keep = true;
+      } else if (Line.NameLength < kNameLength) {
+        ++Line.NameLength;
+        keep = true;
+      }
+    } else if (IsDigit(c)) {
+      if (!Line.InNumber) {
+        Line.InNumber = true;
+        Line.SignificantDigits = 0;
+        Line.RunKept = false;
+      }
+      if (Line.SignificantDigits == 0 && c == '0') {
+        keep = keep || !Line.RunKept;  // one zero stands for every leading zero
+      } else if (Line.SignificantDigits < kDigitsToClamp) {
+        ++Line.SignificantDigits;
+        keep = true;
+      }
+      Line.RunKept = Line.RunKept || keep;
+    } else if (Line.InNumber) {
+      Line.InNumber = false;
+      ++Line.Numbers;
+      keep = true;  // what ends the number
+    }
+    if (keep && Line.Length < TCompactTeamLine::kCapacity) Line.Text[Line.Length++] = c;
+  }
+}
+
+std::int32_t ReadBracketLines(TTextReader& File) {
   std::int32_t nextSlot = 1;
   while (!File.AtEnd()) {
-    StoreParsedLine(nextSlot, File.ReadLine());
+    TCompactTeamLine line;
+    File.ReadLineInPieces([&line](std::string_view piece) { AppendToCompactLine(line, piece); });
+    StoreParsedLine(nextSlot, line.View());
     if (nextSlot > kSlotCount) break;
   }
+  return nextSlot - 1;
 }
 
 void LoadBracketText(bool& Success) {
@@ -127,10 +171,11 @@ void LoadBracketText(bool& Success) {
   ReadBracketFile(file);
 }
 
-void ReadBracketFile(TFileHandle& File) {
+int ReadBracketFile(TFileHandle& File) {
   ClearTeams();
   ClearResults();
   TTextReader reader(File);
-  ReadBracketLines(reader);
+  const std::int32_t filled = ReadBracketLines(reader);
   File.Close();
+  return std::min(filled, std::int32_t{kTeamCount});
 }

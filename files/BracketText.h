@@ -5,6 +5,7 @@
 // Name,Rank,Wins,Losses, cut to 30 characters.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -35,12 +36,39 @@ void SaveTextData();
 void LoadBracketText(bool& Success);
 
 // Replaces the tables from an open bracket text file, as LoadBracketText
-// does once the file is open and is no directory.
+// does once the file is open and is no directory. Returns how many of the 64
+// teams the file held (the other slots of Teams are empty).
 class TFileHandle;
-void ReadBracketFile(TFileHandle& File);
+int ReadBracketFile(TFileHandle& File);
 
 // Reads lines until the end of the file or until slot 112 has been filled.
-void ReadBracketLines(TTextReader& File);
+// Returns how many slots were filled, from slot 1 on. Each line is kept only
+// as far as ParseTeamLine can use it (a compact team line), so a line of any
+// length takes little memory.
+std::int32_t ReadBracketLines(TTextReader& File);
+
+// A line cut down, as it is read, to what ParseTeamLine uses, so that
+// ParseTeamLine gives the same result for it as for the whole line: its first
+// five characters as they are (for the length and first-character rules),
+// the name's first 18 characters and the comma after them, then each digit
+// run without its leading zeros but one and no longer than 11 digits (enough
+// to pass the largest number), each followed by the one non-digit that ends
+// it, up to the third number. Nothing else changes what the line gives.
+struct TCompactTeamLine {
+  static constexpr std::size_t kCapacity = 5 + 18 + 1 + 3 * (1 + 11 + 1);
+  char Text[kCapacity];
+  std::size_t Length = 0;
+  std::size_t Seen = 0;        // characters of the line so far, counted up to 5
+  int NameLength = 0;          // characters of the name kept
+  bool InName = true;          // no comma yet
+  bool InNumber = false;       // inside a digit run
+  int SignificantDigits = 0;   // of the current digit run, kept
+  bool RunKept = false;        // a digit of the current run was kept
+  int Numbers = 0;             // digit runs ended by a non-digit
+  std::string_view View() const { return {Text, Length}; }
+};
+// Adds the next piece of the line.
+void AppendToCompactLine(TCompactTeamLine& Line, std::string_view Piece);
 
 // Stores a valid line in slot NextSlot (if it is 1 to 112) and advances it.
 void StoreParsedLine(std::int32_t& NextSlot, std::string_view Line);

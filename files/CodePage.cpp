@@ -15,11 +15,63 @@ void AppendUtf8(char32_t c, std::string& out) {
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {  // every character of the code page lies below 0x10000
+  } else {  // every character written here lies below 0x10000
     out += static_cast<char>(0xE0 | (c >> 12));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` and its
+// character; 0 when it is not one (a stray continuation byte, an overlong
+// form, a surrogate, a value past U+10FFFF or a sequence cut short).
+std::size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length;
+  char32_t lowest;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead < 0xE0) {
+    length = 2, c = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    length = 3, c = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    length = 4, c = lead & 0x07, lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+  return length;
+}
+
+// The text of `bytes` with each byte outside a well-formed sequence, and
+// each control character when `visible`, replaced.
+std::string Utf8Text(std::string_view bytes, bool visible) {
+  std::string text;
+  text.reserve(bytes.size());
+  while (!bytes.empty()) {
+    char32_t c = 0;
+    const std::size_t length = DecodeUtf8(bytes, c);
+    if (length == 0 || (visible && IsControl(c))) {
+      AppendUtf8(kReplacement, text);
+      bytes.remove_prefix(length == 0 ? 1 : length);
+    } else {
+      text.append(bytes.substr(0, length));
+      bytes.remove_prefix(length);
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -41,3 +93,9 @@ std::string CodePageToUtf8(std::string_view bytes) {
   for (const char b : bytes) AppendUtf8(CodePageCharacter(static_cast<unsigned char>(b)), text);
   return text;
 }
+
+std::string ValidUtf8(std::string_view bytes) { return Utf8Text(bytes, false); }
+
+std::string VisibleText(std::string_view bytes) { return Utf8Text(bytes, true); }
+
+std::string VisibleName(std::string_view bytes) { return VisibleText(CodePageToUtf8(bytes)); }

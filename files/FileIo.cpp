@@ -81,18 +81,17 @@ bool TTextReader::AtEnd() {
   return Buffer[Pos] == '\x1A';
 }
 
-std::string TTextReader::ReadLine() {
-  std::string line;
+void TTextReader::ReadLineInPieces(const std::function<void(std::string_view)>& take) {
   for (;;) {
-    if (Pos == Len && !Fill()) return line;
+    if (Pos == Len && !Fill()) return;
     std::size_t i = Pos;
     while (i < Len && Buffer[i] != '\r' && Buffer[i] != '\x1A') ++i;
-    line.append(Buffer + Pos, i - Pos);
+    if (i > Pos) take(std::string_view(Buffer + Pos, i - Pos));
     Pos = i;
     if (Pos == Len) continue;
-    if (Buffer[Pos] == '\x1A') return line;  // the end of the file; left for AtEnd
-    ++Pos;                                    // the CR
+    if (Buffer[Pos] == '\x1A') return;  // the end of the file; left for AtEnd
+    ++Pos;                              // the CR
     if ((Pos < Len || Fill()) && Buffer[Pos] == '\n') ++Pos;
-    return line;
+    return;
   }
 }

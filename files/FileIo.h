@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,8 +130,10 @@ class TTextReader {
   explicit TTextReader(TFileHandle& file) : File(file) {}
 
   bool AtEnd();
-  // Reads the next line, without its line end. Call only when !AtEnd().
-  std::string ReadLine();
+  // Reads the next line, without its line end, handing it to `take` in pieces
+  // as they come from the buffer, so that a caller keeping only part of a
+  // line never holds all of it. Call only when !AtEnd().
+  void ReadLineInPieces(const std::function<void(std::string_view)>& take);
 
  private:
   bool Fill();  // refills the buffer; false at the end of the file

@@ -1,6 +1,7 @@
 #include "files/Roster.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -27,22 +28,28 @@ void LoadRoster(std::string_view Stem, bool& Success) {
   ReadRosterRecords(file);
 }
 
-void ReadRosterRecords(TFileHandle& File) {
+int ReadRosterRecords(TFileHandle& File) {
   // The records are read in one go; only the first 64 belong to a slot, so
-  // later bytes are never read.
+  // later bytes are never read. A pipe has no size: it is read to its end.
   unsigned char image[kTeamCount * kRecordSize];
-  const auto wanted = static_cast<std::size_t>(std::min<long long>(File.Size(), sizeof image));
+  struct stat st {};
+  const bool sized = ::fstat(File.Descriptor(), &st) != 0 || S_ISREG(st.st_mode);
+  std::size_t wanted = sizeof image;
+  if (sized) wanted = static_cast<std::size_t>(std::min<long long>(File.Size(), sizeof image));
   int error = 0;
   const std::size_t got = File.ReadSome(image, wanted, error);
+  if (!sized && error == 0) wanted = got;
   // The whole records read before any error are stored, as a record-by-record
   // read would have stored them.
-  for (std::size_t offset = 0, slot = 1; offset < wanted; offset += kRecordSize, ++slot) {
+  int stored = 0;
+  for (std::size_t offset = 0; offset < wanted; offset += kRecordSize) {
     if (got < offset + kRecordSize) {
       throw EInOutError(error != 0 ? error : EInOutError::kShortRead, File.FileName());
     }
-    Teams[static_cast<int>(slot)] = DecodeTeam(image + offset);
+    Teams[++stored] = DecodeTeam(image + offset);
   }
   File.Close();
+  return stored;
 }
 
 void SaveLineup() {

@@ -23,9 +23,10 @@ void SaveRoster(std::string_view Stem, bool& Success);
 void LoadRoster(std::string_view Stem, bool& Success);
 
 // Reads the records of an open roster file into Teams, as LoadRoster does
-// once the file is open.
+// once the file is open; a pipe is read to its end. Returns how many records
+// were stored (slots 1 to the result).
 class TFileHandle;
-void ReadRosterRecords(TFileHandle& File);
+int ReadRosterRecords(TFileHandle& File);
 
 // SaveRoster with the stem "roster", dropping the flag.
 void SaveLineup();

@@ -1,6 +1,8 @@
 #include "odds/OddsReport.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "chart/Labels.h"
 #include "files/CodePage.h"
@@ -8,114 +10,181 @@
 namespace {
 
 constexpr int kNameWidth = 18;
+constexpr std::size_t kCellWidth = 10;
 
-std::string Format(const char* pattern, double value) {
+using TEstimateTable = std::array<std::array<TEstimate, kRoundCount>, kTeamCount>;
+
+// ---- Numbers, written alike under every locale ------------------------------
+
+template <typename... Format>
+std::string NumberText(double value, Format... format) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, value);
-  return buffer;
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+  return std::string(buffer, result.ptr);
 }
+
+// Every digit a double needs to read back as itself, and no more.
+std::string Full(double value) { return NumberText(value); }
+
+template <typename Integer>
+std::string Whole(Integer value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// Two significant digits: 0.16, 0.0031, 3.1e-05.
+std::string TwoDigits(double value) { return NumberText(value, std::chars_format::general, 2); }
+
+// A chance in percent with `decimals` decimals; a chance too small to show
+// that way gets two significant digits instead of a bare 0.0.
+std::string Percent(double chance, int decimals) {
+  const double percent = 100 * chance;
+  const std::string fixed = NumberText(percent, std::chars_format::fixed, decimals);
+  if (chance != 0 && fixed.find_first_not_of("0.") == std::string::npos) return TwoDigits(percent);
+  return fixed;
+}
+
+// ---- The table --------------------------------------------------------------
 
 std::string RightAligned(const std::string& text, std::size_t width) {
   return std::string(width - std::min(width, text.size()), ' ') + text;
 }
 
-// Every digit a double needs to read back as itself.
-std::string Full(double value) { return Format("%.17g", value); }
+// Ends a line of the table: no spaces before its line end.
+void EndLine(std::string& line, std::string& out) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  out += line;
+  out += '\n';
+  line.clear();
+}
 
-std::string NameOf(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
-
-// The name padded to the name column, counting characters, not bytes.
+// The name padded to the name column, counting characters (each byte of a
+// name is one character), with control characters made visible.
 std::string PaddedName(int slot) {
   const std::string_view bytes = Teams[slot].Name.View();
-  return CodePageToUtf8(bytes) + std::string(static_cast<std::size_t>(kNameWidth) -
-                                                 std::min<std::size_t>(bytes.size(), kNameWidth), ' ');
+  return VisibleName(bytes) +
+         std::string(static_cast<std::size_t>(kNameWidth) - std::min<std::size_t>(bytes.size(), kNameWidth), ' ');
 }
 
-TEstimate EstimateOf(const TOddsReport& report, int t, int round) {
+TEstimateTable EstimatesOf(const TOddsReport& report) {
+  TEstimateTable estimates{};
   const TSimulationCounts& counts = report.Simulation->Counts;
-  return CompareWithExact(counts.Won[t][round], counts.Played, report.Exact[t][round]);
+  for (int t = 0; t < kTeamCount; ++t)
+    for (int round = 0; round < kRoundCount; ++round)
+      estimates[t][round] = CompareWithExact(counts.Won[t][round], counts.Played, report.Exact[t][round]);
+  return estimates;
 }
 
-int FlaggedCount(const TOddsReport& report) {
+int FlaggedCount(const TEstimateTable& estimates) {
   int flagged = 0;
-  for (int t = 0; t < kTeamCount; ++t)
-    for (int round = 0; round < kRoundCount; ++round) flagged += EstimateOf(report, t, round).Flagged;
+  for (const auto& team : estimates)
+    for (const TEstimate& e : team) flagged += e.Flagged;
   return flagged;
 }
 
-void WriteTable(const TOddsReport& report, std::ostream& out) {
-  const int champion = LikelyChampion(report.Exact);
-  out << "Likely champion: " << NameOf(champion) << " (" << RegionOfSlot(champion) << ", slot "
-      << champion << ") " << Format("%.1f", 100 * report.Exact[champion - 1][5]) << "%\n";
-  out << "Chances in percent to reach each round, from " << report.LineupName << "\n";
-  for (int r = 0; r < 4; ++r) {
-    out << "\n" << RegionOfSlot(16 * r + 1) << "\n";
-    out << "Slot  Name" << std::string(kNameWidth - 4, ' ') << " Rank Wins Loss";
-    for (const char* title : kRoundTitles) out << ' ' << RightAligned(title, 10);
-    out << "\n";
-    for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot) {
-      const TTeam& team = Teams[slot];
-      out << RightAligned(std::to_string(slot), 4) << "  " << PaddedName(slot);
-      for (const std::int32_t number : {team.Rank, team.Wins, team.Losses})
-        out << ' ' << RightAligned(std::to_string(number), 4);
-      for (int round = 0; round < kRoundCount; ++round)
-        out << Format(" %10.1f", 100 * report.Exact[slot - 1][round]);
-      out << "\n";
-      if (!report.Simulation) continue;
-      out << std::string(6 + kNameWidth, ' ') << "   simulated  ";
-      for (int round = 0; round < kRoundCount; ++round) {
-        const TEstimate e = EstimateOf(report, slot - 1, round);
-        out << Format(" %9.2f", 100 * e.Estimate) << (e.Flagged ? '!' : ' ');
-      }
-      out << "\n" << std::string(6 + kNameWidth, ' ') << "   std. error ";
-      for (int round = 0; round < kRoundCount; ++round)
-        out << Format(" %9.2f ", 100 * EstimateOf(report, slot - 1, round).StandardError);
-      out << "\n";
-    }
-  }
-  if (report.Simulation) {
-    const TSimulationReport& sim = *report.Simulation;
-    const int flagged = FlaggedCount(report);
-    out << "\nSimulated " << sim.Counts.Played << " tournaments from seed " << sim.Seed << " on "
-        << sim.Threads << (sim.Threads == 1 ? " thread" : " threads") << ". ";
-    if (flagged == 0)
-      out << "Every figure lies within " << kFlagStandardErrors
-          << " standard errors of the exact one.\n";
-    else
-      out << flagged << (flagged == 1 ? " figure lies" : " figures lie") << " more than "
-          << kFlagStandardErrors << " standard errors from the exact one (marked !).\n";
-  }
+// "Likely champion: ..." naming the team, or saying that several tie.
+std::string ChampionLine(const TTeamRoundTable& exact) {
+  const std::vector<int> champions = LikelyChampions(exact);
+  const int first = champions.front();
+  const std::string chance = Percent(exact[first - 1][kRoundCount - 1], 1) + "%";
+  if (champions.size() == 1)
+    return "Likely champion: " + VisibleName(Teams[first].Name.View()) + " (" + RegionOfSlot(first) + ", slot " +
+           Whole(first) + ") " + chance;
+  std::string slots;
+  for (const int slot : champions) slots += (slots.empty() ? "" : ", ") + Whole(slot);
+  return "Likely champion: none alone; " + Whole(champions.size()) + " teams tie at " + chance + " (slots " +
+         slots + ")";
 }
 
+void WriteTable(const TOddsReport& report, std::string& out) {
+  std::optional<TEstimateTable> estimates;
+  if (report.Simulation) estimates = EstimatesOf(report);
+  const std::string labelIndent(6 + kNameWidth, ' ');
+
+  std::string line = ChampionLine(report.Exact);
+  EndLine(line, out);
+  line = "Chances in percent to reach each round, from " + VisibleText(report.LineupName);
+  EndLine(line, out);
+  for (int r = 0; r < 4; ++r) {
+    EndLine(line, out);
+    line = RegionOfSlot(16 * r + 1);
+    EndLine(line, out);
+    line = "Slot  Name" + std::string(kNameWidth - 4, ' ') + " Rank Wins Loss";
+    for (const char* title : kRoundTitles) line += ' ' + RightAligned(title, kCellWidth) + ' ';
+    EndLine(line, out);
+    for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot) {
+      const TTeam& team = Teams[slot];
+      line = RightAligned(Whole(slot), 4) + "  " + PaddedName(slot);
+      for (const std::int32_t number : {team.Rank, team.Wins, team.Losses}) line += ' ' + RightAligned(Whole(number), 4);
+      for (int round = 0; round < kRoundCount; ++round)
+        line += ' ' + RightAligned(Percent(report.Exact[slot - 1][round], 1), kCellWidth) + ' ';
+      EndLine(line, out);
+      if (!estimates) continue;
+      // Each estimate under its exact figure, a flag just after it.
+      line = labelIndent + "   simulated   ";
+      for (const TEstimate& e : (*estimates)[slot - 1])
+        line += ' ' + RightAligned(Percent(e.Estimate, 2), kCellWidth) + (e.Flagged ? '!' : ' ');
+      EndLine(line, out);
+      line = labelIndent + "   std. error  ";
+      for (const TEstimate& e : (*estimates)[slot - 1])
+        line += ' ' + RightAligned(TwoDigits(100 * e.StandardError), kCellWidth) + ' ';
+      EndLine(line, out);
+    }
+  }
+  if (!report.Simulation) return;
+  const TSimulationCounts& counts = report.Simulation->Counts;
+  const int flagged = FlaggedCount(*estimates);
+  EndLine(line, out);
+  line = "Simulated " + Whole(counts.Played) + " tournaments from seed " + Whole(report.Simulation->Seed) + " on " +
+         Whole(counts.Threads) + (counts.Threads == 1 ? " thread" : " threads") +
+         ", each from its own start state; standard errors in percentage points.";
+  EndLine(line, out);
+  if (flagged == 0)
+    line = "No figure is flagged: every count fits its exact chance";
+  else
+    line = Whole(flagged) + (flagged == 1 ? " figure is" : " figures are") +
+           " flagged (!): improbable counts under the exact chances";
+  line += " (a two-sided exact binomial test at the level of 4.5 standard errors, " +
+          TwoDigits(2 * kFlagTailChance) + ").";
+  EndLine(line, out);
+}
+
+// ---- CSV and JSON -----------------------------------------------------------
+
 std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\n") == std::string::npos) return text;
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }
 
-void WriteCsv(const TOddsReport& report, std::ostream& out) {
-  out << "slot,region,name,rank,wins,losses";
-  for (const char* key : kRoundKeys) out << ',' << key;
+void WriteCsv(const TOddsReport& report, std::string& out) {
+  out += "slot,region,name,rank,wins,losses";
+  for (const char* key : kRoundKeys) out += std::string(",") + key;
+  std::optional<TEstimateTable> estimates;
   if (report.Simulation) {
+    estimates = EstimatesOf(report);
     for (const char* prefix : {"simulated_", "standard_error_", "flagged_"})
-      for (const char* key : kRoundKeys) out << ',' << prefix << key;
+      for (const char* key : kRoundKeys) out += std::string(",") + prefix + key;
   }
-  out << "\n";
+  out += "\n";
   for (int slot = 1; slot <= kTeamCount; ++slot) {
     const TTeam& team = Teams[slot];
-    out << slot << ',' << CsvField(RegionOfSlot(slot)) << ',' << CsvField(NameOf(slot)) << ','
-        << team.Rank << ',' << team.Wins << ',' << team.Losses;
-    for (int round = 0; round < kRoundCount; ++round) out << ',' << Full(report.Exact[slot - 1][round]);
-    if (report.Simulation) {
-      for (int round = 0; round < kRoundCount; ++round) out << ',' << Full(EstimateOf(report, slot - 1, round).Estimate);
-      for (int round = 0; round < kRoundCount; ++round) out << ',' << Full(EstimateOf(report, slot - 1, round).StandardError);
-      for (int round = 0; round < kRoundCount; ++round) out << ',' << (EstimateOf(report, slot - 1, round).Flagged ? 1 : 0);
+    out += Whole(slot) + ',' + CsvField(RegionOfSlot(slot)) + ',' + CsvField(CodePageToUtf8(team.Name.View())) +
+           ',' + Whole(team.Rank) + ',' + Whole(team.Wins) + ',' + Whole(team.Losses);
+    for (int round = 0; round < kRoundCount; ++round) out += ',' + Full(report.Exact[slot - 1][round]);
+    if (estimates) {
+      const auto& row = (*estimates)[slot - 1];
+      for (const TEstimate& e : row) out += ',' + Full(e.Estimate);
+      for (const TEstimate& e : row) out += ',' + Full(e.StandardError);
+      for (const TEstimate& e : row) out += e.Flagged ? ",1" : ",0";
     }
-    out << "\n";
+    out += "\n";
   }
 }
 
+// A JSON string of valid UTF-8 text.
 std::string JsonString(const std::string& utf8) {
   std::string s = "\"";
   for (const char c : utf8) {
@@ -124,9 +193,10 @@ std::string JsonString(const std::string& utf8) {
       s += '\\';
       s += c;
     } else if (u < 0x20 || u == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", u);
-      s += escape;
+      constexpr char kHex[] = "0123456789abcdef";
+      s += "\\u00";
+      s += kHex[u >> 4];
+      s += kHex[u & 0xF];
     } else {
       s += c;
     }
@@ -135,46 +205,53 @@ std::string JsonString(const std::string& utf8) {
 }
 
 template <typename Value>
-void WriteJsonArray(std::ostream& out, const char* key, Value value) {
-  out << ", " << JsonString(key) << ": [";
-  for (int round = 0; round < kRoundCount; ++round) out << (round ? ", " : "") << value(round);
-  out << "]";
+std::string JsonArray(const char* key, Value value) {
+  std::string text = ", " + JsonString(key) + ": [";
+  for (int round = 0; round < kRoundCount; ++round) text += (round ? ", " : "") + value(round);
+  return text + "]";
 }
 
-void WriteJson(const TOddsReport& report, std::ostream& out) {
-  out << "{\n  \"lineup\": " << JsonString(report.LineupName) << ",\n  \"rounds\": [";
-  for (int round = 0; round < kRoundCount; ++round) out << (round ? ", " : "") << JsonString(kRoundKeys[round]);
-  out << "],\n  \"likely_champion\": " << LikelyChampion(report.Exact) << ",\n";
+void WriteJson(const TOddsReport& report, std::string& out) {
+  out += "{\n  \"lineup\": " + JsonString(ValidUtf8(report.LineupName)) + ",\n  \"rounds\": [";
+  for (int round = 0; round < kRoundCount; ++round) out += (round ? ", " : "") + JsonString(kRoundKeys[round]);
+  const std::vector<int> champions = LikelyChampions(report.Exact);
+  std::string slots;
+  for (const int slot : champions) slots += (slots.empty() ? "" : ", ") + Whole(slot);
+  // A tie has no one likely champion; the slots that tie are listed.
+  out += "],\n  \"likely_champion\": " + (champions.size() == 1 ? Whole(champions.front()) : "null") +
+         ",\n  \"likely_champions\": [" + slots + "],\n";
+  std::optional<TEstimateTable> estimates;
   if (report.Simulation) {
+    estimates = EstimatesOf(report);
     const TSimulationReport& sim = *report.Simulation;
-    out << "  \"simulation\": {\"tournaments\": " << sim.Counts.Played << ", \"seed\": " << sim.Seed
-        << ", \"threads\": " << sim.Threads << ", \"flag_standard_errors\": " << kFlagStandardErrors
-        << ", \"flagged\": " << FlaggedCount(report) << "},\n";
+    out += "  \"simulation\": {\"tournaments\": " + Whole(sim.Counts.Played) + ", \"seed\": " + Whole(sim.Seed) +
+           ", \"threads\": " + Whole(sim.Counts.Threads) + ", \"flag_standard_errors\": " +
+           Full(kFlagStandardErrors) + ", \"flag_level\": " + Full(2 * kFlagTailChance) +
+           ", \"flagged\": " + Whole(FlaggedCount(*estimates)) + "},\n";
   }
-  out << "  \"teams\": [\n";
+  out += "  \"teams\": [\n";
   for (int slot = 1; slot <= kTeamCount; ++slot) {
     const TTeam& team = Teams[slot];
     const int t = slot - 1;
-    out << "    {\"slot\": " << slot << ", \"region\": " << JsonString(RegionOfSlot(slot))
-        << ", \"name\": " << JsonString(NameOf(slot)) << ", \"rank\": " << team.Rank
-        << ", \"wins\": " << team.Wins << ", \"losses\": " << team.Losses;
-    WriteJsonArray(out, "exact", [&](int round) { return Full(report.Exact[t][round]); });
-    if (report.Simulation) {
-      WriteJsonArray(out, "simulated", [&](int round) { return Full(EstimateOf(report, t, round).Estimate); });
-      WriteJsonArray(out, "standard_error",
-                     [&](int round) { return Full(EstimateOf(report, t, round).StandardError); });
-      WriteJsonArray(out, "flagged", [&](int round) {
-        return std::string(EstimateOf(report, t, round).Flagged ? "true" : "false");
-      });
+    out += "    {\"slot\": " + Whole(slot) + ", \"region\": " + JsonString(RegionOfSlot(slot)) +
+           ", \"name\": " + JsonString(CodePageToUtf8(team.Name.View())) + ", \"rank\": " + Whole(team.Rank) +
+           ", \"wins\": " + Whole(team.Wins) + ", \"losses\": " + Whole(team.Losses);
+    out += JsonArray("exact", [&](int round) { return Full(report.Exact[t][round]); });
+    if (estimates) {
+      const auto& row = (*estimates)[t];
+      out += JsonArray("simulated", [&](int round) { return Full(row[round].Estimate); });
+      out += JsonArray("standard_error", [&](int round) { return Full(row[round].StandardError); });
+      out += JsonArray("flagged", [&](int round) { return std::string(row[round].Flagged ? "true" : "false"); });
     }
-    out << "}" << (slot < kTeamCount ? "," : "") << "\n";
+    out += std::string("}") + (slot < kTeamCount ? "," : "") + "\n";
   }
-  out << "  ]\n}\n";
+  out += "  ]\n}\n";
 }
 
 }  // namespace
 
-void WriteReport(const TOddsReport& report, TReportFormat format, std::ostream& out) {
+std::string ReportText(const TOddsReport& report, TReportFormat format) {
+  std::string out;
   switch (format) {
     case TReportFormat::Table:
       WriteTable(report, out);
@@ -186,4 +263,5 @@ void WriteReport(const TOddsReport& report, TReportFormat format, std::ostream& 
       WriteJson(report, out);
       break;
   }
+  return out;
 }

@@ -1,10 +1,11 @@
 // What tallyforge-odds prints: the chances as a table for people, or as CSV
-// or JSON for other programs.
+// or JSON for other programs. Numbers are written the same under every
+// locale; names come out as valid UTF-8, in the table with control characters
+// shown as U+FFFD.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "engine/Odds.h"
@@ -14,7 +15,6 @@
 struct TSimulationReport {
   TSimulationCounts Counts;
   std::uint32_t Seed = 0;
-  unsigned Threads = 0;
 };
 
 // Everything a report shows. Teams holds the lineup.
@@ -26,4 +26,4 @@ struct TOddsReport {
 
 enum class TReportFormat { Table, Csv, Json };
 
-void WriteReport(const TOddsReport& report, TReportFormat format, std::ostream& out);
+std::string ReportText(const TOddsReport& report, TReportFormat format);

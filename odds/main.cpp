@@ -6,70 +6,94 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <iostream>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "chart/ChancesPicture.h"
 #include "engine/RandomSource.h"
 #include "files/BracketText.h"
+#include "files/CodePage.h"
 #include "files/FileIo.h"
 #include "files/Roster.h"
-#include "chart/ChancesPicture.h"
 #include "odds/OddsReport.h"
 
 namespace {
 
 constexpr const char* kProgram = "tallyforge-odds";
-constexpr int kDone = 0, kFailed = 1, kUsage = 2, kInterrupted = 130;
-constexpr unsigned kMostThreads = 1024;
+constexpr int kDone = 0, kFailed = 1, kUsage = 2;
 
 const char* const kUsageLine = "Usage: tallyforge-odds [OPTION]... [FILE]";
 
-void PrintHelp() {
-  std::cout << kUsageLine << R"(
+const char* const kHelp = R"(
 Print every team's exact chance to win each round of a lineup's bracket, under
 the program's strength numbers and game rule.
 
 FILE is a text lineup in the format of brackets.txt, or a roster in the format
-of roster.dat when its name ends in ".dat". Without FILE, brackets.txt in the
-working directory is read, or else roster.dat.
+of roster.dat when its name ends in ".dat"; a regular file or a pipe. Without
+FILE, brackets.txt in the working directory is read, or else roster.dat.
 
 Options:
   --simulate N     also play N tournaments (1 to 1000000000) with the program's
-                   random generator and show each estimate beside the exact
-                   figure with its standard error; figures more than 4.5
-                   standard errors away are flagged
-  --seed S         the generator state the simulation starts from
-                   (0 to 4294967295; default: the time of day, as the window)
-  --threads K      use at most K threads (default: one per core)
+                   random generator, each from its own start state, and show
+                   each estimate under the exact figure with its standard
+                   error; a figure whose count is improbable under the exact
+                   chance (a two-sided exact binomial test at the level of 4.5
+                   standard errors) is flagged
+  --seed S         the seed of the tournaments' start states (0 to 4294967295;
+                   default: the time of day, as the window seeds its generator)
+  --threads K      use at most K threads (1 to 1024; default: one per core)
   --format F       table (default), csv or json; csv and json hold every digit
   --picture FILE   also draw the chances into FILE, a .png or .svg picture
   --quiet          no progress line while simulating
-  --help           show this help and exit
+  -h, --help       show this help and exit
   --version        show the version and exit
 
 Exit status: 0 done, 1 failed (a file that cannot be read or written, a
-damaged lineup), 2 wrong usage, 130 interrupted.
+damaged lineup), 2 wrong usage. Ctrl-C stops a simulation and ends the
+program by that signal.
 )";
+
+// Writes text to standard output; false, with errno set, when it could not.
+bool WriteOut(const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && written) return true;
+  if (errno == 0) errno = EIO;
+  return false;
+}
+
+// One line on standard error, every character of it visible.
+void Say(const std::string& message) {
+  const std::string line = std::string(kProgram) + ": " + VisibleText(message) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 int UsageError(const std::string& message) {
-  std::cerr << kProgram << ": " << message << "\n"
-            << kUsageLine << "\nTry '" << kProgram << " --help' for more information.\n";
+  Say(message);
+  std::fprintf(stderr, "%s\nTry '%s --help' for more information.\n", kUsageLine, kProgram);
   return kUsage;
 }
 
 int Failure(const std::string& message) {
-  std::cerr << kProgram << ": " << message << "\n";
+  Say(message);
   return kFailed;
+}
+
+// What the program writes on its standard output for --help and --version;
+// a text that cannot be written is a failure.
+int Show(const std::string& text) {
+  if (WriteOut(text)) return kDone;
+  return Failure(std::string("standard output: ") + std::strerror(errno));
 }
 
 // A whole decimal number within [lowest, highest]; digits only.
@@ -84,18 +108,23 @@ std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t l
   return value;
 }
 
+bool Exists(const char* name) {
+  struct stat st {};
+  return ::lstat(name, &st) == 0;
+}
+
 struct TOptions {
   std::string FileName;
   std::optional<std::uint64_t> Tournaments;
   std::optional<std::uint32_t> Seed;
-  unsigned Threads = 0;
+  unsigned Threads = 0;  // 0: one per core
   TReportFormat Format = TReportFormat::Table;
   std::string Picture;
   bool Quiet = false;
 };
 
 // Fills options from the command line; returns an exit status when the
-// program should stop (help, version or a usage error).
+// program should stop (help, version, a usage error or no lineup to read).
 std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
   bool onlyFiles = false;
   bool haveFile = false;
@@ -122,14 +151,8 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
     };
     if (!takesValue(arg)) {
       if (inlineValue) return UsageError("option '" + arg + "' takes no value");
-      if (arg == "--help") {
-        PrintHelp();
-        return kDone;
-      }
-      if (arg == "--version") {
-        std::cout << kProgram << " (Tallyforge) " << TALLYFORGE_VERSION << "\n";
-        return kDone;
-      }
+      if (arg == "--help" || arg == "-h") return Show(kUsageLine + std::string(kHelp));
+      if (arg == "--version") return Show(std::string(kProgram) + " (Tallyforge) " + TALLYFORGE_VERSION + "\n");
       if (arg == "--quiet") {
         options.Quiet = true;
         continue;
@@ -152,7 +175,7 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
       if (!seed) return UsageError("--seed takes a number from 0 to 4294967295, not '" + value + "'");
       options.Seed = static_cast<std::uint32_t>(*seed);
     } else if (arg == "--threads") {
-      const auto threads = ParseCount(value, 1, kMostThreads);
+      const auto threads = ParseCount(value, 1, kMostSimulationThreads);
       if (!threads) return UsageError("--threads takes a number from 1 to 1024, not '" + value + "'");
       options.Threads = static_cast<unsigned>(*threads);
     } else if (arg == "--format") {
@@ -169,9 +192,15 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
       options.Picture = value;
     }
   }
+  if (!options.Tournaments && (options.Seed || options.Threads != 0))
+    return UsageError(std::string(options.Seed ? "--seed" : "--threads") + " needs --simulate");
   if (!haveFile) {
-    struct stat st {};
-    options.FileName = ::stat("brackets.txt", &st) == 0 ? "brackets.txt" : "roster.dat";
+    if (Exists("brackets.txt"))
+      options.FileName = "brackets.txt";
+    else if (Exists("roster.dat"))
+      options.FileName = "roster.dat";
+    else
+      return Failure("no lineup: neither brackets.txt nor roster.dat is in the working directory, and no FILE was named");
   }
   return std::nullopt;
 }
@@ -183,22 +212,47 @@ bool IsRosterName(const std::string& name) {
   return ending == ".dat";
 }
 
-// Reads the lineup into Teams with the program's own readers; "" or the reason.
-std::string LoadLineupFile(const std::string& name) {
+// Only a regular file or a pipe holds a lineup: a device such as /dev/zero
+// could be read without end. "" or the reason.
+std::string RefusedKind(const std::string& name, const struct stat& st) {
+  if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return name + ": " + std::strerror(EISDIR);
+  return name + ": not a regular file or a pipe, so no lineup";
+}
+
+// Reads the lineup into Teams with the program's own readers and tells how
+// many of the 64 teams it held; "" or the reason.
+std::string LoadLineupFile(const std::string& name, int& teamsRead) {
+  struct stat st {};
+  // Looked at before opening: opening a device can have effects of its own.
+  if (::stat(name.c_str(), &st) != 0) return name + ": " + std::strerror(errno);
+  if (std::string refused = RefusedKind(name, st); !refused.empty()) return refused;
   TFileHandle file = OpenExisting(name, O_RDONLY);
   if (!file.IsOpen()) return name + ": " + std::strerror(errno);
-  struct stat st {};
   if (::fstat(file.Descriptor(), &st) != 0) return name + ": " + std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return name + ": " + std::strerror(EISDIR);
+  if (std::string refused = RefusedKind(name, st); !refused.empty()) return refused;  // replaced meanwhile
   try {
-    if (IsRosterName(name))
-      ReadRosterRecords(file);
-    else
-      ReadBracketFile(file);
+    teamsRead = IsRosterName(name) ? ReadRosterRecords(file) : ReadBracketFile(file);
   } catch (const EInOutError& e) {
     return e.what();
   }
   return "";
+}
+
+// One warning line when the lineup is short of teams or names; its figures
+// are given all the same.
+void WarnAboutLineup(const std::string& name, int teamsRead) {
+  int nameless = 0;
+  for (int slot = 1; slot <= teamsRead; ++slot) nameless += Teams[slot].Name.View().empty();
+  const std::string withoutName = std::to_string(nameless) + (nameless == 1 ? " of them has" : " of them have") + " no name";
+  if (teamsRead < kTeamCount) {
+    Say("warning: " + name + ": only " + std::to_string(teamsRead) + " of 64 teams were read" +
+        (nameless > 0 ? " (" + withoutName + ")" : "") + "; the other " + std::to_string(kTeamCount - teamsRead) +
+        " slots are empty");
+  } else if (nameless > 0) {
+    Say("warning: " + name + ": " + std::to_string(nameless) + " of the 64 teams " +
+        (nameless == 1 ? "has" : "have") + " no name");
+  }
 }
 
 std::atomic<bool> StopRequested{false};
@@ -207,15 +261,18 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 void OnInterrupt(int) { StopRequested.store(true); }
 
 // Ctrl-C during the simulation asks the threads to stop; a second one ends
-// the program at once.
+// the program at once. A program started with Ctrl-C ignored (in the
+// background) keeps ignoring it.
 class TInterruptGuard {
  public:
   TInterruptGuard() {
+    ::sigaction(SIGINT, nullptr, &Previous);
+    if (Previous.sa_handler == SIG_IGN) return;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, &Previous);
+    ::sigaction(SIGINT, &action, nullptr);
   }
   ~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
   TInterruptGuard(const TInterruptGuard&) = delete;
@@ -268,19 +325,79 @@ class TProgressLine {
   Clock::time_point Start = Clock::now();
 };
 
-// Qt's own notes (missing runtime directories and the like) are not for the
-// user of a command; real failures are reported by the program itself.
-void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << kProgram << ": " << message.toStdString() << "\n";
+// Ends the program by SIGINT itself, once a stopped simulation is reported,
+// so that a calling shell sees the signal and stops a loop too.
+[[noreturn]] void EndByInterrupt() {
+  std::fflush(stderr);
+  std::signal(SIGINT, SIG_DFL);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+  std::raise(SIGINT);
+  std::_Exit(128 + SIGINT);  // only when the signal could not end it
 }
 
-}  // namespace
+// Qt's own notes (about its runtime folder and the like) are not for the user
+// of a command; a picture that cannot be made or saved is reported by the
+// program itself. A fatal one ends the program with one line, not an abort.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) {
+    Say("cannot draw: " + message.toStdString());
+    std::_Exit(kFailed);
+  }
+}
 
-int main(int argc, char** argv) {
+// True for a folder of our own that no one else may enter (mode 0700), as
+// Qt wants its runtime folder to be.
+bool IsPrivateFolder(const char* path) {
+  struct stat st {};
+  return path != nullptr && path[0] != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+// Draws the picture. Qt's start looks for a file in its runtime folder, and
+// without a usable XDG_RUNTIME_DIR it makes one, runtime-USER, in the folder
+// for temporary files. The command writes nothing but what it is asked for:
+// Qt is then shown a runtime folder, and a folder for temporary files, under
+// which no folder can be made, and finds nothing there.
+std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
+  const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+  const bool keepQtOut = !IsPrivateFolder(runtimeFolder);
+  const char* temporaryFolder = std::getenv("TMPDIR");
+  const std::optional<std::string> oldTemporaryFolder =
+      temporaryFolder ? std::optional<std::string>(temporaryFolder) : std::nullopt;
+  if (keepQtOut) {
+    ::setenv("XDG_RUNTIME_DIR", "/dev/null", 1);
+    ::setenv("TMPDIR", "/dev/null", 1);
+  }
+  qInstallMessageHandler(QuietQtMessages);
+  int qtArgc = 3;
+  char platformOption[] = "-platform", platform[] = "offscreen";
+  char* qtArgv[] = {program, platformOption, platform, nullptr};
+  std::string failure;
+  {
+    QGuiApplication application(qtArgc, qtArgv);
+    failure = WriteChancesPicture(report.LineupName, report.Exact, fileName);
+  }
+  if (keepQtOut) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    if (oldTemporaryFolder)
+      ::setenv("TMPDIR", oldTemporaryFolder->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+  return failure;
+}
+
+int Run(int argc, char** argv) {
   TOptions options;
   if (const auto status = ParseArguments(argc, argv, options)) return *status;
 
-  if (const std::string failure = LoadLineupFile(options.FileName); !failure.empty()) return Failure(failure);
+  int teamsRead = 0;
+  if (const std::string failure = LoadLineupFile(options.FileName, teamsRead); !failure.empty())
+    return Failure(failure);
+  WarnAboutLineup(options.FileName, teamsRead);
 
   TOddsReport report;
   report.LineupName = options.FileName;
@@ -288,7 +405,9 @@ int main(int argc, char** argv) {
   try {
     strengths = ComputeRoundStrengths(Teams);
   } catch (const EUnplayableRecord& e) {
-    return Failure(options.FileName + ": " + e.what());
+    return Failure(options.FileName + ": slot " + std::to_string(e.Slot) + " (\"" +
+                   VisibleName(Teams[e.Slot].Name.View()) + "\"): no strength number in round " +
+                   std::to_string(e.Round + 1) + ": " + e.Reason);
   }
   report.Exact = ComputeExactOdds(strengths);
 
@@ -300,12 +419,9 @@ int main(int argc, char** argv) {
       SeedRandomFromClock();
       simulation.Seed = RandomState;
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    simulation.Threads = std::min({options.Threads != 0 ? options.Threads : cores,
-                                   static_cast<unsigned>(kSimulationStretches)});
     TProgressLine progress(*options.Tournaments, !options.Quiet && ::isatty(STDERR_FILENO));
     TSimulationControl control;
-    control.Threads = simulation.Threads;
+    control.Threads = options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
     control.Stop = &StopRequested;
     control.Progress = [&progress](std::uint64_t played) { progress.Show(played); };
     {
@@ -314,28 +430,41 @@ int main(int argc, char** argv) {
                                               simulation.Seed, control);
     }
     progress.Clear();
-    if (simulation.Counts.Played < *options.Tournaments) {
-      std::cerr << kProgram << ": interrupted after " << simulation.Counts.Played << " of "
-                << *options.Tournaments << " tournaments\n";
-      return kInterrupted;
+    // Ctrl-C ends the program even when it came after the last tournament.
+    if (StopRequested.load()) {
+      Say("interrupted after " + std::to_string(simulation.Counts.Played) + " of " +
+          std::to_string(*options.Tournaments) + " tournaments");
+      EndByInterrupt();
     }
     report.Simulation = simulation;
   }
 
   if (!options.Picture.empty()) {
-    qInstallMessageHandler(QuietQtMessages);
-    int qtArgc = 3;
-    char platformOption[] = "-platform", platform[] = "offscreen";
-    char* qtArgv[] = {argv[0], platformOption, platform, nullptr};
-    QGuiApplication application(qtArgc, qtArgv);
-    if (const std::string failure = WriteChancesPicture(report.LineupName, report.Exact, options.Picture); !failure.empty())
+    if (const std::string failure = DrawPicture(argv[0], report, options.Picture); !failure.empty())
       return Failure(options.Picture + ": " + failure);
   }
 
-  std::ostringstream text;
-  WriteReport(report, options.Format, text);
-  const std::string output = text.str();
-  if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() || std::fflush(stdout) != 0)
+  if (!WriteOut(ReportText(report, options.Format)))
     return Failure(std::string("standard output: ") + std::strerror(errno));
   return kDone;
+}
+
+// The last resort for what nothing else caught: one line, never an abort.
+int InternalError(const char* what) noexcept {
+  std::fprintf(stderr, "%s: internal error: %s\n", kProgram, what);
+  return kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return InternalError("out of memory");
+  } catch (const std::exception& e) {
+    return InternalError(e.what());
+  } catch (...) {
+    return InternalError("an unknown exception");
+  }
 }

@@ -8,7 +8,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-
                 fonts-liberation fonts-dejavu-core)
 # What the tests, benchmarks, fuzzers and the package checks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               desktop-file-utils appstream dpkg-dev lintian xvfb xauth x11-utils file)
+               desktop-file-utils appstream dpkg-dev lintian xvfb xauth x11-utils file locales)
 # What the Windows cross-build and its tests under Wine need besides.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest)
 
@@ -24,6 +24,18 @@ install_missing_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# ensure_locale NAME: generates a locale such as de_DE.UTF-8 when the machine
+# lacks it (the odds command's test compares its output under a locale that
+# writes a decimal comma with its output under C).
+ensure_locale() {
+  local name="$1"
+  locale -a 2>/dev/null | grep -qix "${name%%.*}.utf-\?8" && return 0
+  echo "Generating the locale $name"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo localedef -i "${name%%.*}" -f UTF-8 "$name"
 }
 
 # build_tree DIR [cmake options...]

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 #include "engine/Game.h"
 #include "engine/Odds.h"
@@ -117,6 +118,30 @@ TEST_F(ExactOddsTest, EachRoundsChancesAddUpToItsWinners) {
       }
     }
     EXPECT_NEAR(sum, 32 >> round, 1e-12) << "round " << round;
+  }
+}
+
+TEST_F(ExactOddsTest, LikelyChampionsAreEveryTeamWithTheTopChance) {
+  const TTeam strong = MakeTeam("Strong", 1, 35, 2), weak = MakeTeam("Weak", 12, 15, 15);
+  const struct {
+    std::vector<int> strongSlots;
+    std::vector<int> champions;
+  } cases[] = {
+      {{}, {}},           // 64 equal teams: all of them
+      {{20}, {20}},
+      {{1, 3}, {1, 3}},   // mirror paths within a region
+      {{1, 33}, {1, 33}}, // the first slots of the two semifinals
+      {{1, 2}, {1, 2}},   // they meet at once, in an even game
+  };
+  for (const auto& c : cases) {
+    for (int n = 1; n <= 64; ++n) Teams[n] = weak;
+    for (const int slot : c.strongSlots) Teams[slot] = strong;
+    std::vector<int> expected = c.champions;
+    if (expected.empty())
+      for (int n = 1; n <= 64; ++n) expected.push_back(n);
+    const TTeamRoundTable odds = Odds();
+    EXPECT_EQ(LikelyChampions(odds), expected);
+    EXPECT_EQ(LikelyChampion(odds), expected.front());
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "engine/RandomSource.h"
 #include "engine/Simulation.h"
@@ -41,13 +43,14 @@ class SimulationTest : public ::testing::Test {
   TPassTable Pass{};
 };
 
-TEST_F(SimulationTest, ATournamentEndsLikeTheRunFromTheSameState) {
+TEST_F(SimulationTest, ATournamentEndsLikeTheRunFromItsStartState) {
   TDiscardedField field;
   const TBracketFields fields = AllFields(field);
   for (const std::uint32_t seed : {0u, 1u, 49530250u, 86399999u, 4294967295u}) {
-    RandomState = seed;
+    const std::uint32_t start = TournamentStartState(seed, 0);
+    RandomState = start;
     PlayTournament(fields);
-    std::uint32_t state = seed;
+    std::uint32_t state = start;
     TTournamentWinners result;
     PlayTournamentDraws(Pass, state, result);
     EXPECT_EQ(state, RandomState) << "seed " << seed;
@@ -60,53 +63,111 @@ TEST_F(SimulationTest, ATournamentEndsLikeTheRunFromTheSameState) {
     for (int d = 0; d < 2; ++d) EXPECT_EQ(winner(4, d), SlotOf(RoundOf2[d + 1])) << seed;
     EXPECT_EQ(winner(5, 0), SlotOf(Champion)) << seed;
 
-    // A simulation of one tournament is that same tournament.
+    // A simulation of one tournament is that same tournament: one win for each
+    // of its 63 winners, nothing else.
     const TSimulationCounts one = SimulateTournaments(Pass, 1, seed);
     EXPECT_EQ(one.Played, 1u);
-    EXPECT_EQ(one.Won[SlotOf(Champion)][5], 1u);
-    EXPECT_EQ(one.Won[SlotOf(RoundOf2[1])][4], 1u);
+    std::array<std::array<std::uint64_t, kRoundCount>, kTeamCount> expected{};
+    for (int round = 0; round < kRoundCount; ++round)
+      for (int d = 0; d < (kTeamCount >> (round + 1)); ++d) ++expected[winner(round, d)][round];
+    EXPECT_EQ(one.Won, expected) << seed;
   }
 }
 
-TEST_F(SimulationTest, TheResultDoesNotDependOnTheNumberOfThreads) {
-  for (const std::uint64_t n : {100u, 5000u}) {
-    TSimulationControl oneThread, twoThreads, many;
+TEST(TournamentStartState, EveryTournamentAndSeedStartsElsewhere) {
+  // Neighbouring tournament numbers and seeds give unrelated states: not one
+  // of them lies within a tournament's length of draws (a few thousand steps)
+  // after another, as consecutive runs or overlapping stretches would.
+  std::vector<std::uint32_t> starts;
+  for (std::uint64_t i = 0; i < 32; ++i) starts.push_back(TournamentStartState(7, i));
+  for (std::uint32_t seed = 0; seed < 32; ++seed) starts.push_back(TournamentStartState(seed, 1000));
+  starts.push_back(TournamentStartState(7, kMostSimulatedTournaments - 1));
+  std::sort(starts.begin(), starts.end());
+  ASSERT_EQ(std::adjacent_find(starts.begin(), starts.end()), starts.end());
+  for (const std::uint32_t from : starts) {
+    std::uint32_t state = from;
+    for (int step = 1; step <= 5000; ++step) {
+      state = NextRandomState(state);
+      ASSERT_FALSE(std::binary_search(starts.begin(), starts.end(), state)) << from << " step " << step;
+    }
+  }
+}
+
+TEST_F(SimulationTest, TheResultDoesNotDependOnTheThreadsThatPlayIt) {
+  const struct {
+    unsigned threads, failingStarts, expectedThreads;
+  } cases[] = {
+      {2, 0, 2},
+      {7, 0, 7},
+      {3, 1, 2},                           // one thread could not be started
+      {2, kMostSimulationThreads, 1},      // none could: the calling thread plays
+  };
+  for (const std::uint64_t n : {100u, 20000u}) {
+    TSimulationControl oneThread;
     oneThread.Threads = 1;
-    twoThreads.Threads = 2;
-    many.Threads = 7;
-    const TSimulationCounts a = SimulateTournaments(Pass, n, 777, oneThread);
-    const TSimulationCounts b = SimulateTournaments(Pass, n, 777, twoThreads);
-    const TSimulationCounts c = SimulateTournaments(Pass, n, 777, many);
-    EXPECT_EQ(a.Played, n);
-    EXPECT_EQ(a.Won, b.Won) << n;
-    EXPECT_EQ(a.Won, c.Won) << n;
+    const TSimulationCounts reference = SimulateTournaments(Pass, n, 777, oneThread);
+    EXPECT_EQ(reference.Played, n);
     // Every tournament has 32 first-round winners and one champion.
     std::uint64_t firstRound = 0, champions = 0;
-    for (const auto& team : a.Won) firstRound += team[0], champions += team[5];
+    for (const auto& team : reference.Won) firstRound += team[0], champions += team[5];
     EXPECT_EQ(firstRound, 32 * n);
     EXPECT_EQ(champions, n);
+
+    for (const auto& c : cases) {
+      TSimulationControl control;
+      control.Threads = c.threads;
+      FailThreadStartsForTesting(c.failingStarts);
+      const TSimulationCounts counts = SimulateTournaments(Pass, n, 777, control);
+      FailThreadStartsForTesting(0);
+      EXPECT_EQ(counts.Played, n);
+      EXPECT_EQ(counts.Won, reference.Won) << n << " tournaments on " << c.threads << " threads";
+      // A small run has fewer chunks than threads; only as many threads start.
+      if (n == 20000) {
+        EXPECT_EQ(counts.Threads, c.expectedThreads) << c.threads;
+      }
+    }
   }
 }
 
-TEST_F(SimulationTest, AgreesWithTheExactOddsWithinTheFlagBound) {
+TEST_F(SimulationTest, TheCallingThreadAloneStillReportsProgress) {
+  TSimulationControl control;
+  control.Threads = 2;
+  control.ProgressIntervalSeconds = 0;
+  std::vector<std::uint64_t> reports;
+  control.Progress = [&reports](std::uint64_t played) { reports.push_back(played); };
+  FailThreadStartsForTesting(kMostSimulationThreads);
+  const TSimulationCounts counts = SimulateTournaments(Pass, 10000, 5, control);
+  FailThreadStartsForTesting(0);
+  EXPECT_EQ(counts.Played, 10000u);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_LE(reports.back(), 10000u);
+}
+
+TEST_F(SimulationTest, AgreesWithTheExactOddsAndFlagsAWrongFigure) {
   const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
   const std::uint64_t n = 200000;
   const TSimulationCounts counts = SimulateTournaments(Pass, n, 20261215);
   ASSERT_EQ(counts.Played, n);
+  int wrongFiguresTried = 0;
   for (int t = 0; t < 64; ++t)
     for (int round = 0; round < kRoundCount; ++round) {
-      const TEstimate e = CompareWithExact(counts.Won[t][round], n, exact[t][round]);
+      const std::uint64_t count = counts.Won[t][round];
+      const TEstimate e = CompareWithExact(count, n, exact[t][round]);
       EXPECT_FALSE(e.Flagged) << "slot " << t + 1 << " round " << round + 1 << ": " << e.Estimate
                               << " against " << exact[t][round] << " (se " << e.StandardError << ")";
+      // An exact figure 10 standard errors off is caught wherever the count
+      // is large enough to tell (a chance of 1e-6 is not told from 1e-5 by
+      // 200,000 tries).
+      if (count < 200 || n - count < 200) continue;
+      for (const double sign : {-1.0, 1.0}) {
+        const double wrong = exact[t][round] + sign * 10 * e.StandardError;
+        if (wrong <= 0 || wrong >= 1) continue;
+        ++wrongFiguresTried;
+        EXPECT_TRUE(CompareWithExact(count, n, wrong).Flagged) << "slot " << t + 1 << " round " << round + 1;
+      }
     }
-}
-
-TEST(SimulationFlag, FlagsFiguresBeyondTheBound) {
-  // p = 0.5 over 10,000 tries: one standard error is 0.005.
-  EXPECT_FALSE(CompareWithExact(5220, 10000, 0.5).Flagged);  // 4.4 standard errors
-  EXPECT_TRUE(CompareWithExact(5230, 10000, 0.5).Flagged);   // 4.6
-  EXPECT_TRUE(CompareWithExact(4770, 10000, 0.5).Flagged);
-  EXPECT_DOUBLE_EQ(CompareWithExact(5230, 10000, 0.5).StandardError, 0.005);
+  EXPECT_GT(wrongFiguresTried, 100);
 }
 
 TEST_F(SimulationTest, AStopRequestEndsItEarly) {
@@ -115,15 +176,6 @@ TEST_F(SimulationTest, AStopRequestEndsItEarly) {
   control.Stop = &stop;
   const TSimulationCounts counts = SimulateTournaments(Pass, 1'000'000'000, 1, control);
   EXPECT_LT(counts.Played, 1'000'000'000u);
-}
-
-TEST(RandomStateAfter, JumpsAsManySteps) {
-  std::uint32_t state = 99;
-  for (std::uint64_t steps = 0; steps <= 1000; ++steps) {
-    ASSERT_EQ(RandomStateAfter(99, steps), state) << steps;
-    state = NextRandomState(state);
-  }
-  EXPECT_EQ(RandomStateAfter(12345, std::uint64_t{1} << 32), 12345u);  // the full cycle
 }
 
 }  // namespace

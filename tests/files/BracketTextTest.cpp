@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/Errors.h"
 #include "engine/Tables.h"
 #include "files/BracketText.h"
+#include "files/FileIo.h"
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
 
@@ -152,6 +158,52 @@ TEST(ParseTeamLine, IsDigitTakesOnlyTheTenDigits) {
   for (int c = 0; c < 256; ++c) EXPECT_EQ(IsDigit(static_cast<char>(c)), c >= '0' && c <= '9') << c;
 }
 
+// What ParseTeamLine makes of a line, as one comparable value.
+std::tuple<bool, std::string, std::int32_t, std::int32_t, std::int32_t> Parsed(std::string_view line) {
+  TShortString<18> name;
+  std::int32_t rank, wins, losses;
+  bool valid;
+  ParseTeamLine(line, name, rank, wins, losses, valid);
+  return {valid, std::string(name.View()), rank, wins, losses};
+}
+
+TEST(CompactTeamLine, ParsesAsTheWholeLineInAnyPieces) {
+  std::vector<std::string> lines;
+  for (const auto& c : kLines) lines.emplace_back(c.line);
+  const std::string zeros(100000, '0'), nines(100000, '9'), words(100000, 'x');
+  for (const std::string& extra : std::vector<std::string>{
+           "a,001,", "a,,,1,", "ab,0000000000000000000000000000005,6,7,", "0,12,", "00000,3,",
+           "A,2147483647999,0002147483648,00000000001,", "; 1,2,3,", " a,1,2,3,", "a,1", "a,1,",
+           "abc,1x2y3z4,", ",5,6,7,", "N," + zeros + "7," + words + "8,9,", "N," + nines + ",1," + zeros,
+           "N" + words + ",1,2,3,", "Name;1;2;3;", "x,-2,-3,-4,", "1234,", "12345", "1,2,3,4,5,6,"})
+    lines.push_back(extra);
+  // And lines of random characters drawn mostly from those that matter.
+  std::mt19937 random(20261215);
+  const std::string alphabet = "0000123456789,,,; -a\x1A\xFF";
+  for (int n = 0; n < 3000; ++n) {
+    std::string line(random() % 60, ' ');
+    for (char& c : line) c = alphabet[random() % alphabet.size()];
+    lines.push_back(line);
+  }
+
+  for (const std::string& line : lines) {
+    const auto whole = Parsed(line);
+    const std::string shown = line.substr(0, 40);
+    TCompactTeamLine inOne;
+    AppendToCompactLine(inOne, line);
+    EXPECT_EQ(Parsed(inOne.View()), whole) << shown;
+    EXPECT_LE(inOne.Length, TCompactTeamLine::kCapacity) << shown;
+    if (line.size() > 200) continue;
+    // The pieces of a read buffer can end anywhere in a line.
+    for (std::size_t cut = 0; cut <= line.size(); ++cut) {
+      TCompactTeamLine inTwo;
+      AppendToCompactLine(inTwo, std::string_view(line).substr(0, cut));
+      AppendToCompactLine(inTwo, std::string_view(line).substr(cut));
+      ASSERT_EQ(inTwo.View(), inOne.View()) << shown << " cut at " << cut;
+    }
+  }
+}
+
 TEST(StoreParsedLine, OnlyValidLinesTakeASlotAndSlotsBeyond112StoreNothing) {
   ClearTeams();
   ClearResults();
@@ -234,6 +286,26 @@ TEST_F(BracketTextTest, LinesHaveNoLengthLimitAcrossReadBuffers) {
   EXPECT_EQ(Teams[1].Losses, 6);
   EXPECT_EQ(Teams[2].Name.View(), "Next");
   EXPECT_TRUE(SameRecord(Teams[3], TTeam{}));
+}
+
+TEST_F(BracketTextTest, ReadingTellsHowManyTeamsTheFileHeld) {
+  const struct {
+    std::string text;
+    int teams;
+  } cases[] = {
+      {"", 0},
+      {"; only a comment\r\n", 0},
+      {"A,1,2,3,\r\n; comment\r\nB,4,5,6,\r\nno number\r\n,7,8,9,\r\n", 3},
+  };
+  for (const auto& c : cases) {
+    WriteFile("brackets.txt", c.text);
+    TFileHandle file = OpenExisting("brackets.txt", O_RDONLY);
+    EXPECT_EQ(ReadBracketFile(file), c.teams) << c.text;
+  }
+  FillSlots();
+  Save();
+  TFileHandle file = OpenExisting("brackets.txt", O_RDONLY);
+  EXPECT_EQ(ReadBracketFile(file), 64) << "the results after the teams are no teams";
 }
 
 TEST_F(BracketTextTest, AFileThatCannotBeOpenedChangesNothing) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +11,7 @@
 
 #include "engine/Errors.h"
 #include "engine/Tables.h"
+#include "files/FileIo.h"
 #include "files/Roster.h"
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
@@ -96,6 +99,23 @@ TEST_F(RosterTest, PartialFilesReplaceOnlyTheirWholeRecords) {
     for (int k = 1; k <= 20; ++k) EXPECT_EQ(Teams[k].Name.View(), "New " + std::to_string(k));
     for (int k = 21; k <= 64; ++k) EXPECT_TRUE(SameRecord(Teams[k], before[k])) << "slot " << k;
   }
+}
+
+TEST_F(RosterTest, RecordsAreCountedAndAPipeIsReadToItsEnd) {
+  std::string records;
+  for (int k = 1; k <= 3; ++k) records += RecordImage("Piped " + std::to_string(k), k, 10, 2);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], records.data(), records.size()), static_cast<ssize_t>(records.size()));
+  ::close(ends[1]);
+  TFileHandle piped(ends[0], "pipe");
+  EXPECT_EQ(ReadRosterRecords(piped), 3);
+  EXPECT_EQ(Teams[3].Name.View(), "Piped 3");
+  EXPECT_EQ(Teams[3].Rank, 3);
+
+  WriteFile("roster.dat", records + records);
+  TFileHandle file = OpenExisting("roster.dat", O_RDONLY);
+  EXPECT_EQ(ReadRosterRecords(file), 6);
 }
 
 TEST_F(RosterTest, EmptyOrMissingFileChangesNothing) {

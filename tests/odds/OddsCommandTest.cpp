@@ -1,15 +1,26 @@
 // Runs the built tallyforge-odds as a user would, in an empty working
 // directory, and checks its output, exit status and the files it leaves.
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Tables.h"
@@ -21,8 +32,17 @@
 namespace {
 
 struct TRun {
-  int Status = -1;
+  int Status = -1;  // the exit status, -1 when it ended by a signal
+  int Signal = 0;   // the signal that ended it
   std::string Out, Err;
+};
+
+// How a run differs from a plain one.
+struct TRunSetting {
+  std::vector<std::string> Set;    // NAME=VALUE, put into its environment
+  std::vector<std::string> Unset;  // names taken out of it
+  std::string Stdout;              // a file for its standard output instead of the capture
+  long long FileSizeLimit = -1;    // the largest file it may write, in bytes
 };
 
 std::string Slurp(int fd) {
@@ -41,25 +61,57 @@ int CaptureFile() {
   return fd;
 }
 
-TRun RunOdds(const std::vector<std::string>& args) {
-  const int out = CaptureFile(), err = CaptureFile();
+// The environment of a run, built before the fork: the child only execs.
+std::vector<std::string> EnvironmentFor(const TRunSetting& setting) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = std::find(setting.Unset.begin(), setting.Unset.end(), name) != setting.Unset.end();
+    for (const auto& s : setting.Set) replaced = replaced || s.substr(0, s.find('=')) == name;
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), setting.Set.begin(), setting.Set.end());
+  return env;
+}
+
+pid_t StartOdds(const std::vector<std::string>& args, const TRunSetting& setting, int out, int err) {
+  std::vector<std::string> env = EnvironmentFor(setting);
+  std::vector<char*> argv{const_cast<char*>(TALLYFORGE_ODDS_PROGRAM)}, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(TALLYFORGE_ODDS_PROGRAM)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TALLYFORGE_ODDS_PROGRAM, argv.data());
+    if (setting.FileSizeLimit >= 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      const rlimit limit{static_cast<rlim_t>(setting.FileSizeLimit), static_cast<rlim_t>(setting.FileSizeLimit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execve(TALLYFORGE_ODDS_PROGRAM, argv.data(), envp.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+TRun Finish(pid_t pid, int out, int err) {
   TRun run;
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.Out = Slurp(out);
   run.Err = Slurp(err);
   return run;
+}
+
+TRun RunOdds(const std::vector<std::string>& args, const TRunSetting& setting = {}) {
+  const int out = setting.Stdout.empty() ? CaptureFile() : ::open(setting.Stdout.c_str(), O_WRONLY);
+  const int err = CaptureFile();
+  return Finish(StartOdds(args, setting, out, err), out, err);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -70,6 +122,52 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 int Count(const std::string& text, char c) { return static_cast<int>(std::count(text.begin(), text.end(), c)); }
+
+// The records of CSV text, quoted fields undone.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text) {
+  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"')
+        records.back().back() += c;
+      else if (i + 1 < text.size() && text[i + 1] == '"')
+        records.back().back() += text[++i];
+      else
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      records.back().emplace_back();
+    } else if (c == '\n') {
+      records.emplace_back(1);
+    } else {
+      records.back().back() += c;
+    }
+  }
+  if (records.back() == std::vector<std::string>(1)) records.pop_back();
+  return records;
+}
+
+// Where each of the last `count` words of a line ends, a flag after it left out.
+std::vector<std::size_t> WordEnds(const std::string& line, std::size_t count) {
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (line[i] != ' ' && line[i] != '!' && (i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '!'))
+      ends.push_back(i);
+  if (ends.size() > count) ends.erase(ends.begin(), ends.end() - static_cast<std::ptrdiff_t>(count));
+  return ends;
+}
+
+bool IsValidUtf8(const std::string& text) { return QString::fromUtf8(text).toUtf8().toStdString() == text; }
+
+// No byte that moves a terminal's cursor or changes its colours: no control
+// character but the line ends.
+bool IsPlainText(const std::string& text) {
+  const QString s = QString::fromUtf8(text);
+  return std::none_of(s.begin(), s.end(), [](QChar c) { return c != u'\n' && (c < u' ' || (c >= u'\x7f' && c < u'\xa0')); });
+}
 
 class OddsCommandTest : public TempDirTest {
  protected:
@@ -118,6 +216,10 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
       {{"--picture", "odds.jpg"}, 2, {"--picture"}},
       {{"--simulate"}, 2, {"--simulate"}},
       {{"a.txt", "b.txt"}, 2, {"b.txt"}},
+      {{"/dev/zero"}, 1, {"/dev/zero", "not a regular file or a pipe"}},
+      {{"--seed", "5"}, 2, {"--seed", "--simulate"}},
+      {{"--threads", "2", "brackets.txt"}, 2, {"--threads", "--simulate"}},
+      {{"bad\x1b[2J\xff.txt"}, 1, {"bad\xEF\xBF\xBD[2J\xEF\xBF\xBD.txt", "No such file"}},
   };
   for (const auto& c : cases) {
     const TRun run = RunOdds(c.args);
@@ -127,6 +229,7 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
     const std::vector<std::string> errLines = Lines(run.Err);
     ASSERT_FALSE(errLines.empty()) << what;
     for (const auto& m : c.mentions) EXPECT_NE(errLines[0].find(m), std::string::npos) << what << ": " << run.Err;
+    EXPECT_TRUE(IsValidUtf8(run.Err) && IsPlainText(run.Err)) << what << ": " << run.Err;
     if (c.status == 2) {
       EXPECT_NE(run.Err.find("Usage: tallyforge-odds"), std::string::npos) << what;
     } else {
@@ -135,6 +238,28 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "damaged.dat", "folder.txt", "short.dat"}))
       << "nothing is written but the picture asked for";
+}
+
+TEST_F(OddsCommandTest, HelpVersionAndTheMissingDefaults) {
+  const TRun help = RunOdds({"-h"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Out.rfind("Usage: tallyforge-odds", 0), 0u) << help.Out;
+  EXPECT_EQ(help.Out, RunOdds({"--help"}).Out);
+  // Text that cannot be written is a failure, told on one line.
+  for (const char* option : {"--help", "--version"}) {
+    TRunSetting full;
+    full.Stdout = "/dev/full";
+    const TRun run = RunOdds({option}, full);
+    EXPECT_EQ(run.Status, 1) << option;
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << option << ": " << run.Err;
+    EXPECT_NE(run.Err.find("standard output"), std::string::npos) << run.Err;
+  }
+  // Neither brackets.txt nor roster.dat here: the message names both.
+  const TRun none = RunOdds({});
+  EXPECT_EQ(none.Status, 1);
+  ASSERT_EQ(Lines(none.Err).size(), 1u) << none.Err;
+  EXPECT_NE(none.Err.find("brackets.txt"), std::string::npos) << none.Err;
+  EXPECT_NE(none.Err.find("roster.dat"), std::string::npos) << none.Err;
 }
 
 TEST_F(OddsCommandTest, CsvHasAHeaderAndOneRowPerTeam) {
@@ -177,6 +302,129 @@ TEST_F(OddsCommandTest, ReadsTheDefaultLineupAndRosters) {
   EXPECT_EQ(Count(fromText.Out, '{'), Count(fromText.Out, '}'));
 }
 
+TEST_F(OddsCommandTest, OutputIsTheSameUnderACommaDecimalLocale) {
+  const char* const kCommaLocale = "de_DE.UTF-8";
+  const std::string before = std::setlocale(LC_ALL, nullptr);
+  const bool available = std::setlocale(LC_ALL, kCommaLocale) != nullptr;
+  char sample[16] = "";
+  if (available) std::snprintf(sample, sizeof sample, "%.1f", 0.5);
+  std::setlocale(LC_ALL, before.c_str());
+  if (!available) GTEST_SKIP() << kCommaLocale << " is not installed (test.sh generates it)";
+  ASSERT_STREQ(sample, "0,5") << "the locale writes a decimal comma";
+
+  WriteFile("brackets.txt", TextLineup());
+  for (const char* format : {"table", "csv", "json"}) {
+    std::string outputs[2];
+    const char* locales[2] = {"LC_ALL=C", "LC_ALL=de_DE.UTF-8"};
+    for (int i = 0; i < 2; ++i) {
+      TRunSetting setting;
+      setting.Set = {locales[i]};
+      const TRun run = RunOdds({"--format", format, "--simulate", "2000", "--seed", "9", "--picture", "odds.png"}, setting);
+      ASSERT_EQ(run.Status, 0) << format << " " << locales[i] << ": " << run.Err;
+      outputs[i] = run.Out;
+    }
+    EXPECT_EQ(outputs[1], outputs[0]) << format;
+    if (std::string(format) == "table") {
+      // Each simulated figure and its standard error stand under their exact
+      // figure, and no line ends in a space.
+      const auto lines = Lines(outputs[1]);
+      int simulated = 0;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].empty() || lines[i].back() != ' ') << "[" << lines[i] << "]";
+        if (lines[i].find("simulated") == std::string::npos) continue;
+        ASSERT_TRUE(i >= 1 && i + 1 < lines.size());
+        EXPECT_EQ(WordEnds(lines[i], 6), WordEnds(lines[i - 1], 6)) << lines[i - 1] << "\n" << lines[i];
+        EXPECT_EQ(WordEnds(lines[i + 1], 6), WordEnds(lines[i - 1], 6)) << lines[i - 1] << "\n" << lines[i + 1];
+        ++simulated;
+      }
+      EXPECT_EQ(simulated, 64);
+    } else if (std::string(format) == "csv") {
+      for (const auto& record : CsvRecords(outputs[1])) EXPECT_EQ(record.size(), 6u + 4 * 6) << record[0];
+    } else if (std::string(format) == "json") {
+      QJsonParseError error;
+      QJsonDocument::fromJson(QByteArray::fromStdString(outputs[1]), &error);
+      EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    }
+  }
+}
+
+TEST_F(OddsCommandTest, ASampleLineupSimulationRaisesNoFlag) {
+  // At the flag level a fair run flags any of its 384 figures with a chance
+  // below 1 in 380; these 20 seeds are simply the first 20.
+  for (int seed = 1; seed <= 20; ++seed) {
+    const TRun run = RunOdds({"--simulate", "100000", "--seed", std::to_string(seed), "--format", "json",
+                              TALLYFORGE_SAMPLE_LINEUP});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const QJsonObject simulation =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.Out)).object()["simulation"].toObject();
+    EXPECT_EQ(simulation["tournaments"].toInt(), 100000);
+    EXPECT_EQ(simulation["flagged"].toInt(-1), 0) << "seed " << seed;
+  }
+}
+
+TEST_F(OddsCommandTest, SaysWhatIsOddAboutALineup) {
+  // 12 teams, two of them without a name: a warning, and the figures.
+  std::string text;
+  for (int n = 1; n <= 12; ++n) text += (n % 6 == 0 ? "" : "T" + std::to_string(n)) + ",4,20,5,\r\n";
+  WriteFile("short.txt", text);
+  const TRun shortLineup = RunOdds({"short.txt"});
+  EXPECT_EQ(shortLineup.Status, 0) << shortLineup.Err;
+  ASSERT_EQ(Lines(shortLineup.Err).size(), 1u) << shortLineup.Err;
+  EXPECT_NE(shortLineup.Err.find("12 of 64 teams"), std::string::npos) << shortLineup.Err;
+  EXPECT_NE(shortLineup.Err.find("2 of them"), std::string::npos) << shortLineup.Err;
+  EXPECT_EQ(Lines(shortLineup.Out).size(), 2u + 4 * 19);
+
+  // 64 equal teams tie at the top: no one team is named the likely champion.
+  std::vector<TTeam> equal(64, MakeTeam("Same", 5, 20, 8));
+  equal[9] = MakeTeam("", 5, 20, 8);
+  WriteFile("equal.dat", RosterOf(equal));
+  const TRun tie = RunOdds({"equal.dat"});
+  EXPECT_EQ(tie.Status, 0) << tie.Err;
+  EXPECT_EQ(Lines(tie.Out)[0], "Likely champion: none alone; 64 teams tie at 1.6% (slots 1, 2, 3, 4, 5, 6, 7, 8, 9, "
+                               "10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, "
+                               "31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, "
+                               "52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64)");
+  EXPECT_NE(tie.Err.find("1 of the 64 teams has no name"), std::string::npos) << tie.Err;
+  const QJsonObject json =
+      QJsonDocument::fromJson(QByteArray::fromStdString(RunOdds({"--format", "json", "equal.dat"}).Out)).object();
+  EXPECT_TRUE(json["likely_champion"].isNull());
+  EXPECT_EQ(json["likely_champions"].toArray().size(), 64);
+}
+
+TEST_F(OddsCommandTest, NamesAndFileNamesCannotConfuseATerminalOrAParser) {
+  std::vector<TTeam> teams(64, MakeTeam("Plain", 8, 20, 10));
+  const std::string tricky[] = {"Red\x1b[31m\x07", "A,\"b\"\r\nc", "Caf\xE9\x81"};
+  for (int i = 0; i < 3; ++i) teams[i] = MakeTeam(tricky[i], 1 + i, 25, 3);
+  const std::string fileName = "line\xffup\x1b.dat";
+  WriteFile(fileName, RosterOf(teams));
+
+  const TRun table = RunOdds({fileName});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_TRUE(IsValidUtf8(table.Out) && IsPlainText(table.Out)) << table.Out.substr(0, 400);
+  EXPECT_NE(table.Out.find("Red\xEF\xBF\xBD[31m\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_NE(table.Out.find("line\xEF\xBF\xBDup\xEF\xBF\xBD.dat"), std::string::npos);
+  for (const auto& line : Lines(table.Out)) EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
+
+  // CSV keeps each name whole, quoting the one with a comma, quotes and a line end.
+  const TRun csv = RunOdds({"--format", "csv", fileName});
+  ASSERT_EQ(csv.Status, 0) << csv.Err;
+  const auto records = CsvRecords(csv.Out);
+  ASSERT_EQ(records.size(), 65u);
+  for (const auto& record : records) EXPECT_EQ(record.size(), 12u) << record[0];
+  EXPECT_EQ(records[2][2], "A,\"b\"\r\nc");
+  EXPECT_EQ(records[3][2], "Caf\xC3\xA9\xC2\x81");
+
+  // JSON is valid UTF-8 throughout, the file name's bad byte replaced.
+  const TRun json = RunOdds({"--format", "json", fileName});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  EXPECT_TRUE(IsValidUtf8(json.Out));
+  QJsonParseError error;
+  const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  EXPECT_EQ(object["lineup"].toString(), QString::fromUtf8("line\xEF\xBF\xBDup\x1b.dat"));
+  EXPECT_EQ(object["teams"].toArray()[0].toObject()["name"].toString(), QString::fromUtf8("Red\x1b[31m\x07"));
+}
+
 TEST_F(OddsCommandTest, DrawsAPictureOfTheExpectedSize) {
   WriteFile("brackets.txt", TextLineup());
   const TRun png = RunOdds({"--picture", "odds.png"});
@@ -206,6 +454,87 @@ TEST_F(OddsCommandTest, DrawsAPictureOfTheExpectedSize) {
                       std::to_string(kChancesPictureHeight) + "\""),
             std::string::npos);
   EXPECT_NE(text.find("Team 64"), std::string::npos);
+}
+
+TEST_F(OddsCommandTest, APictureLeavesNoToolkitFolderBehind) {
+  WriteFile("brackets.txt", TextLineup());
+  ::mkdir("tmp", 0700);
+  ::mkdir("home", 0700);
+  TRunSetting setting;
+  setting.Unset = {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
+  setting.Set = {"TMPDIR=" + (Dir / "tmp").string(), "HOME=" + (Dir / "home").string()};
+  const TRun run = RunOdds({"--picture", "odds.png"}, setting);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(run.Err.empty()) << run.Err;
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "home", "odds.png", "tmp"}));
+  EXPECT_TRUE(std::filesystem::is_empty("tmp")) << "no runtime-USER folder";
+  EXPECT_TRUE(std::filesystem::is_empty("home"));
+}
+
+TEST_F(OddsCommandTest, APictureIsReplacedWholeOrNotAtAll) {
+  WriteFile("brackets.txt", TextLineup());
+  WriteFile("odds.png", "the old picture");
+  TRunSetting tooSmall;
+  tooSmall.FileSizeLimit = 4096;  // far less than the picture
+  const TRun failed = RunOdds({"--picture", "odds.png"}, tooSmall);
+  EXPECT_EQ(failed.Status, 1);
+  ASSERT_EQ(Lines(failed.Err).size(), 1u) << failed.Err;
+  EXPECT_NE(failed.Err.find("odds.png"), std::string::npos) << failed.Err;
+  EXPECT_EQ(ReadFile("odds.png"), "the old picture");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "odds.png"})) << "no temporary file left";
+
+  // Through a link the file it leads to is replaced; the link stays.
+  ::symlink("odds.png", "link.png");
+  const TRun linked = RunOdds({"--picture", "link.png"});
+  ASSERT_EQ(linked.Status, 0) << linked.Err;
+  EXPECT_TRUE(std::filesystem::is_symlink("link.png"));
+  EXPECT_FALSE(QImage(QStringLiteral("odds.png")).isNull());
+}
+
+TEST_F(OddsCommandTest, APictureShrinksOrElidesWhatDoesNotFit) {
+  std::vector<TTeam> teams(64, MakeTeam("Plain", 8, 20, 10));
+  teams[0] = MakeTeam("WWWWWWWWWWWWWWWWWW", 1, 2147483600, 1999999999);
+  teams[1] = MakeTeam("Wide", 1999999999, 25, 3);
+  WriteFile("wide.dat", RosterOf(teams));
+  const TRun run = RunOdds({"--picture", "wide.svg", "wide.dat"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string svg = ReadFile("wide.svg");
+  const std::string ellipsis = "\xE2\x80\xA6";
+  EXPECT_EQ(svg.find("WWWWWWWWWWWWWWWWWW"), std::string::npos) << "the long name is elided";
+  EXPECT_NE(svg.find("WWWW"), std::string::npos);
+  // Every text that shows part of those numbers shows all of it or ends in
+  // an ellipsis: no digits are cut off unseen.
+  int elided = 0;
+  for (std::size_t at = 0; (at = svg.find('>', at)) != std::string::npos; ++at) {
+    const std::string text = svg.substr(at + 1, svg.find('<', at) - at - 1);
+    if (text.find("199999") == std::string::npos && text.find("214748") == std::string::npos) continue;
+    const bool whole = text == "1999999999" || text == "2147483600-1999999999";
+    const bool endsInEllipsis = text.size() >= 3 && text.compare(text.size() - 3, 3, ellipsis) == 0;
+    EXPECT_TRUE(whole || endsInEllipsis) << text;
+    elided += endsInEllipsis;
+  }
+  EXPECT_GT(elided, 0);
+}
+
+TEST_F(OddsCommandTest, CtrlCStopsTheSimulationAndEndsTheProgramByTheSignal) {
+  WriteFile("brackets.txt", TextLineup());
+  const int out = CaptureFile(), err = CaptureFile();
+  const pid_t pid = StartOdds({"--simulate", "1000000000", "--threads", "1", "--quiet"}, {}, out, err);
+  // Wait until it catches SIGINT (0x2 in the mask SigCgt), that is, while it simulates.
+  const auto catchesInterrupt = [pid] {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2u) != 0;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!catchesInterrupt() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGINT);
+  const TRun run = Finish(pid, out, err);
+  EXPECT_EQ(run.Signal, SIGINT) << run.Err;
+  EXPECT_TRUE(run.Out.empty());
+  EXPECT_NE(run.Err.find("interrupted after"), std::string::npos) << run.Err;
 }
 
 }  // namespace
