@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "bench/BenchLineup.h"
 #include "engine/Game.h"
 #include "engine/Odds.h"
 #include "engine/Simulation.h"
@@ -15,18 +16,8 @@
 
 namespace {
 
-void FillLineup() {
-  for (int n = 1; n <= 64; ++n) {
-    Teams[n] = TTeam{};
-    Teams[n].Name.Assign("Team " + std::to_string(n));
-    Teams[n].Rank = (n - 1) % 16 + 1;
-    Teams[n].Wins = 10 + n % 25;
-    Teams[n].Losses = n % 12;
-  }
-}
-
 void BM_ExactOdds(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   for (auto _ : state) {
     TTeamRoundTable odds = ComputeExactOdds(ComputeRoundStrengths(Teams));
     benchmark::DoNotOptimize(odds);
@@ -37,7 +28,7 @@ BENCHMARK(BM_ExactOdds)->Unit(benchmark::kMicrosecond);
 // The 384 flag tests of a report, at the largest simulation: counts a few
 // standard errors from the exact figures, where the tails take the most terms.
 void BM_FlagTests(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
   const std::uint64_t n = kMostSimulatedTournaments;
   for (auto _ : state) {
@@ -55,7 +46,7 @@ BENCHMARK(BM_FlagTests)->Unit(benchmark::kMillisecond);
 constexpr std::uint64_t kTournaments = 100000;
 
 void BM_Simulation(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
   TSimulationControl control;
   control.Threads = static_cast<unsigned>(state.range(0));
@@ -74,7 +65,7 @@ BENCHMARK(BM_Simulation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseReal
 // order, nothing counted, thresholds ready. Winners go into one small array.
 template <typename Game>
 void BareTournaments(benchmark::State& state, Game game) {
-  FillLineup();
+  FillBenchLineup();
   const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
   std::uint32_t s = 1;
   std::uint8_t entrants[6][64];

@@ -5,29 +5,19 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/BenchLineup.h"
 #include "engine/Strength.h"
 #include "engine/Tables.h"
 #include "ui/Form1.h"
 
 namespace {
 
-void FillLineup() {
-  for (int n = 1; n <= 64; ++n) {
-    Teams[n] = TTeam{};
-    Teams[n].Name.Assign("Team " + std::to_string(n));
-    Teams[n].Rank = (n - 1) % 16 + 1;
-    Teams[n].Wins = 10 + n % 25;
-    Teams[n].Losses = n % 12;
-  }
-}
-
 // The click without a readout: the two strength numbers alone.
 void BM_StrengthNumbersOnly(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   for (auto _ : state) {
     TeamA = Teams[1];
     TeamB = Teams[15];
@@ -39,7 +29,7 @@ BENCHMARK(BM_StrengthNumbersOnly)->Unit(benchmark::kMicrosecond);
 
 // The first click of a session: the readout is made, filled and shown.
 void BM_FirstClickOpensTheReadout(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   for (auto _ : state) {
     state.PauseTiming();
     auto form = std::make_unique<TForm1>();
@@ -58,7 +48,7 @@ BENCHMARK(BM_FirstClickOpensTheReadout)->Unit(benchmark::kMillisecond)->Iteratio
 
 // Every later click: the readout worked out anew and brought forward.
 void BM_ClickWithTheReadoutOpen(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   TForm1 form;
   form.show();
   auto* button = form.findChild<QPushButton*>("Button4");
@@ -69,13 +59,3 @@ void BM_ClickWithTheReadoutOpen(benchmark::State& state) {
 BENCHMARK(BM_ClickWithTheReadoutOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int qtArgc = 1;
-  QApplication application(qtArgc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,11 +2,10 @@
 // "Run" button on the offscreen platform.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPushButton>
-#include <cstdlib>
 #include <string>
 
+#include "bench/BenchLineup.h"
 #include "engine/RandomSource.h"
 #include "engine/Tables.h"
 #include "ui/Form1.h"
@@ -18,18 +17,8 @@ struct TDiscardedField : TResultField {
   void SetText(std::string_view) override {}
 };
 
-void FillLineup() {
-  for (int n = 1; n <= 64; ++n) {
-    Teams[n] = TTeam{};
-    Teams[n].Name.Assign("Team " + std::to_string(n));
-    Teams[n].Rank = (n - 1) % 16 + 1;
-    Teams[n].Wins = 10 + n % 25;
-    Teams[n].Losses = n % 12;
-  }
-}
-
 void BM_TournamentOnTables(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   TDiscardedField field;
   TBracketFields fields{};
   for (auto& region : fields.Regions) {
@@ -48,7 +37,7 @@ void BM_TournamentOnTables(benchmark::State& state) {
 BENCHMARK(BM_TournamentOnTables)->Unit(benchmark::kMicrosecond);
 
 void BM_RunButtonWithWindow(benchmark::State& state) {
-  FillLineup();
+  FillBenchLineup();
   TForm1 form;
   auto* run = form.findChild<QPushButton*>("Button2");
   RandomState = 1;
@@ -57,13 +46,3 @@ void BM_RunButtonWithWindow(benchmark::State& state) {
 BENCHMARK(BM_RunButtonWithWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int qtArgc = 1;
-  QApplication application(qtArgc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

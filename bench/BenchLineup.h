@@ -1,0 +1,17 @@
+// The lineup every benchmark plays: 64 named teams with ranks 1-16 in each
+// region and varied records, so games are neither lopsided nor all even.
+#pragma once
+
+#include <string>
+
+#include "engine/Tables.h"
+
+inline void FillBenchLineup() {
+  for (int n = 1; n <= 64; ++n) {
+    Teams[n] = TTeam{};
+    Teams[n].Name.Assign("Team " + std::to_string(n));
+    Teams[n].Rank = (n - 1) % 16 + 1;
+    Teams[n].Wins = 10 + n % 25;
+    Teams[n].Losses = n % 12;
+  }
+}
