@@ -9,10 +9,10 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <cmath>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -64,8 +64,9 @@ Options:
                    bracket's chance of coming true and its expected points.
                    Not with --simulate or --picture
   --scoring W      the points a right pick earns in each round, first round to
-                   final: six numbers of at least 0 separated by commas, with
-                   a decimal point (default 1,2,4,8,16,32); only with --bracket
+                   final: six numbers of at least 0 separated by commas,
+                   decimals after a point (default 1,2,4,8,16,32); only with
+                   --bracket
   --quiet          no progress line while simulating
   -h, --help       show this help and exit
   --version        show the version and exit
