@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 #include "chart/Labels.h"
 #include "files/CodePage.h"
@@ -248,6 +249,96 @@ void WriteJson(const TOddsReport& report, std::string& out) {
   out += "  ]\n}\n";
 }
 
+// ---- A bracket to hand in to a pool -----------------------------------------
+
+// Each kind of bracket: its word on the command line and in JSON, and its title.
+constexpr struct {
+  const char* Key;
+  const char* Title;
+} kBracketKinds[] = {{"likely", "Most likely bracket"}, {"best", "Best bracket for a pool"}};
+
+// The games of each round, as the bracket's headings name them.
+constexpr const char* kGameRounds[kRoundCount] = {"first round", "second round",    "third round",
+                                                  "regional finals", "semifinals", "final"};
+
+// Games in round r (1 for the first round, 6 for the final): 32 down to 1.
+constexpr int GamesIn(int round) { return kTeamCount >> round; }
+
+// One line per game, in bracket order: round (from 1), game (from 1), slot.
+struct TPickRow {
+  int Round, Game, Slot;
+  double Chance;  // the pick's exact chance to win that round's game
+};
+
+std::vector<TPickRow> PickRows(const TBracketReport& report) {
+  std::vector<TPickRow> rows;
+  for (int round = 1; round <= kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      const int slot = PickedSlot(report.Picks, round - 1, game);
+      rows.push_back({round, game, slot, report.Exact[slot - 1][round - 1]});
+    }
+  return rows;
+}
+
+const char* TitleOf(TBracketKind kind) { return kBracketKinds[static_cast<int>(kind)].Title; }
+
+// "1, 2, 4, 8, 16, 32", as the readout writes the scoring.
+std::string ScoringText(const TScoring& scoring) {
+  std::string text;
+  for (const double points : scoring) text += (text.empty() ? "" : ", ") + Full(points);
+  return text;
+}
+
+void WriteBracketTable(const TBracketReport& report, std::string& out) {
+  constexpr std::size_t kRegionWidth = 9;
+  std::string line = std::string(TitleOf(report.Kind)) + " for " + VisibleText(report.LineupName);
+  EndLine(line, out);
+  line = "Each pick with its chance in percent to win its game, whoever it meets there.";
+  EndLine(line, out);
+  int round = 0;
+  for (const TPickRow& row : PickRows(report)) {
+    if (row.Round != round) {
+      round = row.Round;
+      EndLine(line, out);
+      line = "Round " + Whole(round) + ": " + kGameRounds[round - 1];
+      EndLine(line, out);
+      line = "Game  Slot  Name" + std::string(kNameWidth - 4, ' ') + "  Region    Chance";
+      EndLine(line, out);
+    }
+    const std::string region = RegionOfSlot(row.Slot);
+    line = RightAligned(Whole(row.Game), 4) + RightAligned(Whole(row.Slot), 6) + "  " + PaddedName(row.Slot) + "  " +
+           region + std::string(kRegionWidth - region.size(), ' ') + RightAligned(Percent(row.Chance, 1), 7);
+    EndLine(line, out);
+  }
+  EndLine(line, out);
+  line = "Comes true with chance " + NumberText(report.Picks.Probability, std::chars_format::general, 3) +
+         "; expected points " + NumberText(report.Picks.ExpectedPoints, std::chars_format::fixed, 2) + " (" +
+         ScoringText(report.Scoring) + " per right pick, round by round).";
+  EndLine(line, out);
+}
+
+void WriteBracketCsv(const TBracketReport& report, std::string& out) {
+  out += "round,game,slot,name,chance\n";
+  for (const TPickRow& row : PickRows(report))
+    out += Whole(row.Round) + ',' + Whole(row.Game) + ',' + Whole(row.Slot) + ',' +
+           CsvField(CodePageToUtf8(Teams[row.Slot].Name.View())) + ',' + Full(row.Chance) + '\n';
+}
+
+void WriteBracketJson(const TBracketReport& report, std::string& out) {
+  out += "{\n  \"lineup\": " + JsonString(ValidUtf8(report.LineupName)) + ",\n  \"bracket\": " +
+         JsonString(kBracketKinds[static_cast<int>(report.Kind)].Key) + ",\n  \"scoring\": [" +
+         ScoringText(report.Scoring) + "],\n  \"picks\": [\n";
+  const std::vector<TPickRow> rows = PickRows(report);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TPickRow& row = rows[i];
+    out += "    {\"round\": " + Whole(row.Round) + ", \"game\": " + Whole(row.Game) + ", \"slot\": " +
+           Whole(row.Slot) + ", \"name\": " + JsonString(CodePageToUtf8(Teams[row.Slot].Name.View())) +
+           ", \"chance\": " + Full(row.Chance) + "}" + (i + 1 < rows.size() ? "," : "") + "\n";
+  }
+  out += "  ],\n  \"probability\": " + Full(report.Picks.Probability) + ",\n  \"expected_points\": " +
+         Full(report.Picks.ExpectedPoints) + "\n}\n";
+}
+
 }  // namespace
 
 std::string ReportText(const TOddsReport& report, TReportFormat format) {
@@ -261,6 +352,22 @@ std::string ReportText(const TOddsReport& report, TReportFormat format) {
       break;
     case TReportFormat::Json:
       WriteJson(report, out);
+      break;
+  }
+  return out;
+}
+
+std::string BracketReportText(const TBracketReport& report, TReportFormat format) {
+  std::string out;
+  switch (format) {
+    case TReportFormat::Table:
+      WriteBracketTable(report, out);
+      break;
+    case TReportFormat::Csv:
+      WriteBracketCsv(report, out);
+      break;
+    case TReportFormat::Json:
+      WriteBracketJson(report, out);
       break;
   }
   return out;

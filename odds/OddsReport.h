@@ -1,5 +1,5 @@
-// What tallyforge-odds prints: the chances as a table for people, or as CSV
-// or JSON for other programs. Numbers are written the same under every
+// What tallyforge-odds prints: the chances, or a bracket to hand in to a
+// pool, as a table for people, or as CSV or JSON for other programs. Numbers are written the same under every
 // locale; names come out as valid UTF-8, in the table with control characters
 // shown as U+FFFD.
 #pragma once
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Odds.h"
+#include "engine/Picks.h"
 #include "engine/Simulation.h"
 
 // The simulation that went with a report, if one was asked for.
@@ -27,3 +28,20 @@ struct TOddsReport {
 enum class TReportFormat { Table, Csv, Json };
 
 std::string ReportText(const TOddsReport& report, TReportFormat format);
+
+// The two brackets the command picks: the one most likely to come true, and
+// the one with the most expected points.
+enum class TBracketKind { Likely, Best };
+
+// Everything a bracket's report shows. Teams holds the lineup.
+struct TBracketReport {
+  std::string LineupName;  // the file it was read from, as given
+  TBracketKind Kind = TBracketKind::Likely;
+  TScoring Scoring = kDoublingScoring;  // the points its expected points are counted in
+  TTeamRoundTable Exact{};              // each pick's chance is its chance in here
+  TBracketPicks Picks;
+};
+
+// Round by round, each game with its pick and the pick's exact chance to win
+// that game, then the bracket's chance of coming true and its expected points.
+std::string BracketReportText(const TBracketReport& report, TReportFormat format);

@@ -1,6 +1,7 @@
 // tallyforge-odds: every team's exact chance to win each round of a lineup,
 // optionally checked by simulation with the program's own generator, printed
-// as a table, CSV or JSON and drawn as a picture.
+// as a table, CSV or JSON and drawn as a picture; or a bracket to hand in to a
+// pool.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +57,16 @@ Options:
   --threads K      use at most K threads (1 to 1024; default: one per core)
   --format F       table (default), csv or json; csv and json hold every digit
   --picture FILE   also draw the chances into FILE, a .png or .svg picture
+  --bracket B      print a bracket to hand in to a pool instead of the chances:
+                   B is likely (the bracket most likely to come true) or best
+                   (the one with the most expected points); round by round,
+                   each pick with its exact chance to win its game, then the
+                   bracket's chance of coming true and its expected points.
+                   Not with --simulate or --picture
+  --scoring W      the points a right pick earns in each round, first round to
+                   final: six numbers of at least 0 separated by commas,
+                   decimals after a point (default 1,2,4,8,16,32); only with
+                   --bracket
   --quiet          no progress line while simulating
   -h, --help       show this help and exit
   --version        show the version and exit
@@ -108,6 +121,33 @@ std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t l
   return value;
 }
 
+// Six numbers of at least 0 separated by commas, in the C locale's syntax
+// whatever the user's: digits with an optional decimal point and exponent, no
+// sign, no spaces.
+std::optional<TScoring> ParseScoring(const std::string& text) {
+  TScoring scoring{};
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (int round = 0; round < kRoundCount; ++round) {
+    if (round > 0 && (at == end || *at++ != ',')) return std::nullopt;
+    // No sign, no "inf" or "nan", no leading space: a digit or the point first.
+    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return std::nullopt;
+    const auto [next, error] = std::from_chars(at, end, scoring[round]);
+    if (error != std::errc()) return std::nullopt;
+    at = next;
+  }
+  if (at != end || !IsValidScoring(scoring)) return std::nullopt;
+  return scoring;
+}
+
+// The points of a bracket with every pick right: the most any bracket can
+// expect. Infinite when they cannot be counted in a double.
+double PerfectScore(const TScoring& scoring) {
+  double points = 0;
+  for (int round = 0; round < kRoundCount; ++round) points += (kTeamCount >> (round + 1)) * scoring[round];
+  return points;
+}
+
 bool Exists(const char* name) {
   struct stat st {};
   return ::lstat(name, &st) == 0;
@@ -121,6 +161,8 @@ struct TOptions {
   TReportFormat Format = TReportFormat::Table;
   std::string Picture;
   bool Quiet = false;
+  std::optional<TBracketKind> Bracket;
+  std::optional<TScoring> Scoring;
 };
 
 // Fills options from the command line; returns an exit status when the
@@ -147,7 +189,7 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
     }
     const auto takesValue = [](const std::string& name) {
       return name == "--simulate" || name == "--seed" || name == "--threads" || name == "--format" ||
-             name == "--picture";
+             name == "--picture" || name == "--bracket" || name == "--scoring";
     };
     if (!takesValue(arg)) {
       if (inlineValue) return UsageError("option '" + arg + "' takes no value");
@@ -187,6 +229,21 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
         options.Format = TReportFormat::Json;
       else
         return UsageError("--format takes table, csv or json, not '" + value + "'");
+    } else if (arg == "--bracket") {
+      if (value == "likely")
+        options.Bracket = TBracketKind::Likely;
+      else if (value == "best")
+        options.Bracket = TBracketKind::Best;
+      else
+        return UsageError("--bracket takes likely or best, not '" + value + "'");
+    } else if (arg == "--scoring") {
+      options.Scoring = ParseScoring(value);
+      if (!options.Scoring)
+        return UsageError("--scoring takes six numbers of at least 0 separated by commas, such as 1,2,4,8,16,32, "
+                          "not '" + value + "'");
+      if (!std::isfinite(PerfectScore(*options.Scoring)))
+        return UsageError("--scoring: a bracket with every pick right would score too many points to count: '" +
+                          value + "'");
     } else {
       if (!IsPictureFileName(value)) return UsageError("--picture takes a file name ending in .png or .svg, not '" + value + "'");
       options.Picture = value;
@@ -194,6 +251,11 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
   }
   if (!options.Tournaments && (options.Seed || options.Threads != 0))
     return UsageError(std::string(options.Seed ? "--seed" : "--threads") + " needs --simulate");
+  if (options.Scoring && !options.Bracket) return UsageError("--scoring needs --bracket");
+  // A bracket is printed instead of the chances, which the simulation checks
+  // and the picture draws.
+  if (options.Bracket && (options.Tournaments || !options.Picture.empty()))
+    return UsageError(std::string(options.Tournaments ? "--simulate" : "--picture") + " does not go with --bracket");
   if (!haveFile) {
     if (Exists("brackets.txt"))
       options.FileName = "brackets.txt";
@@ -390,6 +452,20 @@ std::string DrawPicture(char* program, const TOddsReport& report, const std::str
   return failure;
 }
 
+// Prints the bracket asked for instead of the chances.
+int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, const TTeamRoundTable& exact) {
+  TBracketReport report;
+  report.LineupName = options.FileName;
+  report.Kind = *options.Bracket;
+  report.Scoring = options.Scoring.value_or(kDoublingScoring);
+  report.Exact = exact;
+  const auto pick = report.Kind == TBracketKind::Likely ? MostLikelyBracket : BestPoolBracket;
+  report.Picks = pick(strengths, exact, report.Scoring);
+  if (!WriteOut(BracketReportText(report, options.Format)))
+    return Failure(std::string("standard output: ") + std::strerror(errno));
+  return kDone;
+}
+
 int Run(int argc, char** argv) {
   TOptions options;
   if (const auto status = ParseArguments(argc, argv, options)) return *status;
@@ -410,6 +486,7 @@ int Run(int argc, char** argv) {
                    std::to_string(e.Round + 1) + ": " + e.Reason);
   }
   report.Exact = ComputeExactOdds(strengths);
+  if (options.Bracket) return PrintBracket(options, strengths, report.Exact);
 
   if (options.Tournaments) {
     TSimulationReport simulation;

@@ -13,19 +13,26 @@
 #include <QJsonObject>
 #include <QSet>
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "engine/Tables.h"
-#include "files/Coding.h"
 #include "chart/ChancesPicture.h"
+#include "engine/Odds.h"
+#include "engine/Picks.h"
+#include "engine/Tables.h"
+#include "files/CodePage.h"
+#include "files/Coding.h"
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
 
@@ -158,6 +165,13 @@ std::vector<std::size_t> WordEnds(const std::string& line, std::size_t count) {
       ends.push_back(i);
   if (ends.size() > count) ends.erase(ends.begin(), ends.end() - static_cast<std::ptrdiff_t>(count));
   return ends;
+}
+
+// A number as the command writes it, read back in any locale; NaN when it is none.
+double NumberOf(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : std::nan("");
 }
 
 bool IsValidUtf8(const std::string& text) { return QString::fromUtf8(text).toUtf8().toStdString() == text; }
@@ -345,6 +359,18 @@ TEST_F(OddsCommandTest, OutputIsTheSameUnderACommaDecimalLocale) {
       QJsonDocument::fromJson(QByteArray::fromStdString(outputs[1]), &error);
       EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     }
+    // A scoring with decimal points is read, and its bracket written, alike.
+    for (int i = 0; i < 2; ++i) {
+      TRunSetting setting;
+      setting.Set = {locales[i]};
+      const TRun run = RunOdds({"--bracket", "best", "--scoring", "0.5,1,2.5,4,8,16.25", "--format", format}, setting);
+      ASSERT_EQ(run.Status, 0) << format << " " << locales[i] << ": " << run.Err;
+      outputs[i] = run.Out;
+    }
+    EXPECT_EQ(outputs[1], outputs[0]) << format;
+    if (std::string(format) != "csv") {
+      EXPECT_NE(outputs[0].find("16.25"), std::string::npos) << outputs[0];
+    }
   }
 }
 
@@ -514,6 +540,138 @@ TEST_F(OddsCommandTest, APictureShrinksOrElidesWhatDoesNotFit) {
     elided += endsInEllipsis;
   }
   EXPECT_GT(elided, 0);
+}
+
+// A bracket to hand in: every pick won the game before it, the games are
+// numbered in bracket order, and the picks, their chances, the bracket's
+// chance of coming true and its expected points are the engine's for the
+// same lineup. Two strong teams carry names a terminal or a parser must not
+// take for control, so they are picked and printed.
+TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
+  std::vector<TTeam> lineup;
+  for (int n = 1; n <= 64; ++n)
+    lineup.push_back(MakeTeam("T" + std::to_string(n), (n * 7) % 16 + 1, 5 + (n * 13) % 35, (n * 5) % 20));
+  lineup[0] = MakeTeam("Red\x1b[31m\x07", 1, 38, 1);
+  lineup[2] = MakeTeam("A,\"b\"\r\nc", 1, 37, 2);
+  WriteFile("lineup.dat", RosterOf(lineup));
+  for (int slot = 1; slot <= 64; ++slot) Teams[slot] = lineup[slot - 1];
+  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  const TTeamRoundTable exact = ComputeExactOdds(strengths);
+
+  const struct {
+    std::vector<std::string> args;
+    TBracketPicks (*pick)(const TTeamRoundTable&, const TTeamRoundTable&, const TScoring&);
+    TScoring scoring;
+  } cases[] = {
+      {{"--bracket", "likely"}, MostLikelyBracket, kDoublingScoring},
+      {{"--bracket=best"}, BestPoolBracket, kDoublingScoring},
+      {{"--bracket", "best", "--scoring", "0,0,0,0,0,1"}, BestPoolBracket, {0, 0, 0, 0, 0, 1}},
+      {{"--scoring=3,2.5,.5,1e1,0,7.", "--bracket", "best"}, BestPoolBracket, {3, 2.5, 0.5, 10, 0, 7}},
+      {{"--bracket", "likely", "--scoring", "1,1,1,1,1,1"}, MostLikelyBracket, {1, 1, 1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
+                             (c.args.size() > 3 ? " " + c.args[3] : "");
+    const TBracketPicks engine = c.pick(strengths, exact, c.scoring);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--format", "csv", "lineup.dat"});
+    const TRun csv = RunOdds(args);
+    ASSERT_EQ(csv.Status, 0) << what << ": " << csv.Err;
+    const auto records = CsvRecords(csv.Out);
+    ASSERT_EQ(records.size(), 1u + 63) << what;
+    EXPECT_EQ(records[0], (std::vector<std::string>{"round", "game", "slot", "name", "chance"}));
+
+    // winner[round][game], both from 1, from the rows in their order.
+    std::vector<std::vector<int>> winner(kRoundCount + 1);
+    double points = 0;
+    std::size_t row = 1;
+    for (int round = 1; round <= kRoundCount; ++round) {
+      const int size = 1 << round;  // slots that play for one game of the round
+      winner[round].resize(64 / size + 1);
+      for (int game = 1; game <= 64 / size; ++game, ++row) {
+        const auto& r = records[row];
+        ASSERT_EQ(r.size(), 5u) << what << " row " << row;
+        EXPECT_EQ(r[0], std::to_string(round)) << what << " row " << row;
+        EXPECT_EQ(r[1], std::to_string(game)) << what << " row " << row;
+        const int slot = std::stoi(r[2]);
+        winner[round][game] = slot;
+        EXPECT_TRUE(slot > (game - 1) * size && slot <= game * size) << what << ": slot " << slot << " in game "
+                                                                      << game << " of round " << round;
+        if (round > 1) {
+          EXPECT_EQ(winner[round - 1][(slot - 1) / (size / 2) + 1], slot) << what << " row " << row;
+        }
+        EXPECT_EQ(slot, PickedSlot(engine, round - 1, game)) << what << " row " << row;
+        EXPECT_EQ(r[3], CodePageToUtf8(lineup[slot - 1].Name.View())) << what << " row " << row;
+        EXPECT_DOUBLE_EQ(NumberOf(r[4]), exact[slot - 1][round - 1]) << what << " row " << row;
+        points += c.scoring[round - 1] * NumberOf(r[4]);
+      }
+    }
+
+    args.end()[-2] = "json";
+    const TRun json = RunOdds(args);
+    ASSERT_EQ(json.Status, 0) << what << ": " << json.Err;
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << what << ": " << error.errorString().toStdString();
+    const QJsonArray picks = object["picks"].toArray();
+    ASSERT_EQ(picks.size(), 63) << what;
+    for (int i = 0; i < 63; ++i) {
+      const QJsonObject pick = picks[i].toObject();
+      const auto& r = records[static_cast<std::size_t>(i) + 1];
+      EXPECT_EQ(pick["round"].toInt(), std::stoi(r[0])) << what << " pick " << i;
+      EXPECT_EQ(pick["game"].toInt(), std::stoi(r[1])) << what << " pick " << i;
+      EXPECT_EQ(pick["slot"].toInt(), std::stoi(r[2])) << what << " pick " << i;
+      EXPECT_EQ(pick["name"].toString().toStdString(), r[3]) << what << " pick " << i;
+      EXPECT_EQ(pick["chance"].toDouble(), NumberOf(r[4])) << what << " pick " << i;
+    }
+    EXPECT_DOUBLE_EQ(object["probability"].toDouble(), engine.Probability) << what;
+    EXPECT_DOUBLE_EQ(object["expected_points"].toDouble(), engine.ExpectedPoints) << what;
+    EXPECT_NEAR(object["expected_points"].toDouble(), points, 1e-12 * points) << what;
+
+    args.end()[-2] = "table";
+    const TRun table = RunOdds(args);
+    ASSERT_EQ(table.Status, 0) << what << ": " << table.Err;
+    EXPECT_TRUE(IsValidUtf8(table.Out) && IsPlainText(table.Out)) << what << ": " << table.Out.substr(0, 400);
+    const auto lines = Lines(table.Out);
+    const auto isGameLine = [](const std::string& line) {
+      return line.size() > 4 && std::isdigit(static_cast<unsigned char>(line[3])) && line[4] == ' ';
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), isGameLine), 63) << what << ":\n" << table.Out;
+    for (const auto& line : lines) EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("Comes true with chance ", 0), 0u) << what << ": " << lines.back();
+  }
+}
+
+TEST_F(OddsCommandTest, BadBracketOptionsAreUsageErrors) {
+  WriteFile("brackets.txt", TextLineup());
+  const std::vector<std::string> badScorings = {
+      "",                      "1,2,4,8,16",        "1,2,4,8,16,32,64",     "1,2,4,8,16,-32",
+      "1,2,4,8,16,+32",        "-0,2,4,8,16,32",    "1,2,4,8,16,inf",       "nan,2,4,8,16,32",
+      "1,2,4,8,16,1e999",      "1,2,4,8,16,3 2",    " 1,2,4,8,16,32",       "1,2,4,8,16,32 ",
+      "1,2,4,8,16,32,",        "1,,4,8,16,32",      "1;2;4;8;16;32",        "1,2,4,8,16,0x20",
+      "1,2,4,8,16,32x",        "1,2,4,8,16,.",      "1,2,4,8,16,1e",        "0,5,1,2,4,8,16",
+      "1e308,1e308,0,0,0,0",  // each a number, but a bracket with every pick right scores more than a double holds
+  };
+  std::vector<std::pair<std::vector<std::string>, std::string>> cases;  // the arguments, and what the message names
+  for (const auto& scoring : badScorings) cases.push_back({{"--bracket", "best", "--scoring", scoring}, "--scoring"});
+  cases.push_back({{"--scoring", "1,2,4,8,16,32"}, "--bracket"});
+  cases.push_back({{"--bracket", "worst"}, "--bracket"});
+  cases.push_back({{"--bracket"}, "--bracket"});
+  cases.push_back({{"--bracket", "likely", "--simulate", "10"}, "--simulate"});
+  cases.push_back({{"--bracket", "likely", "--picture", "odds.png"}, "--picture"});
+  cases.push_back({{"--bracket", "best", "--seed", "5"}, "--seed"});
+  for (const auto& [args, mention] : cases) {
+    const TRun run = RunOdds(args);
+    const std::string what = args.size() > 3 ? "--scoring '" + args[3] + "'" : args[0];
+    EXPECT_EQ(run.Status, 2) << what << "\n" << run.Out;
+    EXPECT_TRUE(run.Out.empty()) << what;
+    const std::vector<std::string> errLines = Lines(run.Err);
+    ASSERT_FALSE(errLines.empty()) << what;
+    EXPECT_NE(errLines[0].find(mention), std::string::npos) << what << ": " << run.Err;
+    EXPECT_NE(run.Err.find("Usage: tallyforge-odds"), std::string::npos) << what;
+  }
+  EXPECT_EQ(Entries(), std::vector<std::string>{"brackets.txt"}) << "no picture drawn";
 }
 
 TEST_F(OddsCommandTest, CtrlCStopsTheSimulationAndEndsTheProgramByTheSignal) {
