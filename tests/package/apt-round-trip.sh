@@ -22,7 +22,10 @@ trap 'DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq tallyforge >/
 [ "$(command -v tallyforge-odds)" = /usr/bin/tallyforge-odds ] || { echo "tallyforge-odds is not on the PATH"; exit 1; }
 reported="$(cd /tmp && tallyforge-odds --version)"
 [ "$reported" = "tallyforge-odds (Tallyforge) $version" ] || { echo "--version says: $reported"; exit 1; }
-(cd "$(mktemp -d)" && tallyforge-odds /usr/share/doc/tallyforge/sample-brackets.txt | head -n 1 | grep -q '^Likely champion: ')
+# The whole report is read: a reader that stops early would end the command
+# by SIGPIPE, as it should, and fail the pipeline.
+report="$(cd "$(mktemp -d)" && tallyforge-odds /usr/share/doc/tallyforge/sample-brackets.txt)"
+[[ "$report" == "Likely champion: "* ]] || { echo "the report starts: ${report%%$'\n'*}"; exit 1; }
 
 # The window program, started as the desktop would, shows its window.
 env -u QT_QPA_PLATFORM xvfb-run -a bash -c '
