@@ -5,10 +5,10 @@
 // POSIX systems, files/FileIoWindows.cpp on Windows.
 //
 // On Windows:
-//  - File names in the program's std::strings are UTF-8, on every system: they
-//    reach Windows through its wide-character calls as UTF-16, so names and
-//    folders in any script work. A name that is not valid UTF-8 fails with
-//    ERROR_NO_UNICODE_TRANSLATION.
+//  - File names in the program's std::strings are UTF-8 (on POSIX systems
+//    they are the system's bytes as they are): they reach Windows through its
+//    wide-character calls as UTF-16, so names and folders in any script work.
+//    A name that is not valid UTF-8 fails with ERROR_NO_UNICODE_TRANSLATION.
 //  - The system's error code is GetLastError()'s (ERROR_ACCESS_DENIED, ...),
 //    reported with the system's message for it (FormatMessageW), where POSIX
 //    systems give errno and strerror.

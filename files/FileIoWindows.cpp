@@ -269,7 +269,7 @@ bool ProcessIsGone(DWORD pid) {
 void RemoveLeftovers(const std::wstring& path, bool targetExists) {
   const std::wstring folder = FolderPrefix(path), base = BaseNameOf(path);
   WIN32_FIND_DATAW found{};
-  const HANDLE search = ::FindFirstFileW((folder + L".*").c_str(), &found);
+  const HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring name = found.cFileName;
