@@ -170,9 +170,10 @@ std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
     file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     file.Commit();
   } catch (const EInOutError& e) {
-    return e.ErrorCode == EInOutError::kShortRead || e.ErrorCode == EInOutError::kShortWrite
-               ? std::string(e.what())
-               : SystemErrorText(e.ErrorCode);
+    // The program's own codes have no system text: their message says it all.
+    const bool ownCode = e.ErrorCode == EInOutError::kShortRead || e.ErrorCode == EInOutError::kShortWrite ||
+                         e.ErrorCode == EInOutError::kNotARegularFile;
+    return ownCode ? std::string(e.what()) : SystemErrorText(e.ErrorCode);
   }
   return "";
 }
