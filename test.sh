@@ -4,7 +4,8 @@
 #   clang++ Debug            build, tests under AddressSanitizer and UBSan
 #   g++     Release          build, tests, the .deb: its files, lintian, and
 #                            (as root) an apt install, run and removal
-#   MinGW-w64 RelWithDebInfo build for Windows, its tests under Wine
+#   MinGW-w64 RelWithDebInfo build for Windows, its tests under Wine, its
+#                            lineup files and odds reports against g++'s
 #   clang++ Release, clang++ RelWithDebInfo, g++ Debug: build
 # then the fuzzers. Warnings are errors in every build here.
 source "$(dirname "$0")/scripts/common.sh"
@@ -42,10 +43,12 @@ else
   echo "not root: the apt install and removal of $deb is left out"
 fi
 
-echo "== MinGW-w64 cross-build, tests under Wine"
+echo "== MinGW-w64 cross-build, tests under Wine, files and reports against the g++ build's"
+windows_start=$SECONDS
 build_tree build-windows "${checks[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYFORGE_LINUX_BUILD="$ROOT/build"
 ctest --test-dir "$ROOT/build-windows" --output-on-failure -j2
+echo "The Windows stage took $((SECONDS - windows_start)) s."
 
 for config in "clang clang++ Release" "clang clang++ RelWithDebInfo" "gcc g++ Debug"; do
   set -- $config

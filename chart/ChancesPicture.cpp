@@ -5,7 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSvgGenerator>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -162,14 +161,6 @@ void PaintLegend(QPainter& p, int top) {
   }
 }
 
-bool EndsWith(const std::string& name, const char* suffix) {
-  const std::size_t n = std::strlen(suffix);
-  if (name.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i]) return false;
-  return true;
-}
-
 // Saves the picture as the lineup files are saved: into a temporary file
 // beside the target, renamed over it once complete, so a failed write leaves
 // an earlier picture as it was. "" or the reason it failed.
@@ -179,9 +170,10 @@ std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
     file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     file.Commit();
   } catch (const EInOutError& e) {
-    return e.ErrorCode == EInOutError::kShortRead || e.ErrorCode == EInOutError::kShortWrite
-               ? std::string(e.what())
-               : std::string(std::strerror(e.ErrorCode));
+    // The program's own codes have no system text: their message says it all.
+    const bool ownCode = e.ErrorCode == EInOutError::kShortRead || e.ErrorCode == EInOutError::kShortWrite ||
+                         e.ErrorCode == EInOutError::kNotARegularFile;
+    return ownCode ? std::string(e.what()) : SystemErrorText(e.ErrorCode);
   }
   return "";
 }
@@ -207,16 +199,13 @@ void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTa
   PaintLegend(p, top);
 }
 
-bool IsPictureFileName(const std::string& fileName) {
-  return EndsWith(fileName, ".png") || EndsWith(fileName, ".svg");
-}
 
 std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
                                 const std::string& fileName) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (EndsWith(fileName, ".svg")) {
+  if (IsSvgFileName(fileName)) {
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
     svg.setSize(QSize(kChancesPictureWidth, kChancesPictureHeight));

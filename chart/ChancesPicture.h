@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "chart/Labels.h"  // IsPictureFileName
 #include "engine/Odds.h"
 
 class QColor;
@@ -28,13 +29,10 @@ QString ChanceText(double chance);
 // kChancesPictureWidth by kChancesPictureHeight.
 void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact);
 
-// Writes the picture to fileName: PNG when it ends in ".png", SVG when it
-// ends in ".svg" (either case). It is saved as the lineup files are: into a
+// Writes the picture to fileName (one that IsPictureFileName takes): SVG
+// when IsSvgFileName, else PNG. It is saved as the lineup files are: into a
 // temporary file beside the target (through a link, beside the file the link
 // leads to), then renamed over it, so a failed write keeps an earlier
 // picture. Returns "" when written, else the reason.
 std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
                                 const std::string& fileName);
-
-// True for a file name that WriteChancesPicture can draw into.
-bool IsPictureFileName(const std::string& fileName);

@@ -11,8 +11,15 @@ class EProgramError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The calling thread's last system error code: errno, or GetLastError() on
+// Windows. These are the codes EInOutError carries.
+int LastSystemError();
+// The system's text for one of those codes: strerror's, or on Windows
+// FormatMessageW's (as UTF-8, without the final full stop).
+std::string SystemErrorText(int code);
+
 // Input/output error of a lineup file. ErrorCode is the operating system's
-// error number, or one of the codes below.
+// error code (errno, or GetLastError() on Windows), or one of the codes below.
 class EInOutError : public EProgramError {
  public:
   static constexpr int kShortRead = 100;        // a read got fewer bytes than asked

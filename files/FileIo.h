@@ -1,7 +1,19 @@
 // Thin wrappers over the operating system's files for the two lineup files.
 // Every failure raises EInOutError with the system's error code, or 100 for a
 // short read and 101 for a short write. What the system calls themselves are
-// lies in files/FileIoPosix.cpp, behind files/FileSystem.h.
+// lies behind files/FileSystem.h: files/FileIoPosix.cpp on Linux and other
+// POSIX systems, files/FileIoWindows.cpp on Windows.
+//
+// On Windows:
+//  - File names in the program's std::strings are UTF-8 (on POSIX systems
+//    they are the system's bytes as they are): they reach Windows through its
+//    wide-character calls as UTF-16, so names and folders in any script work.
+//    A name that is not valid UTF-8 fails with ERROR_NO_UNICODE_TRANSLATION.
+//  - The system's error code is GetLastError()'s (ERROR_ACCESS_DENIED, ...),
+//    reported with the system's message for it (FormatMessageW), where POSIX
+//    systems give errno and strerror.
+//  - A file handle holds a C runtime descriptor in binary mode, so fstat and
+//    the like work on it; the reads and writes go to its Windows handle.
 #pragma once
 
 #include <cerrno>
@@ -60,8 +72,25 @@ class TFileHandle {
   std::string Name;
 };
 
-// Opens an existing file; an unopenable file gives a handle that is not open.
+// Opens an existing file, with O_RDONLY, O_WRONLY or O_RDWR of <fcntl.h>; an
+// unopenable file gives a handle that is not open, and LastSystemError()
+// (engine/Errors.h) tells why. On Windows a read-only file (its attribute
+// set) is never opened for writing, whoever asks, and a folder never opens.
 TFileHandle OpenExisting(const std::string& name, int flags);
+
+// What a name leads to.
+enum class TFileKind { Regular, Directory, Fifo, Device, Other };
+// Looks at what `name` leads to, links followed, without opening it for
+// reading or writing, since opening a device can do something of its own. On
+// Windows a name in the device namespace (NUL, COM1, CON.txt, \\.\...) is a
+// Device by its name alone. False, with the system's code in `error`, when
+// there is nothing to look at or it cannot be looked at.
+bool LookAtFile(const std::string& name, TFileKind& kind, int& error);
+// The same for an open file.
+bool KindOfOpenFile(const TFileHandle& file, TFileKind& kind, int& error);
+// True when a directory entry of that name exists, even a link that leads
+// nowhere.
+bool NameExists(const std::string& name);
 
 // Saves a file so that a failure never costs the old one. Write gathers the
 // new contents; Commit puts them in place; a save that is not committed
@@ -95,6 +124,37 @@ TFileHandle OpenExisting(const std::string& name, int flags);
 //    (FileMayBeDamaged), and no other failure does.
 // Every failure raises EInOutError with the system's error code, or one of
 // the program's own (101 for a short write).
+//
+// On Windows the same promises are kept the Windows way:
+//  - A target that exists and is a regular file (FILE_TYPE_DISK, no folder)
+//    with one link is opened for writing first: a read-only file (its
+//    attribute set) is refused with ERROR_ACCESS_DENIED and kept as it is. The
+//    contents go to the temporary file beside it (the same name as above, the
+//    process id Windows's), which Commit flushes (FlushFileBuffers) and puts in
+//    place with ReplaceFileW, which keeps the target's attributes, security
+//    and creation time. The old file passes through a second temporary name
+//    (".tallyforge-PID-N.old") on the way, so that no failure of the
+//    replacement leaves the name empty, and is deleted once the new file is in
+//    place. There is no folder to sync: ReplaceFileW and MoveFileExW with
+//    MOVEFILE_WRITE_THROUGH leave the new name on the disk.
+//  - A target that does not exist yet is put in place with MoveFileExW
+//    (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); it gets the
+//    attributes and security a new file gets in that folder.
+//  - Owners, groups and modes are Windows's security and attributes, which
+//    ReplaceFileW keeps: there is no chown or chmod step. A file with a second
+//    hard link, or whose temporary file the folder refuses
+//    (ERROR_ACCESS_DENIED), or whose replacement the system refuses
+//    (ERROR_ACCESS_DENIED, ERROR_UNABLE_TO_REMOVE_REPLACED, with both files
+//    still whole), is written in place as above. No file-size limit applies;
+//    the space is reserved with the file's allocation size.
+//  - A symbolic link or junction is followed: the file it leads to is saved
+//    beside itself, and the link stays. A link that leads nowhere is replaced
+//    by the new file (Windows gives no portable way to read where it leads).
+//  - Devices (by name: NUL, CON, COM1, LPT1, also with an extension, and any
+//    name under \\.\) and folders are refused as not regular files. Windows has
+//    no FIFOs or sockets among files; a named pipe is under \\.\pipe\.
+//  - Leftover temporary files are removed when no process of the id in their
+//    name runs any more; a leftover ".old" file only when the target exists.
 class TReplacementFile {
  public:
   // Raises, before anything is written, when an existing target cannot be
@@ -142,17 +202,28 @@ class TTextReader {
   std::size_t Pos = 0, Len = 0;
 };
 
+// The system's code for a device that fails a read or write: EIO, or
+// ERROR_IO_DEVICE on Windows. The test hooks' faults report it.
+#ifdef _WIN32
+inline constexpr int kDeviceFault = 1117;  // ERROR_IO_DEVICE
+#else
+inline constexpr int kDeviceFault = EIO;
+#endif
+
 // For tests of the failure paths: makes the step-th system call of the saves
 // that follow (1 = the first) fail with `error`; 0 turns this off. The count
 // restarts with each call.
-void FailSaveStepForTesting(int step, int error = EIO);
+void FailSaveStepForTesting(int step, int error = kDeviceFault);
 // How many of those system calls the saves since FailSaveStepForTesting made.
 int SaveStepsTakenForTesting();
 // What each of them was, in order: "open target", "create temporary",
 // "chown temporary", "chmod temporary", "write temporary", "sync temporary",
 // "close temporary", "rename", "open folder", "sync folder", "reserve",
-// "write in place", "truncate", "sync in place", "close in place".
+// "write in place", "truncate", "sync in place", "close in place". On Windows
+// "replace" (ReplaceFileW) and "move into place" (MoveFileExW) take the place
+// of "rename", and there are no chown, chmod or folder steps. The error is a
+// code of the system's kind (errno values, or Windows's error codes).
 std::vector<std::string> SaveStepNamesForTesting();
-// For tests of a read that fails part-way: reads fail with EIO once this
-// many more bytes have been read; -1 turns this off.
+// For tests of a read that fails part-way: reads fail with kDeviceFault once
+// this many more bytes have been read; -1 turns this off.
 void FailReadsAfterForTesting(long long bytes);

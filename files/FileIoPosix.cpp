@@ -314,7 +314,7 @@ std::size_t TFileHandle::ReadSome(void* buffer, std::size_t n, int& error) {
   while (got < n) {
     const std::size_t ask = BytesBeforeReadFault(n - got);
     if (ask == 0) {
-      error = EIO;
+      error = kDeviceFault;
       break;
     }
     const ssize_t r = ::read(Fd, out + got, ask);
@@ -362,4 +362,43 @@ TFileHandle OpenExisting(const std::string& name, int flags) {
   const int fd = ::open(name.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return TFileHandle();
   return TFileHandle(fd, name);
+}
+
+// ---- What a name leads to ----------------------------------------------------
+
+namespace {
+
+TFileKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return TFileKind::Regular;
+  if (S_ISDIR(mode)) return TFileKind::Directory;
+  if (S_ISFIFO(mode)) return TFileKind::Fifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return TFileKind::Device;
+  return TFileKind::Other;
+}
+
+}  // namespace
+
+bool LookAtFile(const std::string& name, TFileKind& kind, int& error) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) {
+    error = errno;
+    return false;
+  }
+  kind = KindOfMode(st.st_mode);
+  return true;
+}
+
+bool KindOfOpenFile(const TFileHandle& file, TFileKind& kind, int& error) {
+  struct stat st {};
+  if (::fstat(file.Descriptor(), &st) != 0) {
+    error = errno;
+    return false;
+  }
+  kind = KindOfMode(st.st_mode);
+  return true;
+}
+
+bool NameExists(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0;
 }

@@ -1,7 +1,8 @@
 // The operating system's side of the lineup files: the few procedures a port
-// to another system provides anew (files/FileIoPosix.cpp for POSIX systems),
-// together with TFileHandle's members and OpenExisting. Everything else in
-// files/ is written against these.
+// to another system provides anew (files/FileIoPosix.cpp for POSIX systems,
+// files/FileIoWindows.cpp for Windows), together with TFileHandle's members,
+// OpenExisting, LookAtFile, KindOfOpenFile and NameExists. Everything else in
+// files/ is written against these. The build picks one of the two.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +22,11 @@ void AbandonSave(TReplacementFile::TSave& save) noexcept;
 
 // The test hooks, kept here so that every port counts and fails the same
 // steps. Counts one system call of a save, named `step`; true when a test
-// asked this one to fail (errno is then the test's error).
+// asked this one to fail (errno is then the test's error; a port whose
+// system reports its errors elsewhere moves it there).
 bool SaveStepFails(const char* step);
 // How many of `wanted` bytes the next read may get before a test's read
-// fault; 0 when the read is to fail with EIO.
+// fault; 0 when the read is to fail with kDeviceFault.
 std::size_t BytesBeforeReadFault(std::size_t wanted);
 // Tells the read fault how many bytes a read got.
 void CountBytesRead(std::size_t n);

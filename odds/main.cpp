@@ -3,17 +3,13 @@
 // as a table, CSV or JSON and drawn as a picture; or a bracket to hand in to a
 // pool.
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +17,26 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#if TALLYFORGE_PICTURES
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <QGuiApplication>
 
 #include "chart/ChancesPicture.h"
+#endif
+#include "chart/Labels.h"
+#include "engine/Errors.h"
 #include "engine/RandomSource.h"
 #include "files/BracketText.h"
 #include "files/CodePage.h"
 #include "files/FileIo.h"
 #include "files/Roster.h"
+#include "odds/Console.h"
 #include "odds/OddsReport.h"
 
 namespace {
@@ -77,18 +86,11 @@ program by that signal.
 )";
 
 // Writes text to standard output; false, with errno set, when it could not.
-bool WriteOut(const std::string& text) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) == 0 && written) return true;
-  if (errno == 0) errno = EIO;
-  return false;
-}
+bool WriteOut(const std::string& text) { return WriteText(stdout, text); }
 
 // One line on standard error, every character of it visible.
 void Say(const std::string& message) {
-  const std::string line = std::string(kProgram) + ": " + VisibleText(message) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  WriteText(stderr, std::string(kProgram) + ": " + VisibleText(message) + "\n");
 }
 
 int UsageError(const std::string& message) {
@@ -148,10 +150,7 @@ double PerfectScore(const TScoring& scoring) {
   return points;
 }
 
-bool Exists(const char* name) {
-  struct stat st {};
-  return ::lstat(name, &st) == 0;
-}
+bool Exists(const char* name) { return NameExists(name); }
 
 struct TOptions {
   std::string FileName;
@@ -276,23 +275,24 @@ bool IsRosterName(const std::string& name) {
 
 // Only a regular file or a pipe holds a lineup: a device such as /dev/zero
 // could be read without end. "" or the reason.
-std::string RefusedKind(const std::string& name, const struct stat& st) {
-  if (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode)) return "";
-  if (S_ISDIR(st.st_mode)) return name + ": " + std::strerror(EISDIR);
+std::string RefusedKind(const std::string& name, TFileKind kind) {
+  if (kind == TFileKind::Regular || kind == TFileKind::Fifo) return "";
+  if (kind == TFileKind::Directory) return name + ": " + std::strerror(EISDIR);
   return name + ": not a regular file or a pipe, so no lineup";
 }
 
 // Reads the lineup into Teams with the program's own readers and tells how
 // many of the 64 teams it held; "" or the reason.
 std::string LoadLineupFile(const std::string& name, int& teamsRead) {
-  struct stat st {};
+  TFileKind kind = TFileKind::Other;
+  int error = 0;
   // Looked at before opening: opening a device can have effects of its own.
-  if (::stat(name.c_str(), &st) != 0) return name + ": " + std::strerror(errno);
-  if (std::string refused = RefusedKind(name, st); !refused.empty()) return refused;
+  if (!LookAtFile(name, kind, error)) return name + ": " + SystemErrorText(error);
+  if (std::string refused = RefusedKind(name, kind); !refused.empty()) return refused;
   TFileHandle file = OpenExisting(name, O_RDONLY);
-  if (!file.IsOpen()) return name + ": " + std::strerror(errno);
-  if (::fstat(file.Descriptor(), &st) != 0) return name + ": " + std::strerror(errno);
-  if (std::string refused = RefusedKind(name, st); !refused.empty()) return refused;  // replaced meanwhile
+  if (!file.IsOpen()) return name + ": " + SystemErrorText(LastSystemError());
+  if (!KindOfOpenFile(file, kind, error)) return name + ": " + SystemErrorText(error);
+  if (std::string refused = RefusedKind(name, kind); !refused.empty()) return refused;  // replaced meanwhile
   try {
     teamsRead = IsRosterName(name) ? ReadRosterRecords(file) : ReadBracketFile(file);
   } catch (const EInOutError& e) {
@@ -317,32 +317,8 @@ void WarnAboutLineup(const std::string& name, int teamsRead) {
   }
 }
 
+// Ctrl-C during the simulation asks the threads to stop (TInterruptGuard).
 std::atomic<bool> StopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-void OnInterrupt(int) { StopRequested.store(true); }
-
-// Ctrl-C during the simulation asks the threads to stop; a second one ends
-// the program at once. A program started with Ctrl-C ignored (in the
-// background) keeps ignoring it.
-class TInterruptGuard {
- public:
-  TInterruptGuard() {
-    ::sigaction(SIGINT, nullptr, &Previous);
-    if (Previous.sa_handler == SIG_IGN) return;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &action, nullptr);
-  }
-  ~TInterruptGuard() { ::sigaction(SIGINT, &Previous, nullptr); }
-  TInterruptGuard(const TInterruptGuard&) = delete;
-  TInterruptGuard& operator=(const TInterruptGuard&) = delete;
-
- private:
-  struct sigaction Previous {};
-};
 
 std::string Duration(double seconds) {
   char text[32];
@@ -369,14 +345,16 @@ class TProgressLine {
       std::snprintf(speed, sizeof speed, "%.2f million", rate / 1e6);
     else
       std::snprintf(speed, sizeof speed, "%.0f", rate);
-    std::fprintf(stderr, "\r\033[K%3.0f%%  %s tournaments/s  %s left",
-                 100.0 * static_cast<double>(played) / static_cast<double>(Total), speed,
-                 Duration(static_cast<double>(Total - played) / rate).c_str());
-    std::fflush(stderr);
+    char line[128];
+    const int width = std::snprintf(line, sizeof line, "%3.0f%%  %s tournaments/s  %s left",
+                                    100.0 * static_cast<double>(played) / static_cast<double>(Total), speed,
+                                    Duration(static_cast<double>(Total - played) / rate).c_str());
+    WriteText(stderr, LineEraser(Width) + line);
+    Width = static_cast<std::size_t>(std::max(width, 0));
     Shown = true;
   }
   void Clear() {
-    if (Shown) std::fputs("\r\033[K", stderr);
+    if (Shown) WriteText(stderr, LineEraser(Width));
   }
 
  private:
@@ -384,22 +362,11 @@ class TProgressLine {
   std::uint64_t Total;
   bool Enabled;
   bool Shown = false;
+  std::size_t Width = 0;  // of the line shown
   Clock::time_point Start = Clock::now();
 };
 
-// Ends the program by SIGINT itself, once a stopped simulation is reported,
-// so that a calling shell sees the signal and stops a loop too.
-[[noreturn]] void EndByInterrupt() {
-  std::fflush(stderr);
-  std::signal(SIGINT, SIG_DFL);
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
-  std::raise(SIGINT);
-  std::_Exit(128 + SIGINT);  // only when the signal could not end it
-}
-
+#if TALLYFORGE_PICTURES
 // Qt's own notes (about its runtime folder and the like) are not for the user
 // of a command; a picture that cannot be made or saved is reported by the
 // program itself. A fatal one ends the program with one line, not an abort.
@@ -410,6 +377,10 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
   }
 }
 
+#ifdef _WIN32
+// Qt keeps no runtime folder on Windows.
+struct TQtRuntimeFolder {};
+#else
 // True for a folder of our own that no one else may enter (mode 0700), as
 // Qt wants its runtime folder to be.
 bool IsPrivateFolder(const char* path) {
@@ -418,21 +389,40 @@ bool IsPrivateFolder(const char* path) {
          st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
 
-// Draws the picture. Qt's start looks for a file in its runtime folder, and
-// without a usable XDG_RUNTIME_DIR it makes one, runtime-USER, in the folder
-// for temporary files. The command writes nothing but what it is asked for:
-// Qt is then shown a runtime folder, and a folder for temporary files, under
-// which no folder can be made, and finds nothing there.
-std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
-  const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
-  const bool keepQtOut = !IsPrivateFolder(runtimeFolder);
-  const char* temporaryFolder = std::getenv("TMPDIR");
-  const std::optional<std::string> oldTemporaryFolder =
-      temporaryFolder ? std::optional<std::string>(temporaryFolder) : std::nullopt;
-  if (keepQtOut) {
-    ::setenv("XDG_RUNTIME_DIR", "/dev/null", 1);
-    ::setenv("TMPDIR", "/dev/null", 1);
+// Qt's start looks for a file in its runtime folder, and without a usable
+// XDG_RUNTIME_DIR it makes one, runtime-USER, in the folder for temporary
+// files. The command writes nothing but what it is asked for: while this
+// lives, Qt is shown a runtime folder, and a folder for temporary files,
+// under which no folder can be made, and finds nothing there.
+class TQtRuntimeFolder {
+ public:
+  TQtRuntimeFolder() : KeepQtOut(!IsPrivateFolder(std::getenv("XDG_RUNTIME_DIR"))) {
+    if (const char* temporaryFolder = std::getenv("TMPDIR")) OldTemporaryFolder = temporaryFolder;
+    if (KeepQtOut) {
+      ::setenv("XDG_RUNTIME_DIR", "/dev/null", 1);
+      ::setenv("TMPDIR", "/dev/null", 1);
+    }
   }
+  ~TQtRuntimeFolder() {
+    if (!KeepQtOut) return;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    if (OldTemporaryFolder)
+      ::setenv("TMPDIR", OldTemporaryFolder->c_str(), 1);
+    else
+      ::unsetenv("TMPDIR");
+  }
+  TQtRuntimeFolder(const TQtRuntimeFolder&) = delete;
+  TQtRuntimeFolder& operator=(const TQtRuntimeFolder&) = delete;
+
+ private:
+  bool KeepQtOut;
+  std::optional<std::string> OldTemporaryFolder;
+};
+#endif
+
+// Draws the picture.
+std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
+  const TQtRuntimeFolder runtimeFolder;
   qInstallMessageHandler(QuietQtMessages);
   int qtArgc = 3;
   char platformOption[] = "-platform", platform[] = "offscreen";
@@ -442,15 +432,9 @@ std::string DrawPicture(char* program, const TOddsReport& report, const std::str
     QGuiApplication application(qtArgc, qtArgv);
     failure = WriteChancesPicture(report.LineupName, report.Exact, fileName);
   }
-  if (keepQtOut) {
-    ::unsetenv("XDG_RUNTIME_DIR");
-    if (oldTemporaryFolder)
-      ::setenv("TMPDIR", oldTemporaryFolder->c_str(), 1);
-    else
-      ::unsetenv("TMPDIR");
-  }
   return failure;
 }
+#endif
 
 // Prints the bracket asked for instead of the chances.
 int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, const TTeamRoundTable& exact) {
@@ -469,6 +453,11 @@ int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, cons
 int Run(int argc, char** argv) {
   TOptions options;
   if (const auto status = ParseArguments(argc, argv, options)) return *status;
+#if !TALLYFORGE_PICTURES
+  // Told before any work: the picture is part of what was asked for.
+  if (!options.Picture.empty())
+    return Failure("--picture: this build has no pictures (it was built without Qt); the report works without it");
+#endif
 
   int teamsRead = 0;
   if (const std::string failure = LoadLineupFile(options.FileName, teamsRead); !failure.empty())
@@ -496,13 +485,13 @@ int Run(int argc, char** argv) {
       SeedRandomFromClock();
       simulation.Seed = RandomState;
     }
-    TProgressLine progress(*options.Tournaments, !options.Quiet && ::isatty(STDERR_FILENO));
+    TProgressLine progress(*options.Tournaments, !options.Quiet && IsTerminal(stderr));
     TSimulationControl control;
     control.Threads = options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
     control.Stop = &StopRequested;
     control.Progress = [&progress](std::uint64_t played) { progress.Show(played); };
     {
-      TInterruptGuard interrupts;
+      TInterruptGuard interrupts(StopRequested);
       simulation.Counts = SimulateTournaments(ComputePassThresholds(strengths), *options.Tournaments,
                                               simulation.Seed, control);
     }
@@ -516,10 +505,12 @@ int Run(int argc, char** argv) {
     report.Simulation = simulation;
   }
 
+#if TALLYFORGE_PICTURES
   if (!options.Picture.empty()) {
     if (const std::string failure = DrawPicture(argv[0], report, options.Picture); !failure.empty())
       return Failure(options.Picture + ": " + failure);
   }
+#endif
 
   if (!WriteOut(ReportText(report, options.Format)))
     return Failure(std::string("standard output: ") + std::strerror(errno));
@@ -536,7 +527,11 @@ int InternalError(const char* what) noexcept {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    std::vector<std::string> arguments = StartCommand(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    return Run(static_cast<int>(arguments.size()), pointers.data());
   } catch (const std::bad_alloc&) {
     return InternalError("out of memory");
   } catch (const std::exception& e) {

@@ -1,14 +1,22 @@
 // Start-up: the engine, then the window, then the message loop until the
 // window is closed. Nothing is saved and nothing is asked on the way out.
+//
+// The session's request to end closes the window as its close button would,
+// so the program always ends through its loop. On Windows Qt does that
+// itself: it closes the windows on WM_CLOSE and at the end of the session
+// (WM_ENDSESSION). On POSIX systems the request is a signal, which the code
+// below hands to the loop.
 #include <QApplication>
 #include <QIcon>
+
+#include "engine/Engine.h"
+#include "ui/Form1.h"
+
+#ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include "engine/Engine.h"
-#include "ui/Form1.h"
 
 namespace {
 
@@ -30,7 +38,27 @@ void CloseWindowsOnTerminateSignals() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
+// Closes every window when a termination signal has come.
+class TTerminateSignalWatch {
+ public:
+  TTerminateSignalWatch() : Notifier(TerminateSignalPipe[1], QSocketNotifier::Read) {
+    Notifier.setEnabled(TerminateSignalPipe[1] >= 0);
+    QObject::connect(&Notifier, &QSocketNotifier::activated, [] { QApplication::closeAllWindows(); });
+  }
+
+ private:
+  QSocketNotifier Notifier;
+};
+
 }  // namespace
+#else
+namespace {
+
+void CloseWindowsOnTerminateSignals() {}
+struct TTerminateSignalWatch {};
+
+}  // namespace
+#endif
 
 int main(int, char** argv) {
   CloseWindowsOnTerminateSignals();
@@ -46,9 +74,7 @@ int main(int, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral(TALLYFORGE_APP_ID));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" TALLYFORGE_APP_ID ".svg")));
 
-  QSocketNotifier terminate(TerminateSignalPipe[1], QSocketNotifier::Read);
-  terminate.setEnabled(TerminateSignalPipe[1] >= 0);
-  QObject::connect(&terminate, &QSocketNotifier::activated, [] { QApplication::closeAllWindows(); });
+  const TTerminateSignalWatch terminate;
 
   TForm1 Form1;
   Form1.show();

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
+#endif
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -105,7 +110,11 @@ TEST_F(RosterTest, RecordsAreCountedAndAPipeIsReadToItsEnd) {
   std::string records;
   for (int k = 1; k <= 3; ++k) records += RecordImage("Piped " + std::to_string(k), k, 10, 2);
   int ends[2];
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(ends, 4096, _O_BINARY), 0);
+#else
   ASSERT_EQ(::pipe(ends), 0);
+#endif
   ASSERT_EQ(::write(ends[1], records.data(), records.size()), static_cast<ssize_t>(records.size()));
   ::close(ends[1]);
   TFileHandle piped(ends[0], "pipe");
@@ -170,6 +179,9 @@ TEST_F(RosterTest, StemIsCutToEighteenCharacters) {
   EXPECT_TRUE(ok);
 }
 
+#ifndef _WIN32
+// POSIX modes; on Windows a save keeps attributes and security, which
+// ReplaceFileW carries over.
 TEST_F(RosterTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
   namespace fs = std::filesystem;
   WriteFile("roster.dat", "earlier");
@@ -180,6 +192,8 @@ TEST_F(RosterTest, SaveKeepsThePermissionsOfTheFileItReplaces) {
   EXPECT_EQ(ReadFile("roster.dat").size(), 2048u);
 }
 
+#endif
+
 TEST_F(RosterTest, SaveOverADirectoryIsRefused) {
   std::filesystem::create_directory("roster.dat");
   bool ok = true;
@@ -188,8 +202,10 @@ TEST_F(RosterTest, SaveOverADirectoryIsRefused) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";
 }
 
+#ifndef _WIN32
 // Runs a save with the process's file size limit set low, so its writes fail
-// part-way even for root.
+// part-way even for root. Windows has no such limit: its failing writes are
+// in the step-failure table.
 template <typename Save>
 void SaveWithFileSizeLimit(rlim_t limit, Save save) {
   rlimit old{};
@@ -222,5 +238,6 @@ TEST_F(RosterTest, SaveThatFailsPartWayKeepsTheEarlierFile) {
   EXPECT_EQ(ReadFile("roster.dat"), earlier);
   EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";
 }
+#endif
 
 }  // namespace

@@ -27,18 +27,11 @@
 #include "files/Roster.h"
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
+#include "tests/files/SaveTestSupport.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const struct {
-  const char* file;
-  std::function<void(bool&)> save;
-} kSavers[] = {
-    {"roster.dat", [](bool& ok) { SaveRoster("roster", ok); }},
-    {"brackets.txt", [](bool& ok) { SaveBracketText("brackets", ok); }},
-};
+using namespace save_test;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
@@ -73,82 +66,7 @@ int RunWithDeadline(const std::function<int()>& action) {
   return -1;
 }
 
-// What a save raised, and what it reported.
-struct TSaveResult {
-  int code = 0;  // 0: nothing raised
-  bool mayBeDamaged = false;
-  std::string message;
-  bool ok = false;
-};
-
-TSaveResult RunSave(const std::function<void(bool&)>& save) {
-  TSaveResult result;
-  try {
-    save(result.ok);
-  } catch (const EInOutError& e) {
-    result.code = e.ErrorCode;
-    result.mayBeDamaged = e.FileMayBeDamaged;
-    result.message = e.what();
-  }
-  return result;
-}
-
-bool SaysMayBeDamaged(const std::string& message) { return message.find("may be damaged") != std::string::npos; }
-
-std::vector<std::string> NamesOf(const std::map<std::string, std::string>& snapshot) {
-  std::vector<std::string> names;
-  for (const auto& [name, what] : snapshot) names.push_back(name);
-  return names;
-}
-
-void ClearWorkingDirectory() {
-  for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
-}
-
-class SaveFailureTest : public TempDirTest {
- protected:
-  void SetUp() override {
-    TempDirTest::SetUp();
-    for (int n = 1; n <= 64; ++n) Teams[n] = MakeTeam("T" + std::to_string(n), (n - 1) % 16 + 1, 20, n % 9);
-    fs::permissions(Dir, fs::perms::all);  // the child must get in
-  }
-  void TearDown() override {
-    FailSaveStepForTesting(0);
-    FailReadsAfterForTesting(-1);
-    TempDirTest::TearDown();
-  }
-
-  // Every entry under the working directory: a file's bytes, a link's target,
-  // or the kind of anything else.
-  static std::map<std::string, std::string> Snapshot() {
-    std::map<std::string, std::string> seen;
-    for (const auto& e : fs::recursive_directory_iterator(".")) {
-      std::string what;
-      switch (e.symlink_status().type()) {
-        case fs::file_type::regular:
-          what = "file " + ReadFile(e.path());
-          break;
-        case fs::file_type::symlink:
-          what = "link to " + fs::read_symlink(e.path()).string();
-          break;
-        default:
-          what = "kind " + std::to_string(static_cast<int>(e.symlink_status().type()));
-      }
-      seen[e.path().string()] = what;
-    }
-    return seen;
-  }
-};
-
 // ---- Step by step ------------------------------------------------------------
-
-// What one failing step leaves.
-enum class TOutcome {
-  KeepsOld,      // raises; every file as it was, byte for byte, no temporary file
-  Saves,         // no failure: the new file is in place
-  NewButRaises,  // raises, with the new file in place and nothing else changed
-  MayBeDamaged,  // raises saying the file may be damaged; no temporary file
-};
 
 // Each step of a save, and what its failure leaves: with EIO (a failing
 // disk), with EINVAL or ENOTSUP (a file system without that call), and with
@@ -183,81 +101,38 @@ TOutcome ExpectedOutcome(const std::string& step, int error) {
 
 TEST_F(SaveFailureTest, EveryFailingStepOnEveryPathLeavesWhatItShould) {
   const struct {
-    const char* what;
-    std::function<void(const std::string&)> make;  // lays out the old state for a target name
-    const char* pathStep;                          // a step that only this path takes
+    TSavePath path;
     bool needsRoot;
   } paths[] = {
-      {"a file replaced beside it", [](const std::string& f) { WriteFile(f, "earlier"); }, "rename", false},
-      {"a link to a file in another folder",
-       [](const std::string& f) {
-         fs::create_directory("kept");
-         WriteFile("kept/real", "earlier");
-         fs::create_symlink("kept/real", f);
-       },
-       "rename", false},
-      {"another user's file, given back to them",
-       [](const std::string& f) {
-         WriteFile(f, "earlier");
-         ASSERT_EQ(::chown(f.c_str(), kNobody, kNoGroup), 0);
-       },
-       "chown temporary", true},
-      {"a file with a second link, written in place",
-       [](const std::string& f) {
-         WriteFile(f, "earlier");
-         fs::create_hard_link(f, "second name");
-       },
-       "write in place", false},
+      {{"a file replaced beside it", [](const std::string& f) { WriteFile(f, "earlier"); }, "rename"}, false},
+      {{"a link to a file in another folder",
+        [](const std::string& f) {
+          fs::create_directory("kept");
+          WriteFile("kept/real", "earlier");
+          fs::create_symlink("kept/real", f);
+        },
+        "rename"},
+       false},
+      {{"another user's file, given back to them",
+        [](const std::string& f) {
+          WriteFile(f, "earlier");
+          ASSERT_EQ(::chown(f.c_str(), kNobody, kNoGroup), 0);
+        },
+        "chown temporary"},
+       true},
+      {{"a file with a second link, written in place",
+        [](const std::string& f) {
+          WriteFile(f, "earlier");
+          fs::create_hard_link(f, "second name");
+        },
+        "write in place"},
+       false},
   };
-  for (const auto& saver : kSavers) {
-    for (const auto& path : paths) {
-      if (path.needsRoot && !RunningAsRoot()) continue;
-      const std::string where = std::string(saver.file) + ", " + path.what;
-      // A save that succeeds shows the steps this path takes, and what it leaves.
-      ClearWorkingDirectory();
-      path.make(saver.file);
-      const auto before = Snapshot();
-      FailSaveStepForTesting(0);
-      ASSERT_TRUE(RunSave(saver.save).ok) << where;
-      const auto after = Snapshot();
-      const std::vector<std::string> steps = SaveStepNamesForTesting();
-      ASSERT_NE(std::find(steps.begin(), steps.end(), path.pathStep), steps.end()) << where;
-
-      for (const int error : {EIO, EINVAL, ENOTSUP, EPERM}) {
-        for (std::size_t k = 1; k <= steps.size(); ++k) {
-          const std::string at = where + ", " + steps[k - 1] + " fails with " + std::to_string(error);
-          ClearWorkingDirectory();
-          path.make(saver.file);
-          FailSaveStepForTesting(static_cast<int>(k), error);
-          const TSaveResult result = RunSave(saver.save);
-          switch (ExpectedOutcome(steps[k - 1], error)) {
-            case TOutcome::KeepsOld:
-              EXPECT_EQ(result.code, error) << at;
-              EXPECT_FALSE(result.ok) << at;
-              EXPECT_FALSE(result.mayBeDamaged || SaysMayBeDamaged(result.message)) << at;
-              EXPECT_EQ(Snapshot(), before) << at;
-              break;
-            case TOutcome::Saves:
-              EXPECT_EQ(result.code, 0) << at << ": " << result.message;
-              EXPECT_TRUE(result.ok) << at;
-              EXPECT_EQ(Snapshot(), after) << at;
-              break;
-            case TOutcome::NewButRaises:
-              EXPECT_EQ(result.code, error) << at;
-              EXPECT_FALSE(result.mayBeDamaged || SaysMayBeDamaged(result.message)) << at;
-              EXPECT_EQ(Snapshot(), after) << at;
-              break;
-            case TOutcome::MayBeDamaged:
-              EXPECT_EQ(result.code, error) << at;
-              EXPECT_TRUE(result.mayBeDamaged) << at;
-              EXPECT_TRUE(SaysMayBeDamaged(result.message)) << at << ": " << result.message;
-              EXPECT_EQ(NamesOf(Snapshot()), NamesOf(before)) << at << ": no temporary file";
-              break;
-          }
-        }
-      }
-    }
-  }
+  std::vector<TSavePath> taken;
+  for (const auto& p : paths)
+    if (!p.needsRoot || RunningAsRoot()) taken.push_back(p.path);
+  CheckEveryFailingStep(taken, {EIO, EINVAL, ENOTSUP, EPERM},
+                        [](const std::string& step, int error, const TSavePath&) { return ExpectedOutcome(step, error); });
 }
 
 // ---- What the name leads to ----------------------------------------------------

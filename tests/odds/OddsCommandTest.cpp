@@ -207,6 +207,7 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
   damaged[6] = MakeTeam("Broken", 4, -31, 5);
   WriteFile("damaged.dat", RosterOf(damaged));
   ::mkdir("folder.txt", 0755);
+  ::mkdir("folder.png", 0755);
   WriteFile("brackets.txt", TextLineup());
 
   const struct {
@@ -219,6 +220,7 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
       {{"short.dat"}, 1, {"short.dat", "ends inside a record"}},
       {{"damaged.dat"}, 1, {"damaged.dat", "slot 7", "Broken"}},
       {{"--picture", "nowhere/odds.png"}, 1, {"nowhere/odds.png", "No such file"}},
+      {{"--picture", "folder.png"}, 1, {"folder.png", "not a regular file but a directory"}},
       {{"--bogus"}, 2, {"--bogus"}},
       {{"--simulate", "0"}, 2, {"--simulate"}},
       {{"--simulate", "1000000001"}, 2, {"--simulate"}},
@@ -250,7 +252,7 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
       EXPECT_EQ(errLines.size(), 1u) << what << ": " << run.Err;
     }
   }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "damaged.dat", "folder.txt", "short.dat"}))
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "damaged.dat", "folder.png", "folder.txt", "short.dat"}))
       << "nothing is written but the picture asked for";
 }
 

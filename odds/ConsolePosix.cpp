@@ -1,0 +1,57 @@
+// The odds command's console on POSIX systems (see odds/Console.h).
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "odds/Console.h"
+
+namespace {
+
+std::atomic<bool>* StopFlag = nullptr;
+struct sigaction PreviousInterruptAction {};
+
+void OnInterrupt(int) { StopFlag->store(true); }
+
+}  // namespace
+
+std::vector<std::string> StartCommand(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+bool WriteText(std::FILE* stream, const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fflush(stream) == 0 && written) return true;
+  if (errno == 0) errno = EIO;
+  return false;
+}
+
+bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+std::string LineEraser(std::size_t) { return "\r\033[K"; }
+
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+TInterruptGuard::TInterruptGuard(std::atomic<bool>& stop) {
+  StopFlag = &stop;
+  ::sigaction(SIGINT, nullptr, &PreviousInterruptAction);
+  if (PreviousInterruptAction.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+TInterruptGuard::~TInterruptGuard() { ::sigaction(SIGINT, &PreviousInterruptAction, nullptr); }
+
+void EndByInterrupt() {
+  std::fflush(stderr);
+  std::signal(SIGINT, SIG_DFL);
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+  std::raise(SIGINT);
+  std::_Exit(128 + SIGINT);  // only when the signal could not end it
+}
