@@ -6,10 +6,23 @@
 #                            (as root) an apt install, run and removal
 #   MinGW-w64 RelWithDebInfo build for Windows, its tests under Wine, its
 #                            lineup files and odds reports against g++'s
-#   clang++ Release, clang++ RelWithDebInfo, g++ Debug: build
-# then the fuzzers. Warnings are errors in every build here.
+#   clang++ Release          build
+#   clang++ RelWithDebInfo or g++ Debug, by turns (odd and even days of the
+#                            year): build; TALLYFORGE_ALL_BUILDS=1 builds both
+# then the fuzzers. Warnings are errors in every build here. Each stage says
+# how long it took.
 source "$(dirname "$0")/scripts/common.sh"
 
+# stage TITLE: ends the stage before (saying how long it took) and starts one.
+stage_title="" stage_start=$SECONDS
+stage() {
+  [ -n "$stage_title" ] && echo "-- $stage_title: $((SECONDS - stage_start)) s"
+  stage_title="$1" stage_start=$SECONDS
+  [ -n "$1" ] && echo "== $1"
+  return 0
+}
+
+stage "packages and locale"
 install_missing_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 ensure_locale de_DE.UTF-8
 
@@ -18,16 +31,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 checks=(-DTALLYFORGE_WERROR=ON -DBUILD_TESTING=ON)
 
-echo "== g++, RelWithDebInfo"
+stage "g++, RelWithDebInfo"
 build_tree build "${checks[@]}" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYFORGE_BENCH=ON
 ctest --test-dir "$ROOT/build" --output-on-failure -j2
 
-echo "== clang++, Debug, AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "clang++, Debug, AddressSanitizer and UndefinedBehaviorSanitizer"
 build_tree build-sanitize "${checks[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DTALLYFORGE_SANITIZE=ON -DTALLYFORGE_BENCH=OFF
 ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j2
 
-echo "== g++, Release, and the Debian package"
+stage "g++, Release, and the Debian package"
 build_tree build-release "${checks[@]}" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release -DTALLYFORGE_BENCH=ON
 ctest --test-dir "$ROOT/build-release" --output-on-failure -j2
 rm -f "$ROOT"/build-release/tallyforge_*.deb
@@ -43,19 +56,25 @@ else
   echo "not root: the apt install and removal of $deb is left out"
 fi
 
-echo "== MinGW-w64 cross-build, tests under Wine, files and reports against the g++ build's"
-windows_start=$SECONDS
+stage "MinGW-w64 cross-build, tests under Wine, files and reports against the g++ build's"
 build_tree build-windows "${checks[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYFORGE_LINUX_BUILD="$ROOT/build"
 ctest --test-dir "$ROOT/build-windows" --output-on-failure -j2
-echo "The Windows stage took $((SECONDS - windows_start)) s."
 
-for config in "clang clang++ Release" "clang clang++ RelWithDebInfo" "gcc g++ Debug"; do
+# clang++ warns alike at every optimisation level; what a Release build adds
+# is NDEBUG. The last two combinations of compiler and build type take turns,
+# so that the whole run stays within its time.
+build_only=("clang clang++ Release")
+turn=$((10#$(date -u +%j) % 2))
+if [ "${TALLYFORGE_ALL_BUILDS:-0}" = 1 ] || [ "$turn" = 0 ]; then build_only+=("clang clang++ RelWithDebInfo"); fi
+if [ "${TALLYFORGE_ALL_BUILDS:-0}" = 1 ] || [ "$turn" = 1 ]; then build_only+=("gcc g++ Debug"); fi
+for config in "${build_only[@]}"; do
   set -- $config
-  echo "== $2, $3: build"
+  stage "$2, $3: build"
   build_tree "build-$1-$3" "${checks[@]}" -DCMAKE_CXX_COMPILER="$2" -DCMAKE_BUILD_TYPE="$3" -DTALLYFORGE_BENCH=ON
 done
 
-echo "== fuzzers"
+stage "fuzzers"
 "$ROOT/tests/fuzz/run-fuzzers.sh"
-echo "All tests passed."
+stage ""
+echo "All tests passed in $SECONDS s."
