@@ -7,7 +7,6 @@
 #include <QSvgGenerator>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include "chart/Labels.h"
 #include "engine/Errors.h"
@@ -79,17 +78,6 @@ void DrawFitted(QPainter& p, const QRect& box, Qt::Alignment align, const QStrin
   p.setFont(Font(pixelSize, bold));
 }
 
-// The likely champion with its chance, or the tie of several.
-QString ChampionText(const TTeamRoundTable& exact) {
-  const std::vector<int> champions = LikelyChampions(exact);
-  const int first = champions.front();
-  const QString chance = QString::number(100 * exact[first - 1][kRoundCount - 1], 'f', 1);
-  if (champions.size() > 1)
-    return QStringLiteral("Likely champion: none alone; %1 teams tie at %2%").arg(champions.size()).arg(chance);
-  return QStringLiteral("Likely champion: %1 (%2, %3%)")
-      .arg(ShownName(first), QString::fromLatin1(RegionOfSlot(first)), chance);
-}
-
 void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact) {
   const int width = kChancesPictureWidth - 2 * kMargin;
   p.setPen(kInk);
@@ -102,7 +90,8 @@ void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTabl
              Qt::ElideMiddle);
   p.setFont(Font(13));
   DrawElided(p, QRect(kMargin, kMargin + 32, width, 22), Qt::AlignLeft,
-             QStringLiteral("Exact figures from the strength numbers and the game rule. ") + ChampionText(exact));
+             QStringLiteral("Exact figures from the strength numbers and the game rule. ") +
+                 QString::fromStdString(ChampionSentence(exact)));
 }
 
 void PaintHeader(QPainter& p, int top) {

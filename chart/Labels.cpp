@@ -1,7 +1,13 @@
 #include "chart/Labels.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
+#include <vector>
+
+#include "engine/Tables.h"
+#include "files/CodePage.h"
 
 const char* const kRoundTitles[kRoundCount] = {"2nd round", "3rd round", "Reg. final",
                                                "Final Four", "Final",     "Champion"};
@@ -20,9 +26,50 @@ bool EndsWith(const std::string& name, const char* suffix) {
   return true;
 }
 
+// A number as to_chars writes it, whatever the locale; the text grows until
+// even a fixed-point 1e308 fits.
+template <typename... Format>
+std::string NumberText(double value, Format... format) {
+  std::string text(32, '\0');
+  for (;;) {
+    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, format...);
+    if (error == std::errc()) {
+      text.resize(static_cast<std::size_t>(end - text.data()));
+      return text;
+    }
+    text.resize(2 * text.size());
+  }
+}
+
 }  // namespace
 
 const char* RegionOfSlot(int slot) { return kRegions[(slot - 1) / 16]; }
+
+std::string ChampionSentence(const TTeamRoundTable& exact) {
+  const std::vector<int> champions = LikelyChampions(exact);
+  const int first = champions.front();
+  // The top chance of 64 that add up to 1 is at least 1/64: one decimal
+  // always shows it.
+  const std::string chance = NumberText(100 * exact[first - 1][kRoundCount - 1], std::chars_format::fixed, 1) + "%";
+  if (champions.size() == 1)
+    return "Likely champion: " + VisibleName(Teams[first].Name.View()) + " (" + RegionOfSlot(first) + ", slot " +
+           std::to_string(first) + ") " + chance;
+  std::string slots;
+  for (const int slot : champions) slots += (slots.empty() ? "" : ", ") + std::to_string(slot);
+  return "Likely champion: none alone; " + std::to_string(champions.size()) + " teams tie at " + chance +
+         " (slots " + slots + ")";
+}
+
+std::string ScoringText(const TScoring& scoring) {
+  std::string text;
+  for (const double points : scoring) text += (text.empty() ? "" : ", ") + NumberText(points);
+  return text;
+}
+
+std::string StrengthText(double strength) {
+  const std::string text = NumberText(strength, std::chars_format::fixed, 3);
+  return std::string(4 - std::min<std::size_t>(4, text.size()), ' ') + text;
+}
 
 bool IsPictureFileName(const std::string& fileName) {
   return EndsWith(fileName, ".png") || EndsWith(fileName, ".svg");

@@ -84,26 +84,12 @@ int FlaggedCount(const TEstimateTable& estimates) {
   return flagged;
 }
 
-// "Likely champion: ..." naming the team, or saying that several tie.
-std::string ChampionLine(const TTeamRoundTable& exact) {
-  const std::vector<int> champions = LikelyChampions(exact);
-  const int first = champions.front();
-  const std::string chance = Percent(exact[first - 1][kRoundCount - 1], 1) + "%";
-  if (champions.size() == 1)
-    return "Likely champion: " + VisibleName(Teams[first].Name.View()) + " (" + RegionOfSlot(first) + ", slot " +
-           Whole(first) + ") " + chance;
-  std::string slots;
-  for (const int slot : champions) slots += (slots.empty() ? "" : ", ") + Whole(slot);
-  return "Likely champion: none alone; " + Whole(champions.size()) + " teams tie at " + chance + " (slots " +
-         slots + ")";
-}
-
 void WriteTable(const TOddsReport& report, std::string& out) {
   std::optional<TEstimateTable> estimates;
   if (report.Simulation) estimates = EstimatesOf(report);
   const std::string labelIndent(6 + kNameWidth, ' ');
 
-  std::string line = ChampionLine(report.Exact);
+  std::string line = ChampionSentence(report.Exact);
   EndLine(line, out);
   line = "Chances in percent to reach each round, from " + VisibleText(report.LineupName);
   EndLine(line, out);
@@ -281,13 +267,6 @@ std::vector<TPickRow> PickRows(const TBracketReport& report) {
 }
 
 const char* TitleOf(TBracketKind kind) { return kBracketKinds[static_cast<int>(kind)].Title; }
-
-// "1, 2, 4, 8, 16, 32", as the readout writes the scoring.
-std::string ScoringText(const TScoring& scoring) {
-  std::string text;
-  for (const double points : scoring) text += (text.empty() ? "" : ", ") + Full(points);
-  return text;
-}
 
 void WriteBracketTable(const TBracketReport& report, std::string& out) {
   constexpr std::size_t kRegionWidth = 9;

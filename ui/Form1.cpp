@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/Labels.h"
+#include "engine/Errors.h"
 #include "engine/NumberParse.h"
 #include "engine/RandomSource.h"
 #include "engine/Strength.h"
@@ -22,6 +24,12 @@ bool EntryValid = false;
 namespace {
 
 QString Caption(const char* text) { return QString::fromLatin1(text); }
+
+// A record's strength number as the captionless button shows it, with three
+// decimals. Raises EMathError for a record that has none.
+QString StrengthNumberText(const TTeam& team) {
+  return QString::fromStdString(StrengthText(WinProbability(team.Rank, team.Wins, team.Losses)));
+}
 
 QFont BoldFont() {
   QFont font = WindowFont();
@@ -319,15 +327,24 @@ void TForm1::Button5Click(QObject*) { SaveTextData(); }
 void TForm1::Button4Click(QObject*) {
   TeamA = Teams[1];
   TeamB = Teams[15];
-  const std::string a = StrengthText(WinProbability(TeamA.Rank, TeamA.Wins, TeamA.Losses));
-  const std::string b = StrengthText(WinProbability(TeamB.Rank, TeamB.Wins, TeamB.Losses));
+  const QString a = StrengthNumberText(TeamA);
+  const QString b = StrengthNumberText(TeamB);
   if (!Readout)
     Readout = std::make_unique<TReadoutWindow>(this, [this](const TBracketPicks& picks) { ShowBracket(picks); });
-  Readout->ShowLineup(LineupName);
-  Readout->ShowStrengthNumbers(QString::fromStdString(a), QString::fromStdString(b));
+  Readout->ShowLineup(LineupName, a, b);
   Readout->ShowBesideMainWindow();
 }
 
 void TForm1::RefreshReadout() {
-  if (Readout) Guarded([&] { Readout->ShowLineup(LineupName); });
+  if (!Readout) return;
+  // A loaded record of slot 1 or 15 may have no strength number; unlike the
+  // click, the readout then says so in its place.
+  const auto shown = [](const TTeam& team) {
+    try {
+      return StrengthNumberText(team);
+    } catch (const EMathError& e) {
+      return QStringLiteral("none (%1)").arg(QString::fromLatin1(e.what()));
+    }
+  };
+  Guarded([&] { Readout->ShowLineup(LineupName, shown(Teams[1]), shown(Teams[15])); });
 }

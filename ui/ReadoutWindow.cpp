@@ -15,14 +15,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdio>
 
 #include "chart/ChancesPicture.h"
 #include "chart/Labels.h"
-#include "engine/Errors.h"
-#include "engine/Strength.h"
 #include "engine/Tables.h"
-#include "ui/CodePage.h"
+#include "files/CodePage.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -46,7 +43,9 @@ const struct {
 } kPickKinds[2] = {{"Most likely bracket", "LikelyBracket", MostLikelyBracket},
                    {"Best bracket for a pool", "BestBracket", BestPoolBracket}};
 
-QString NameOf(int slot) { return FromCodePage(Teams[slot].Name.View()); }
+// A name as the command's table and the picture show it: control characters
+// (a damaged lineup can hold them) as a visible replacement.
+QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
 
 const QString kStatusHint =
     QStringLiteral("Save picture… writes the chances as PNG or SVG; Copy puts them on the clipboard.");
@@ -55,13 +54,6 @@ const QString kStatusHint =
 void SetLabelText(QLabel* label, const QString& text) {
   label->setText(text);
   label->setAccessibleName(text);
-}
-
-// A name fit for one cell of tab-separated text.
-QString CellText(QString text) {
-  for (QChar& c : text)
-    if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QLatin1Char(' ');
-  return text;
 }
 
 QStandardItem* MakeItem(const QString& text, const QVariant& sortValue) {
@@ -78,12 +70,6 @@ QStandardItem* MakeNumberItem(int number) {
   return item;
 }
 
-QString ScoringText(const TScoring& scoring) {
-  QStringList points;
-  for (const double p : scoring) points << QString::number(p);
-  return points.join(QStringLiteral(", "));
-}
-
 // One pick in words: its champion and Final Four, its chance of coming true
 // and its expected points.
 QString PickText(const char* title, const TBracketPicks& picks) {
@@ -94,7 +80,7 @@ QString PickText(const char* title, const TBracketPicks& picks) {
       .arg(QString::fromLatin1(title), NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
            finalFour.join(QStringLiteral(", ")),
            QString::number(picks.Probability, 'g', 3), QString::number(picks.ExpectedPoints, 'f', 2),
-           ScoringText(kDoublingScoring));
+           QString::fromStdString(ScoringText(kDoublingScoring)));
 }
 
 // The free room on one side of the main window within the screen.
@@ -105,12 +91,6 @@ struct TSide {
 };
 
 }  // namespace
-
-std::string StrengthText(double strength) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%4.3f", strength);
-  return text;
-}
 
 QRect PlaceBeside(const QRect& mainFrame, const QSize& size, const QSize& minimum, const QRect& screen, int gap) {
   // Right, left, below, above: in the order they are tried.
@@ -226,33 +206,19 @@ void TReadoutWindow::CreateControls() {
   connect(CopyChances, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { CopyClick(); }); });
 }
 
-void TReadoutWindow::ShowStrengthNumbers(const QString& slot1, const QString& slot15) {
-  SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
-                                    .arg(NameOf(1), slot1, NameOf(15), slot15));
-}
-
-void TReadoutWindow::ShowLineup(const QString& lineupName) {
+void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
+                                const QString& slot15Strength) {
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
-  // The strength numbers as the button works them out; a record of slot 1 or
-  // 15 that has none says so here.
-  QString texts[2];
-  const int shownSlots[2] = {1, 15};
-  for (int k = 0; k < 2; ++k) {
-    const TTeam& team = Teams[shownSlots[k]];
-    try {
-      texts[k] = QString::fromStdString(StrengthText(WinProbability(team.Rank, team.Wins, team.Losses)));
-    } catch (const EMathError& e) {
-      texts[k] = QStringLiteral("none (%1)").arg(QString::fromLatin1(e.what()));
-    }
-  }
-  ShowStrengthNumbers(texts[0], texts[1]);
+  SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
+                                    .arg(NameOf(1), slot1Strength, NameOf(15), slot15Strength));
 
   TTeamRoundTable strengths;
   try {
     strengths = ComputeRoundStrengths(Teams);
   } catch (const EUnplayableRecord& e) {
-    ShowUnplayable(FromCodePage(e.what()));
+    // The message holds the team's name, shown as the table would show it.
+    ShowUnplayable(QString::fromStdString(VisibleName(e.what())));
     return;
   }
   Playable = true;
@@ -275,10 +241,8 @@ void TReadoutWindow::ShowUnplayable(const QString& why) {
 }
 
 void TReadoutWindow::ShowChances() {
-  const int champion = LikelyChampion(Exact);
-  SetLabelText(Summary, QStringLiteral("Lineup: %1. Likely champion: %2 (%3, %4).")
-                            .arg(LineupName, NameOf(champion), QString::fromLatin1(RegionOfSlot(champion)),
-                                 ChanceText(Exact[champion - 1][kRoundCount - 1])));
+  SetLabelText(Summary,
+               QStringLiteral("Lineup: %1. %2.").arg(LineupName, QString::fromStdString(ChampionSentence(Exact))));
   // Filled with the model's signals held back, then shown in one go: item by
   // item, the view would lay itself out 768 times.
   ChancesModel->blockSignals(true);
@@ -400,7 +364,8 @@ void TReadoutWindow::CopyClick() {
   lines << header.join(QLatin1Char('\t'));
   for (int row = 0; row < ChancesModel->rowCount(); ++row) {
     QStringList cells;
-    for (int c = 0; c < kFirstRoundColumn; ++c) cells << CellText(ChancesModel->item(row, c)->text());
+    // Names show no tab or line end: control characters are shown replaced.
+    for (int c = 0; c < kFirstRoundColumn; ++c) cells << ChancesModel->item(row, c)->text();
     const int slot = ChancesModel->item(row, kSlotColumn)->data(kSortRole).toInt();
     for (int round = 0; round < kRoundCount; ++round) cells << QString::number(Exact[slot - 1][round], 'g', 17);
     lines << cells.join(QLatin1Char('\t'));

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <string>
 
 #include "engine/Odds.h"
 #include "engine/Picks.h"
@@ -17,10 +16,6 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
-
-// A strength number as the captionless button writes it: fixed-point with
-// three decimals, padded with spaces to at least four characters.
-std::string StrengthText(double strength);
 
 // Where a window of `size` (frame included) goes beside the main window's
 // frame within the screen's free area, `gap` pixels away: to its right, else
@@ -37,12 +32,11 @@ class TReadoutWindow : public QWidget {
   // A top-level window with no parent, placed by the main window.
   TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWindow);
 
-  // Works everything out anew from Teams, the lineup `lineupName` names. A
-  // record that cannot be played is shown, with its slot and team and why,
-  // instead of the chances and picks.
-  void ShowLineup(const QString& lineupName);
-  // Shows the strength numbers of slots 1 and 15 as the button wrote them.
-  void ShowStrengthNumbers(const QString& slot1, const QString& slot15);
+  // Works everything out anew from Teams, the lineup `lineupName` names, and
+  // shows the strength numbers of slots 1 and 15 as the main window wrote
+  // them. A record that cannot be played is shown, with its slot and team and
+  // why, instead of the chances and picks.
+  void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength);
   // Shows the window: beside the main window when it was not open, then in
   // front of it.
   void ShowBesideMainWindow();

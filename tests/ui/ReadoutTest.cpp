@@ -8,13 +8,16 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <locale>
 #include <sstream>
 
 #include "engine/Odds.h"
@@ -22,6 +25,7 @@
 #include "engine/RandomSource.h"
 #include "engine/Strength.h"
 #include "files/BracketText.h"
+#include "files/CodePage.h"
 #include "files/Roster.h"
 #include "tests/ui/FormTestSupport.h"
 #include "ui/ControlNames.h"
@@ -92,6 +96,34 @@ std::string ResultBytes() {
   return bytes;
 }
 
+// The C, C++ and Qt locales set to one named, as QApplication sets them from
+// LC_ALL, for as long as this lives; Active is false when the machine has no
+// such locale.
+class TScopedLocale {
+ public:
+  explicit TScopedLocale(const char* name)
+      : SavedC(std::setlocale(LC_ALL, nullptr)), SavedCpp(std::locale()), SavedQt(QLocale()) {
+    Active = std::setlocale(LC_ALL, name) != nullptr;
+    if (!Active) return;
+    std::locale::global(std::locale(name));
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+  }
+  ~TScopedLocale() {
+    std::locale::global(SavedCpp);
+    std::setlocale(LC_ALL, SavedC.c_str());
+    QLocale::setDefault(SavedQt);
+  }
+  TScopedLocale(const TScopedLocale&) = delete;
+  TScopedLocale& operator=(const TScopedLocale&) = delete;
+
+  bool Active = false;
+
+ private:
+  std::string SavedC;
+  std::locale SavedCpp;
+  QLocale SavedQt;
+};
+
 class ReadoutTest : public FormTest {
  protected:
   void SetUp() override {
@@ -136,6 +168,19 @@ class ReadoutTest : public FormTest {
     throw std::runtime_error("no row for slot " + std::to_string(slot));
   }
   void ClickReadout(const char* button) const { Part<QPushButton>(button)->click(); }
+
+  // Every text the readout shows: its labels, each cell, and what Copy gives.
+  QStringList ShownTexts() const {
+    QStringList texts;
+    for (const char* label : {"StrengthNumbers", "Summary", "LikelyBracket", "BestBracket"})
+      texts << Part<QLabel>(label)->text();
+    for (int row = 0; row < Table()->rowCount(); ++row)
+      for (int column = 0; column < Table()->columnCount(); ++column) texts << TextAt(row, column);
+    QApplication::clipboard()->clear();
+    ClickReadout("CopyChances");
+    texts << QApplication::clipboard()->text();
+    return texts;
+  }
 
   // The table shows the chances of the lineup in Teams, worked out afresh here.
   void ExpectTableShowsTeams() const {
@@ -281,6 +326,90 @@ TEST_F(ReadoutTest, ShowsTheStrengthNumbersAsTheButtonWorksThemOut) {
   }
 }
 
+TEST_F(ReadoutTest, ShowsItsNumbersAlikeUnderEveryLocale) {
+  SetLineup(LineupB);
+  const struct {
+    const char* locale;
+    const char* decimalPoint;
+  } locales[] = {{"C", "."}, {"de_DE.UTF-8", ","}};
+  QStringList shown[2];
+  for (int k = 0; k < 2; ++k) {
+    const TScopedLocale locale(locales[k].locale);
+    if (!locale.Active) GTEST_SKIP() << "the machine has no locale " << locales[k].locale;
+    ASSERT_STREQ(std::localeconv()->decimal_point, locales[k].decimalPoint);
+    Click("Button4");
+    shown[k] = ShownTexts();
+  }
+  ASSERT_EQ(shown[1].size(), shown[0].size());
+  for (int i = 0; i < shown[0].size(); ++i) EXPECT_EQ(shown[1][i].toStdString(), shown[0][i].toStdString()) << i;
+  const TTeam& slot1 = Teams[1];
+  EXPECT_TRUE(shown[1][0].contains(QString::number(WinProbability(slot1.Rank, slot1.Wins, slot1.Losses), 'f', 3)))
+      << shown[1][0].toStdString();
+}
+
+TEST_F(ReadoutTest, TheSummaryNamesTheLikelyChampionOrSaysThatSeveralTie) {
+  const struct {
+    const char* what;
+    TTeam (*team)(int);
+    int tied;  // the teams that share the top chance to be champion
+  } lineups[] = {
+      {"one favourite", LineupB, 1},
+      {"64 equal teams", [](int n) { return MakeTeam("Even " + std::to_string(n), 4, 20, 10); }, 64},
+  };
+  for (const auto& lineup : lineups) {
+    SCOPED_TRACE(lineup.what);
+    SetLineup(lineup.team);
+    Click("Button4");
+    const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+    int favourite = 1;
+    for (int slot = 2; slot <= 64; ++slot)
+      if (exact[slot - 1][5] > exact[favourite - 1][5]) favourite = slot;
+    const QString chance = QString::number(100 * exact[favourite - 1][5], 'f', 1) + "%";
+    const QString summary = Part<QLabel>("Summary")->text();
+    if (lineup.tied == 1) {
+      EXPECT_TRUE(summary.contains("Likely champion: " + NameText(Teams[favourite]) + " (") &&
+                  summary.contains(QStringLiteral("slot %1) %2").arg(favourite).arg(chance)))
+          << summary.toStdString();
+    } else {
+      EXPECT_TRUE(summary.contains(QStringLiteral("none alone; %1 teams tie at %2").arg(lineup.tied).arg(chance)))
+          << summary.toStdString();
+      EXPECT_FALSE(summary.contains(NameText(Teams[favourite]))) << summary.toStdString();
+    }
+  }
+}
+
+TEST_F(ReadoutTest, NamesAreShownVisiblyInTheTableTheLabelsAndCopy) {
+  // Names that only a damaged or hand-edited lineup holds; slots 1 and 15 are
+  // also named in the strength numbers' label.
+  const struct {
+    int slot;
+    const char* name;   // the bytes of the record, in the code page
+    const char* shown;  // as UTF-8
+  } names[] = {
+      {1, "Esc\x1b[2J", "Esc\uFFFD[2J"},
+      {15, "Caf\xe9\x7f", "Caf\u00e9\uFFFD"},
+      {3, "Tab\there\r\n", "Tab\uFFFDhere\uFFFD\uFFFD"},
+  };
+  SetLineup(LineupA);
+  for (const auto& n : names) Teams[n.slot] = MakeTeam(n.name, 2, 20, 3);
+  Click("Button4");
+  QApplication::clipboard()->clear();
+  ClickReadout("CopyChances");
+  const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 65);
+  const QString strengthNumbers = Part<QLabel>("StrengthNumbers")->text();
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.slot);
+    const QString shown = QString::fromUtf8(n.shown);
+    EXPECT_EQ(TextAt(RowOf(n.slot), 1), shown);
+    EXPECT_EQ(lines[RowOf(n.slot) + 1].split('\t').value(1), shown);
+    if (n.slot == 1 || n.slot == 15) {
+      EXPECT_TRUE(strengthNumbers.contains(QStringLiteral("slot %1 (%2)").arg(n.slot).arg(shown)))
+          << strengthNumbers.toStdString();
+    }
+  }
+}
+
 TEST_F(ReadoutTest, TheChancesFollowEveryChangeOfTeams) {
   // Each way Teams changes, from lineup A to lineup B, with the readout open.
   const struct {
@@ -333,7 +462,15 @@ TEST_F(ReadoutTest, TheChancesFollowEveryChangeOfTeams) {
     ASSERT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
     ASSERT_EQ(Teams[1].Name.View(), "Other 1");
     ExpectTableShowsTeams();
-    EXPECT_TRUE(Part<QLabel>("StrengthNumbers")->text().contains("Other 1"));
+    const QString strengthNumbers = Part<QLabel>("StrengthNumbers")->text();
+    for (const int slot : {1, 15}) {
+      const TTeam& team = Teams[slot];
+      EXPECT_TRUE(strengthNumbers.contains(QStringLiteral("slot %1 (%2) %3")
+                                               .arg(slot)
+                                               .arg(NameText(team))
+                                               .arg(WinProbability(team.Rank, team.Wins, team.Losses), 0, 'f', 3)))
+          << strengthNumbers.toStdString();
+    }
     const QString summary = Part<QLabel>("Summary")->text();
     EXPECT_TRUE(summary.contains(way.lineupName)) << summary.toStdString();
     EXPECT_EQ(Part<QTableView>("Chances")->horizontalHeader()->sortIndicatorSection(), kChampionColumn)
@@ -434,11 +571,11 @@ TEST_F(ReadoutTest, ARecordElsewhereThatCannotBePlayedIsNamedInsteadOfTheChances
   SetLineup(LineupA);
   Click("Button4");
   ASSERT_TRUE(Part<QTableView>("Chances")->isVisible());
-  Teams[40] = MakeTeam("Broken", 3, -32, 5);  // no strength number from its second round on
+  Teams[40] = MakeTeam("Broken\x1b[0m", 3, -32, 5);  // no strength number from its second round on
   Click("Button4");
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
   const QString why = Part<QLabel>("Summary")->text();
-  EXPECT_TRUE(why.contains("slot 40") && why.contains("Broken") && why.contains("division by zero"))
+  EXPECT_TRUE(why.contains("slot 40") && why.contains("Broken\uFFFD[0m") && why.contains("division by zero"))
       << why.toStdString();
   EXPECT_FALSE(Part<QTableView>("Chances")->isVisible());
   for (const char* button : {"ShowLikelyBracket", "ShowBestBracket", "SavePicture", "CopyChances"})
@@ -451,6 +588,18 @@ TEST_F(ReadoutTest, ARecordElsewhereThatCannotBePlayedIsNamedInsteadOfTheChances
   Click("Button6");
   EXPECT_TRUE(Part<QTableView>("Chances")->isVisible());
   EXPECT_TRUE(Part<QPushButton>("CopyChances")->isEnabled());
+
+  // A loaded slot 1 without a strength number: the readout says so in its
+  // place, and the load is not an error.
+  Teams[1] = MakeTeam("Damaged", 3, -31, 0);
+  SaveLineup();
+  SetLineup(LineupA);
+  Click("Button3");
+  EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
+  const QString strengthNumbers = Part<QLabel>("StrengthNumbers")->text();
+  EXPECT_TRUE(strengthNumbers.contains("slot 1 (Damaged) none (Floating point division by zero)") &&
+              strengthNumbers.contains(QStringLiteral("slot 15 (%1) 0.").arg(NameText(Teams[15]))))
+      << strengthNumbers.toStdString();
 }
 
 TEST_F(ReadoutTest, ScreenReadersCanNameEveryControlAndReadEveryCell) {
@@ -593,7 +742,7 @@ TEST_F(ReadoutTest, CopyPutsTheChancesOnTheClipboardAsTabSeparatedText) {
     ASSERT_EQ(cells.size(), 12) << row;
     EXPECT_EQ(cells[0], TextAt(row - 1, 0)) << "in the order shown";
     const int slot = cells[0].toInt();
-    EXPECT_EQ(cells[1].toStdString(), slot == 3 ? "Tab here" : std::string(Teams[slot].Name.View()));
+    EXPECT_EQ(cells[1].toStdString(), slot == 3 ? "Tab\uFFFDhere" : std::string(Teams[slot].Name.View()));
     EXPECT_EQ(cells[4], QString::number(Teams[slot].Wins));
     for (int round = 0; round < kRoundCount; ++round)
       EXPECT_EQ(cells[kRoundColumn + round].toDouble(), exact[slot - 1][round]) << "every digit";
