@@ -5,8 +5,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSvgGenerator>
-#include <cerrno>
-#include <cstring>
 
 #include "chart/Labels.h"
 #include "engine/Errors.h"
@@ -159,10 +157,7 @@ std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
     file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     file.Commit();
   } catch (const EInOutError& e) {
-    // The program's own codes have no system text: their message says it all.
-    const bool ownCode = e.ErrorCode == EInOutError::kShortRead || e.ErrorCode == EInOutError::kShortWrite ||
-                         e.ErrorCode == EInOutError::kNotARegularFile;
-    return ownCode ? std::string(e.what()) : SystemErrorText(e.ErrorCode);
+    return e.Reason;  // the caller names the file
   }
   return "";
 }
@@ -187,7 +182,6 @@ void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTa
   }
   PaintLegend(p, top);
 }
-
 
 std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
                                 const std::string& fileName) {

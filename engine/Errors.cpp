@@ -47,28 +47,25 @@ std::string DescribeIoCode(int code) {
   }
 }
 
-std::string IoMessage(int code, const std::string& fileName) {
-  return "I/O error " + std::to_string(code) + " on \"" + fileName + "\": " + DescribeIoCode(code);
-}
-
 }  // namespace
 
 EInOutError::EInOutError(int code, const std::string& fileName)
-    : EProgramError(IoMessage(code, fileName)), ErrorCode(code) {}
+    : EInOutError(code, fileName, DescribeIoCode(code), false) {}
 
-EInOutError::EInOutError(int code, const std::string& message, bool fileMayBeDamaged)
-    : EProgramError(message), ErrorCode(code), FileMayBeDamaged(fileMayBeDamaged) {}
+EInOutError::EInOutError(int code, const std::string& fileName, const std::string& reason, bool fileMayBeDamaged)
+    : EProgramError("I/O error " + std::to_string(code) + " on \"" + fileName + "\": " + reason),
+      ErrorCode(code),
+      Reason(reason),
+      FileMayBeDamaged(fileMayBeDamaged) {}
 
 EInOutError EInOutError::NotARegularFile(const std::string& fileName, const std::string& kind) {
-  return EInOutError(kNotARegularFile,
-                     IoMessage(kNotARegularFile, fileName) + " but " + kind + "; nothing was saved", false);
+  return EInOutError(kNotARegularFile, fileName,
+                     DescribeIoCode(kNotARegularFile) + " but " + kind + "; nothing was saved", false);
 }
 
 EInOutError EInOutError::WhileOverwriting(int code, const std::string& fileName) {
-  return EInOutError(code,
-                     IoMessage(code, fileName) +
-                         ". The file was being overwritten where it stands and may be damaged",
-                     true);
+  return EInOutError(code, fileName,
+                     DescribeIoCode(code) + ". The file was being overwritten where it stands and may be damaged", true);
 }
 
 EZeroDivide::EZeroDivide() : EMathError("Floating point division by zero") {}

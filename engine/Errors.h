@@ -35,10 +35,14 @@ class EInOutError : public EProgramError {
   static EInOutError WhileOverwriting(int code, const std::string& fileName);
 
   int ErrorCode;
+  // What went wrong, for a message that names the file itself: the message
+  // without its "I/O error CODE on "NAME": " (the system's text for the code,
+  // or the program's own, and what the failure adds to it).
+  std::string Reason;
   bool FileMayBeDamaged = false;
 
  private:
-  EInOutError(int code, const std::string& message, bool fileMayBeDamaged);
+  EInOutError(int code, const std::string& fileName, const std::string& reason, bool fileMayBeDamaged);
 };
 
 // Floating-point errors: these are errors, never silent infinities or NaNs.

@@ -14,6 +14,9 @@
 // reach the Final Four), the semifinal (to reach the final) and the final.
 inline constexpr int kRoundCount = 6;
 
+// The games of a round (0 for the first round to 5 for the final): 32 down to 1.
+inline constexpr int GamesIn(int round) { return kTeamCount >> (round + 1); }
+
 // Per team slot (index slot - 1) and round: one number.
 using TTeamRoundTable = std::array<std::array<double, kRoundCount>, kTeamCount>;
 

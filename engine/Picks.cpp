@@ -9,9 +9,6 @@ namespace {
 
 constexpr int kFinal = kRoundCount - 1;
 
-// Games in a round: 32 in the first, 1 in the final.
-constexpr int GamesIn(int round) { return kTeamCount >> (round + 1); }
-
 // The picks of one round, by game from 0: the round's array of the bracket.
 const int* RoundPicks(const TBracketPicks& picks, int round) {
   const int* const rounds[kRoundCount] = {picks.RoundOf32.data(), picks.RoundOf16.data(), picks.RoundOf8.data(),

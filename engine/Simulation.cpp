@@ -68,8 +68,7 @@ void PlayChunk(const TSharedRun& run, std::uint64_t first, std::uint64_t end, TS
     PlayTournamentDraws(run.Pass, state, result);
     for (int round = 0; round < kRoundCount; ++round) {
       const auto& winners = result.Winners[round];
-      for (int d = 0; d < (kTeamCount >> (round + 1)); ++d)
-        ++counts.Won[winners[d]][round];
+      for (int d = 0; d < GamesIn(round); ++d) ++counts.Won[winners[d]][round];
     }
   }
   counts.Played += end - first;

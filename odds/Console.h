@@ -12,7 +12,9 @@
 
 // Sets up the standard streams as the command writes them and returns its
 // arguments, the program's name first, as UTF-8. On POSIX systems that is
-// argv as it is. On Windows the arguments come from the wide command line,
+// argv as it is, and SIGXFSZ is ignored, so that a file (a picture, or
+// standard output) that outgrows the file-size limit fails with EFBIG and is
+// reported. On Windows the arguments come from the wide command line,
 // since argv holds them in the ANSI code page, and standard output and error
 // are put in binary mode, so that the reports are the same bytes as on Linux
 // (lines end in LF alone).

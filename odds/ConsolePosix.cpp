@@ -16,7 +16,12 @@ void OnInterrupt(int) { StopFlag->store(true); }
 
 }  // namespace
 
-std::vector<std::string> StartCommand(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+std::vector<std::string> StartCommand(int argc, char** argv) {
+  // A write past the file-size limit then fails with EFBIG, which the save
+  // reports and cleans up after, instead of killing the program mid-save.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return std::vector<std::string>(argv, argv + argc);
+}
 
 bool WriteText(std::FILE* stream, const std::string& text) {
   errno = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 #include "chart/Labels.h"
@@ -17,10 +18,19 @@ using TEstimateTable = std::array<std::array<TEstimate, kRoundCount>, kTeamCount
 
 // ---- Numbers, written alike under every locale ------------------------------
 
+// The shortest form that reads back as the same double has at most this many
+// characters ("-2.2250738585072014e-308").
+constexpr std::size_t kLongestShortestForm = 24;
+
+// A number in the form asked for or, when that is longer than a buffer that
+// holds any sensible figure (a huge number in fixed notation), in the
+// shortest form that reads back as itself.
 template <typename... Format>
 std::string NumberText(double value, Format... format) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+  static_assert(sizeof buffer >= kLongestShortestForm);
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
+  if (result.ec != std::errc()) result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
@@ -30,12 +40,20 @@ std::string Full(double value) { return NumberText(value); }
 template <typename Integer>
 std::string Whole(Integer value) {
   char buffer[24];
+  static_assert(std::numeric_limits<Integer>::digits10 + 2 < sizeof buffer, "every digit and a sign fit");
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
 }
 
 // Two significant digits: 0.16, 0.0031, 3.1e-05.
 std::string TwoDigits(double value) { return NumberText(value, std::chars_format::general, 2); }
+
+// Points with two decimals while a double holds them to the hundredth; a
+// larger sum (from a scoring of huge numbers) in the shortest form that reads
+// back as itself.
+std::string Points(double points) {
+  return points < 1e13 ? NumberText(points, std::chars_format::fixed, 2) : Full(points);
+}
 
 // A chance in percent with `decimals` decimals; a chance too small to show
 // that way gets two significant digits instead of a bare 0.0.
@@ -247,9 +265,6 @@ constexpr struct {
 constexpr const char* kGameRounds[kRoundCount] = {"first round", "second round",    "third round",
                                                   "regional finals", "semifinals", "final"};
 
-// Games in round r (1 for the first round, 6 for the final): 32 down to 1.
-constexpr int GamesIn(int round) { return kTeamCount >> round; }
-
 // One line per game, in bracket order: round (from 1), game (from 1), slot.
 struct TPickRow {
   int Round, Game, Slot;
@@ -259,7 +274,7 @@ struct TPickRow {
 std::vector<TPickRow> PickRows(const TBracketReport& report) {
   std::vector<TPickRow> rows;
   for (int round = 1; round <= kRoundCount; ++round)
-    for (int game = 1; game <= GamesIn(round); ++game) {
+    for (int game = 1; game <= GamesIn(round - 1); ++game) {
       const int slot = PickedSlot(report.Picks, round - 1, game);
       rows.push_back({round, game, slot, report.Exact[slot - 1][round - 1]});
     }
@@ -291,7 +306,7 @@ void WriteBracketTable(const TBracketReport& report, std::string& out) {
   }
   EndLine(line, out);
   line = "Comes true with chance " + NumberText(report.Picks.Probability, std::chars_format::general, 3) +
-         "; expected points " + NumberText(report.Picks.ExpectedPoints, std::chars_format::fixed, 2) + " (" +
+         "; expected points " + Points(report.Picks.ExpectedPoints) + " (" +
          ScoringText(report.Scoring) + " per right pick, round by round).";
   EndLine(line, out);
 }

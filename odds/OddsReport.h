@@ -1,7 +1,8 @@
 // What tallyforge-odds prints: the chances, or a bracket to hand in to a
-// pool, as a table for people, or as CSV or JSON for other programs. Numbers are written the same under every
-// locale; names come out as valid UTF-8, in the table with control characters
-// shown as U+FFFD.
+// pool, as a table for people, or as CSV or JSON for other programs. Numbers
+// are written the same under every locale, whole whatever their size; names
+// come out as valid UTF-8, in the table with control characters shown as
+// U+FFFD.
 #pragma once
 
 #include <cstdint>

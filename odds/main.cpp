@@ -65,7 +65,9 @@ Options:
                    default: the time of day, as the window seeds its generator)
   --threads K      use at most K threads (1 to 1024; default: one per core)
   --format F       table (default), csv or json; csv and json hold every digit
-  --picture FILE   also draw the chances into FILE, a .png or .svg picture
+  --picture FILE   also draw the chances into FILE, a .png or .svg picture,
+                   after the report (a picture that cannot be saved is told
+                   after it, with exit status 1)
   --bracket B      print a bracket to hand in to a pool instead of the chances:
                    B is likely (the bracket most likely to come true) or best
                    (the one with the most expected points); round by round,
@@ -123,34 +125,40 @@ std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t l
   return value;
 }
 
-// Six numbers of at least 0 separated by commas, in the C locale's syntax
-// whatever the user's: digits with an optional decimal point and exponent, no
-// sign, no spaces.
-std::optional<TScoring> ParseScoring(const std::string& text) {
-  TScoring scoring{};
-  const char* at = text.data();
-  const char* const end = text.data() + text.size();
-  for (int round = 0; round < kRoundCount; ++round) {
-    if (round > 0 && (at == end || *at++ != ',')) return std::nullopt;
-    // No sign, no "inf" or "nan", no leading space: a digit or the point first.
-    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return std::nullopt;
-    const auto [next, error] = std::from_chars(at, end, scoring[round]);
-    if (error != std::errc()) return std::nullopt;
-    at = next;
-  }
-  if (at != end || !IsValidScoring(scoring)) return std::nullopt;
-  return scoring;
-}
-
 // The points of a bracket with every pick right: the most any bracket can
 // expect. Infinite when they cannot be counted in a double.
 double PerfectScore(const TScoring& scoring) {
   double points = 0;
-  for (int round = 0; round < kRoundCount; ++round) points += (kTeamCount >> (round + 1)) * scoring[round];
+  for (int round = 0; round < kRoundCount; ++round) points += GamesIn(round) * scoring[round];
   return points;
 }
 
-bool Exists(const char* name) { return NameExists(name); }
+// Reads six numbers of at least 0 separated by commas, in the C locale's
+// syntax whatever the user's: digits with an optional decimal point and
+// exponent, no sign, no spaces. "" when read, else what is wrong with them.
+std::string ReadScoring(const std::string& text, TScoring& scoring) {
+  const std::string unreadable =
+      "--scoring takes six numbers of at least 0 separated by commas, such as 1,2,4,8,16,32, not '" + text + "'";
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (int round = 0; round < kRoundCount; ++round) {
+    if (round > 0 && (at == end || *at++ != ',')) return unreadable;
+    // No sign, no "inf" or "nan", no leading space: a digit or the point first.
+    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return unreadable;
+    const auto [next, error] = std::from_chars(at, end, scoring[round]);
+    // Well written, but nearer 0 than the least double above it or beyond
+    // the largest (the limits are std::numeric_limits<double>'s).
+    if (error == std::errc::result_out_of_range)
+      return "--scoring: " + std::string(at, next) +
+             " is out of the range of numbers the program can hold: write 0, or a number from 4.9e-324 to 1.7e308";
+    if (error != std::errc()) return unreadable;
+    at = next;
+  }
+  if (at != end || !IsValidScoring(scoring)) return unreadable;
+  if (!std::isfinite(PerfectScore(scoring)))
+    return "--scoring: a bracket with every pick right would score too many points to count: '" + text + "'";
+  return "";
+}
 
 struct TOptions {
   std::string FileName;
@@ -236,13 +244,9 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
       else
         return UsageError("--bracket takes likely or best, not '" + value + "'");
     } else if (arg == "--scoring") {
-      options.Scoring = ParseScoring(value);
-      if (!options.Scoring)
-        return UsageError("--scoring takes six numbers of at least 0 separated by commas, such as 1,2,4,8,16,32, "
-                          "not '" + value + "'");
-      if (!std::isfinite(PerfectScore(*options.Scoring)))
-        return UsageError("--scoring: a bracket with every pick right would score too many points to count: '" +
-                          value + "'");
+      TScoring scoring{};
+      if (const std::string wrong = ReadScoring(value, scoring); !wrong.empty()) return UsageError(wrong);
+      options.Scoring = scoring;
     } else {
       if (!IsPictureFileName(value)) return UsageError("--picture takes a file name ending in .png or .svg, not '" + value + "'");
       options.Picture = value;
@@ -256,9 +260,9 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
   if (options.Bracket && (options.Tournaments || !options.Picture.empty()))
     return UsageError(std::string(options.Tournaments ? "--simulate" : "--picture") + " does not go with --bracket");
   if (!haveFile) {
-    if (Exists("brackets.txt"))
+    if (NameExists("brackets.txt"))
       options.FileName = "brackets.txt";
-    else if (Exists("roster.dat"))
+    else if (NameExists("roster.dat"))
       options.FileName = "roster.dat";
     else
       return Failure("no lineup: neither brackets.txt nor roster.dat is in the working directory, and no FILE was named");
@@ -296,7 +300,7 @@ std::string LoadLineupFile(const std::string& name, int& teamsRead) {
   try {
     teamsRead = IsRosterName(name) ? ReadRosterRecords(file) : ReadBracketFile(file);
   } catch (const EInOutError& e) {
-    return e.what();
+    return name + ": " + e.Reason;
   }
   return "";
 }
@@ -505,21 +509,29 @@ int Run(int argc, char** argv) {
     report.Simulation = simulation;
   }
 
+  // The report comes first and the picture cannot take it away: a picture
+  // that cannot be saved (a missing folder, a full disk, the file-size limit)
+  // is told after it, and a long simulation is not lost to it.
+  int status = kDone;
+  if (!WriteOut(ReportText(report, options.Format)))
+    status = Failure(std::string("standard output: ") + std::strerror(errno));
 #if TALLYFORGE_PICTURES
   if (!options.Picture.empty()) {
     if (const std::string failure = DrawPicture(argv[0], report, options.Picture); !failure.empty())
-      return Failure(options.Picture + ": " + failure);
+      status = Failure(options.Picture + ": " + failure);
   }
 #endif
-
-  if (!WriteOut(ReportText(report, options.Format)))
-    return Failure(std::string("standard output: ") + std::strerror(errno));
-  return kDone;
+  return status;
 }
 
 // The last resort for what nothing else caught: one line, never an abort.
+// Its text may hold a name from outside, so it is shown as every message is.
 int InternalError(const char* what) noexcept {
-  std::fprintf(stderr, "%s: internal error: %s\n", kProgram, what);
+  try {
+    Say(std::string("internal error: ") + what);
+  } catch (...) {
+    std::fprintf(stderr, "%s: internal error\n", kProgram);  // no memory left even for the message
+  }
   return kFailed;
 }
 

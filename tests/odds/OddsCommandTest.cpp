@@ -14,12 +14,14 @@
 #include <QSet>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,6 +52,9 @@ struct TRunSetting {
   std::vector<std::string> Unset;  // names taken out of it
   std::string Stdout;              // a file for its standard output instead of the capture
   long long FileSizeLimit = -1;    // the largest file it may write, in bytes
+  // Standard error through a pipe, which a file-size limit does not hold
+  // back; read once the run has ended, so for a few lines only.
+  bool StderrThroughPipe = false;
 };
 
 std::string Slurp(int fd) {
@@ -94,7 +99,7 @@ pid_t StartOdds(const std::vector<std::string>& args, const TRunSetting& setting
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     if (setting.FileSizeLimit >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+      ::signal(SIGXFSZ, SIG_DFL);  // it kills unless the command ignores it itself
       const rlimit limit{static_cast<rlim_t>(setting.FileSizeLimit), static_cast<rlim_t>(setting.FileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -117,8 +122,12 @@ TRun Finish(pid_t pid, int out, int err) {
 
 TRun RunOdds(const std::vector<std::string>& args, const TRunSetting& setting = {}) {
   const int out = setting.Stdout.empty() ? CaptureFile() : ::open(setting.Stdout.c_str(), O_WRONLY);
-  const int err = CaptureFile();
-  return Finish(StartOdds(args, setting, out, err), out, err);
+  int pipeEnds[2] = {-1, -1};
+  if (setting.StderrThroughPipe && ::pipe(pipeEnds) != 0) return {};
+  const int err = setting.StderrThroughPipe ? pipeEnds[0] : CaptureFile();
+  const pid_t pid = StartOdds(args, setting, out, setting.StderrThroughPipe ? pipeEnds[1] : err);
+  if (setting.StderrThroughPipe) ::close(pipeEnds[1]);  // so that reading it ends with the run
+  return Finish(pid, out, err);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -208,19 +217,28 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
   WriteFile("damaged.dat", RosterOf(damaged));
   ::mkdir("folder.txt", 0755);
   ::mkdir("folder.png", 0755);
+  ::symlink("/dev/null", "devnull.png");
   WriteFile("brackets.txt", TextLineup());
 
   const struct {
     std::vector<std::string> args;
     int status;
     std::vector<std::string> mentions;  // in the first line of standard error
+    bool printsReport = false;          // the report of the same run without its picture
   } cases[] = {
       {{"missing.txt"}, 1, {"missing.txt", "No such file"}},
       {{"folder.txt"}, 1, {"folder.txt", "directory"}},
-      {{"short.dat"}, 1, {"short.dat", "ends inside a record"}},
+      {{"short.dat"}, 1, {"short.dat: read beyond end of file (the file ends inside a record)"}},
       {{"damaged.dat"}, 1, {"damaged.dat", "slot 7", "Broken"}},
-      {{"--picture", "nowhere/odds.png"}, 1, {"nowhere/odds.png", "No such file"}},
-      {{"--picture", "folder.png"}, 1, {"folder.png", "not a regular file but a directory"}},
+      {{"--picture", "nowhere/odds.png"}, 1, {"nowhere/odds.png", "No such file"}, true},
+      {{"--picture", "folder.png", "--simulate", "3000", "--seed", "1"},
+       1,
+       {"folder.png", "not a regular file but a directory"},
+       true},
+      {{"--picture", "devnull.png", "--format", "json"},
+       1,
+       {"tallyforge-odds: devnull.png: not a regular file but a character device; nothing was saved"},
+       true},
       {{"--bogus"}, 2, {"--bogus"}},
       {{"--simulate", "0"}, 2, {"--simulate"}},
       {{"--simulate", "1000000001"}, 2, {"--simulate"}},
@@ -241,10 +259,19 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
     const TRun run = RunOdds(c.args);
     const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
     EXPECT_EQ(run.Status, c.status) << what << "\n" << run.Err;
-    EXPECT_TRUE(run.Out.empty()) << what;
+    if (c.printsReport) {
+      // A picture that cannot be saved costs nothing else: the report is whole.
+      const std::vector<std::string> withoutPicture(c.args.begin() + 2, c.args.end());
+      const TRun report = RunOdds(withoutPicture);
+      ASSERT_EQ(report.Status, 0) << what << ": " << report.Err;
+      EXPECT_EQ(run.Out, report.Out) << what;
+    } else {
+      EXPECT_TRUE(run.Out.empty()) << what;
+    }
     const std::vector<std::string> errLines = Lines(run.Err);
     ASSERT_FALSE(errLines.empty()) << what;
     for (const auto& m : c.mentions) EXPECT_NE(errLines[0].find(m), std::string::npos) << what << ": " << run.Err;
+    EXPECT_EQ(errLines[0].find("I/O error"), std::string::npos) << "no internal code: " << run.Err;
     EXPECT_TRUE(IsValidUtf8(run.Err) && IsPlainText(run.Err)) << what << ": " << run.Err;
     if (c.status == 2) {
       EXPECT_NE(run.Err.find("Usage: tallyforge-odds"), std::string::npos) << what;
@@ -252,7 +279,8 @@ TEST_F(OddsCommandTest, FailuresGiveOneLineAndTheirExitStatus) {
       EXPECT_EQ(errLines.size(), 1u) << what << ": " << run.Err;
     }
   }
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "damaged.dat", "folder.png", "folder.txt", "short.dat"}))
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "damaged.dat", "devnull.png", "folder.png", "folder.txt",
+                                                 "short.dat"}))
       << "nothing is written but the picture asked for";
 }
 
@@ -502,14 +530,26 @@ TEST_F(OddsCommandTest, APictureLeavesNoToolkitFolderBehind) {
 TEST_F(OddsCommandTest, APictureIsReplacedWholeOrNotAtAll) {
   WriteFile("brackets.txt", TextLineup());
   WriteFile("odds.png", "the old picture");
-  TRunSetting tooSmall;
-  tooSmall.FileSizeLimit = 4096;  // far less than the picture
-  const TRun failed = RunOdds({"--picture", "odds.png"}, tooSmall);
-  EXPECT_EQ(failed.Status, 1);
-  ASSERT_EQ(Lines(failed.Err).size(), 1u) << failed.Err;
-  EXPECT_NE(failed.Err.find("odds.png"), std::string::npos) << failed.Err;
-  EXPECT_EQ(ReadFile("odds.png"), "the old picture");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "odds.png"})) << "no temporary file left";
+  // Under a file-size limit the picture cannot be saved: with no room at all
+  // its first write fails with EFBIG (the program is not killed by SIGXFSZ),
+  // and with a little room it stops part-way.
+  const struct {
+    long long limit;
+    std::string mention;
+  } limits[] = {{0, std::string("odds.png: ") + std::strerror(EFBIG)}, {4096, "odds.png: "}};
+  for (const auto& l : limits) {
+    TRunSetting tooSmall;
+    tooSmall.FileSizeLimit = l.limit;  // far less than the picture
+    tooSmall.Stdout = "/dev/null";     // which the limit does not hold back
+    tooSmall.StderrThroughPipe = true;
+    const TRun failed = RunOdds({"--picture", "odds.png"}, tooSmall);
+    EXPECT_EQ(failed.Signal, 0) << l.limit;
+    EXPECT_EQ(failed.Status, 1) << l.limit;
+    ASSERT_EQ(Lines(failed.Err).size(), 1u) << failed.Err;
+    EXPECT_NE(failed.Err.find(l.mention), std::string::npos) << failed.Err;
+    EXPECT_EQ(ReadFile("odds.png"), "the old picture") << l.limit;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"brackets.txt", "odds.png"})) << "no temporary file left";
+  }
 
   // Through a link the file it leads to is replaced; the link stays.
   ::symlink("odds.png", "link.png");
@@ -570,6 +610,9 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
       {{"--bracket", "best", "--scoring", "0,0,0,0,0,1"}, BestPoolBracket, {0, 0, 0, 0, 0, 1}},
       {{"--scoring=3,2.5,.5,1e1,0,7.", "--bracket", "best"}, BestPoolBracket, {3, 2.5, 0.5, 10, 0, 7}},
       {{"--bracket", "likely", "--scoring", "1,1,1,1,1,1"}, MostLikelyBracket, {1, 1, 1, 1, 1, 1}},
+      // Expected points far too long to write with two decimals.
+      {{"--bracket", "best", "--scoring", "1e300,1,1,1,1,1"}, BestPoolBracket, {1e300, 1, 1, 1, 1, 1}},
+      {{"--bracket", "likely", "--scoring", "1e60,1,1,1,1,1"}, MostLikelyBracket, {1e60, 1, 1, 1, 1, 1}},
   };
   for (const auto& c : cases) {
     const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
@@ -579,6 +622,7 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
     args.insert(args.end(), {"--format", "csv", "lineup.dat"});
     const TRun csv = RunOdds(args);
     ASSERT_EQ(csv.Status, 0) << what << ": " << csv.Err;
+    EXPECT_TRUE(IsValidUtf8(csv.Out) && csv.Out.find('\0') == std::string::npos) << what;
     const auto records = CsvRecords(csv.Out);
     ASSERT_EQ(records.size(), 1u + 63) << what;
     EXPECT_EQ(records[0], (std::vector<std::string>{"round", "game", "slot", "name", "chance"}));
@@ -612,6 +656,7 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
     args.end()[-2] = "json";
     const TRun json = RunOdds(args);
     ASSERT_EQ(json.Status, 0) << what << ": " << json.Err;
+    EXPECT_TRUE(IsValidUtf8(json.Out) && json.Out.find('\0') == std::string::npos) << what;
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << what << ": " << error.errorString().toStdString();
@@ -642,6 +687,13 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
     for (const auto& line : lines) EXPECT_TRUE(line.empty() || line.back() != ' ') << "[" << line << "]";
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("Comes true with chance ", 0), 0u) << what << ": " << lines.back();
+    // The expected points read back, to the hundredth they are written with
+    // or, when too large for that, whole.
+    const std::string pointsLabel = "expected points ";
+    const std::size_t from = lines.back().find(pointsLabel) + pointsLabel.size();
+    const double tablePoints = NumberOf(lines.back().substr(from, lines.back().find(" (", from) - from));
+    EXPECT_NEAR(tablePoints, engine.ExpectedPoints, 0.0051 + 1e-15 * engine.ExpectedPoints) << what << ": "
+                                                                                            << lines.back();
   }
 }
 
@@ -650,13 +702,18 @@ TEST_F(OddsCommandTest, BadBracketOptionsAreUsageErrors) {
   const std::vector<std::string> badScorings = {
       "",                      "1,2,4,8,16",        "1,2,4,8,16,32,64",     "1,2,4,8,16,-32",
       "1,2,4,8,16,+32",        "-0,2,4,8,16,32",    "1,2,4,8,16,inf",       "nan,2,4,8,16,32",
-      "1,2,4,8,16,1e999",      "1,2,4,8,16,3 2",    " 1,2,4,8,16,32",       "1,2,4,8,16,32 ",
+      "1,2,4,8,16,3 2",    " 1,2,4,8,16,32",       "1,2,4,8,16,32 ",
       "1,2,4,8,16,32,",        "1,,4,8,16,32",      "1;2;4;8;16;32",        "1,2,4,8,16,0x20",
       "1,2,4,8,16,32x",        "1,2,4,8,16,.",      "1,2,4,8,16,1e",        "0,5,1,2,4,8,16",
       "1e308,1e308,0,0,0,0",  // each a number, but a bracket with every pick right scores more than a double holds
   };
   std::vector<std::pair<std::vector<std::string>, std::string>> cases;  // the arguments, and what the message names
   for (const auto& scoring : badScorings) cases.push_back({{"--bracket", "best", "--scoring", scoring}, "--scoring"});
+  // Well written, but no double holds them: said so, not taken for a sign.
+  const std::pair<std::string, std::string> outOfRange[] = {{"1,2,4,8,16,1e999", "1e999"},
+                                                            {"1e-400,1,1,1,1,1", "1e-400"}};
+  for (const auto& [scoring, number] : outOfRange)
+    cases.push_back({{"--bracket", "best", "--scoring", scoring}, "--scoring: " + number + " is out of the range"});
   cases.push_back({{"--scoring", "1,2,4,8,16,32"}, "--bracket"});
   cases.push_back({{"--bracket", "worst"}, "--bracket"});
   cases.push_back({{"--bracket"}, "--bracket"});
