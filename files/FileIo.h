@@ -131,8 +131,8 @@ bool NameExists(const std::string& name);
 //    (EFBIG) and the space it needs beyond the old length is reserved; a
 //    failure there leaves the old file byte for byte. On Linux the space is
 //    reserved by the fallocate system call, never by the C library writing
-//    blocks itself; a file system that cannot reserve (EOPNOTSUPP, ENOSYS,
-//    EINVAL: NFSv3, ext3, FAT) is written without.
+//    blocks itself; a file system that cannot reserve (NFSv3, ext3, FAT:
+//    fallocate answers EOPNOTSUPP, ENOSYS or EINVAL) is written without.
 //    Then the contents are written from the start, the file is cut to their
 //    length and synced. A failure from the first write on may have damaged
 //    the file: it raises EInOutError::WhileOverwriting, whose message says so
