@@ -17,14 +17,19 @@ class TExtendedPrecision {
     __asm__ volatile("fldcw %0" : : "m"(extended) : "memory");
   }
   ~TExtendedPrecision() { __asm__ volatile("fldcw %0" : : "m"(CallersControlWord) : "memory"); }
+#else
+  // No x87 unit: the extended format's precision is the compiler's.
+  TExtendedPrecision() {}
 #endif
   TExtendedPrecision(const TExtendedPrecision&) = delete;
   TExtendedPrecision& operator=(const TExtendedPrecision&) = delete;
 
  private:
+#if defined(__x86_64__) || defined(__i386__)
   // Bits 8-9 of the control word; both set: 64-bit significands.
   static constexpr unsigned short kPrecisionControl = 0x300;
   unsigned short CallersControlWord = 0;
+#endif
 };
 
 // For the function that does the extended steps, called inside a

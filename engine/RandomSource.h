@@ -13,7 +13,6 @@ inline constexpr std::uint32_t kRandomMultiplier = 134775813u;  // 0x08088405
 // One step of the generator from a given state: state * 134775813 + 1 mod 2^32.
 constexpr std::uint32_t NextRandomState(std::uint32_t state) { return state * kRandomMultiplier + 1u; }
 
-
 // Sets RandomState to the current UTC time of day in milliseconds.
 void SeedRandomFromClock();
 // The same for a given moment, so the seed can be checked.

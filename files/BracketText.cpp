@@ -1,7 +1,6 @@
 #include "files/BracketText.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <limits>
@@ -163,10 +162,8 @@ std::int32_t ReadBracketLines(TTextReader& File) {
 
 void LoadBracketText(bool& Success) {
   Success = false;
-  TFileHandle file = OpenExisting("brackets.txt", O_RDONLY);
+  TFileHandle file = OpenRegularFile("brackets.txt", O_RDONLY);
   if (!file.IsOpen()) return;
-  struct stat st {};
-  if (::fstat(file.Descriptor(), &st) != 0 || S_ISDIR(st.st_mode)) return;  // not a text file
   Success = true;
   ReadBracketFile(file);
 }

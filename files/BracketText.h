@@ -21,22 +21,24 @@ void FormatTeamLine();
 // only when it was completely written and put in place; every failure raises
 // EInOutError. A name that leads to a device, FIFO, socket or folder is
 // refused and left alone. A failure leaves the earlier file as it was, byte
-// for byte, except one after the first write to a file written in place (one
-// with a second link, an owner or group this user cannot give a new file, or
-// in a folder that refuses new files): that one says in its message that the
-// file may be damaged.
+// for byte, with two exceptions. A failing sync of the folder, once the new
+// file has taken the old one's place, raises with the new file in place. A
+// failure after the first write to a file written in place (one with a second
+// link, an owner or group this user cannot give a new file, or in a folder
+// that refuses new files) says in its message that the file may be damaged.
 void SaveBracketText(std::string_view Stem, bool& Success);
 // SaveBracketText with the stem "brackets", dropping the flag.
 void SaveTextData();
 
 // Replaces Teams, RoundOf32 and RoundOf16 (slots 1-112) with the valid lines
 // of "brackets.txt" and clears every other result table. A file that cannot be
-// opened leaves Success false and changes nothing; a read error after opening
-// raises EInOutError.
+// opened, or that is no regular file (a FIFO, a device, a folder, or a link to
+// one), leaves Success false and changes nothing; nothing waits for a FIFO's
+// writer. A read error after opening raises EInOutError.
 void LoadBracketText(bool& Success);
 
-// Replaces the tables from an open bracket text file, as LoadBracketText
-// does once the file is open and is no directory. Returns how many of the 64
+// Replaces the tables from an open bracket text file, or a pipe, as
+// LoadBracketText does once the file is open. Returns how many of the 64
 // teams the file held (the other slots of Teams are empty).
 class TFileHandle;
 int ReadBracketFile(TFileHandle& File);

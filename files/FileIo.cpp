@@ -23,8 +23,6 @@ void FailSaveStepForTesting(int step, int error) {
   SaveStepNames.clear();
 }
 
-int SaveStepsTakenForTesting() { return static_cast<int>(SaveStepNames.size()); }
-
 std::vector<std::string> SaveStepNamesForTesting() { return SaveStepNames; }
 
 void FailReadsAfterForTesting(long long bytes) { ReadBytesBeforeFault = bytes; }
@@ -50,6 +48,15 @@ std::string FileNameFromStem(std::string_view stem, std::string_view extension) 
   std::string name(stem.substr(0, 18));
   name += extension;
   return name;
+}
+
+TFileHandle OpenRegularFile(const std::string& name, int flags) {
+  TFileKind kind = TFileKind::Other;
+  int error = 0;
+  if (!LookAtFile(name, kind, error) || kind != TFileKind::Regular) return TFileHandle();
+  TFileHandle file = OpenExisting(name, flags | kOpenWithoutWaiting);
+  if (file.IsOpen() && (!KindOfOpenFile(file, kind, error) || kind != TFileKind::Regular)) return TFileHandle();
+  return file;
 }
 
 TReplacementFile::TReplacementFile(std::string targetName) {

@@ -1,8 +1,9 @@
 // Thin wrappers over the operating system's files for the two lineup files.
-// Every failure raises EInOutError with the system's error code, or 100 for a
-// short read and 101 for a short write. What the system calls themselves are
-// lies behind files/FileSystem.h: files/FileIoPosix.cpp on Linux and other
-// POSIX systems, files/FileIoWindows.cpp on Windows.
+// Every failure raises EInOutError with the system's error code, or one of the
+// program's own (engine/Errors.h): 100 for a short read, 101 for a short write,
+// 102 for a save refused because the name leads to no regular file. The
+// system calls themselves lie behind files/FileSystem.h: files/FileIoPosix.cpp
+// on Linux and other POSIX systems, files/FileIoWindows.cpp on Windows.
 //
 // On Windows:
 //  - File names in the program's std::strings are UTF-8 (on POSIX systems
@@ -58,7 +59,9 @@ class TFileHandle {
   // The same without raising: returns the bytes read before an error, whose
   // code goes to `error` (0 when there was none).
   std::size_t ReadSome(void* buffer, std::size_t n, int& error);
-  // Writes all n bytes; a write that stores fewer raises code 101.
+  // Writes all n bytes, in as many writes as the system takes them; a write
+  // that stores nothing raises code 101. After a write that stores part, the
+  // next one reports why (a full disk, the file-size limit).
   void WriteAll(const void* data, std::size_t n);
   // The file's size in bytes.
   long long Size();
@@ -77,6 +80,15 @@ class TFileHandle {
 // (engine/Errors.h) tells why. On Windows a read-only file (its attribute
 // set) is never opened for writing, whoever asks, and a folder never opens.
 TFileHandle OpenExisting(const std::string& name, int flags);
+
+// Opens an existing regular file as OpenExisting does, for a load that must
+// never wait: a name that leads to anything else (a FIFO, a device, a folder)
+// gives a handle that is not open, as does one that cannot be opened. The
+// name is looked at before it is opened (opening a device can do something of
+// its own) and the open file again (the name may lead elsewhere by then); on
+// POSIX systems the open does not wait (O_NONBLOCK), should the name lead to
+// a FIFO by then, and is no terminal's (O_NOCTTY).
+TFileHandle OpenRegularFile(const std::string& name, int flags);
 
 // What a name leads to.
 enum class TFileKind { Regular, Directory, Fifo, Device, Other };
@@ -116,14 +128,22 @@ bool NameExists(const std::string& name);
 //    cannot be given, or whose folder refuses new files (EACCES or EPERM on
 //    creating or renaming): written where it stands. Before the first byte is
 //    written the new length is checked against the process's file-size limit
-//    (EFBIG) and the space it needs beyond the old length is reserved (where
-//    the file system can); a failure there leaves the old file byte for byte.
+//    (EFBIG) and the space it needs beyond the old length is reserved; a
+//    failure there leaves the old file byte for byte. On Linux the space is
+//    reserved by the fallocate system call, never by the C library writing
+//    blocks itself; a file system that cannot reserve (NFSv3, ext3, FAT:
+//    fallocate answers EOPNOTSUPP, ENOSYS or EINVAL) is written without.
 //    Then the contents are written from the start, the file is cut to their
 //    length and synced. A failure from the first write on may have damaged
 //    the file: it raises EInOutError::WhileOverwriting, whose message says so
 //    (FileMayBeDamaged), and no other failure does.
 // Every failure raises EInOutError with the system's error code, or one of
 // the program's own (101 for a short write).
+//
+// A write beyond the process's file-size limit (RLIMIT_FSIZE) also raises
+// SIGXFSZ, which ends a program that leaves it at its default before the
+// save can report EFBIG or remove its temporary file: a program that saves
+// ignores SIGXFSZ in its main.
 //
 // On Windows the same promises are kept the Windows way:
 //  - A target that exists and is a regular file (FILE_TYPE_DISK, no folder)
@@ -214,8 +234,6 @@ inline constexpr int kDeviceFault = EIO;
 // that follow (1 = the first) fail with `error`; 0 turns this off. The count
 // restarts with each call.
 void FailSaveStepForTesting(int step, int error = kDeviceFault);
-// How many of those system calls the saves since FailSaveStepForTesting made.
-int SaveStepsTakenForTesting();
 // What each of them was, in order: "open target", "create temporary",
 // "chown temporary", "chmod temporary", "write temporary", "sync temporary",
 // "close temporary", "rename", "open folder", "sync folder", "reserve",

@@ -32,8 +32,26 @@ bool SyncFailed(int fd, const char* step) {
 // save falls back to writing the file in place.
 bool FolderRefuses(int error) { return error == EACCES || error == EPERM; }
 
-// posix_fallocate's answers when the file system cannot reserve space.
+// The answers of a file system that cannot reserve space ahead.
 bool CannotReserve(int error) { return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
+
+// Reserves the first `length` bytes of the file; 0 or the system's error.
+// On Linux the system call itself: glibc's posix_fallocate, where the file
+// system cannot reserve, falls back to reading and writing each block, which
+// fails with EBADF on a file opened for writing only, as a file written in
+// place is. Elsewhere posix_fallocate, which returns the error itself.
+int ReserveSpace(int fd, off_t length) {
+#ifdef __linux__
+  while (::fallocate(fd, 0, 0, length) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+#else
+  int error;
+  do error = ::posix_fallocate(fd, 0, length);
+  while (error == EINTR);
+  return error;
+#endif
+}
 
 // What a save refuses to replace, as its message names it.
 const struct {
@@ -197,10 +215,10 @@ void WriteInPlace(TReplacementFile::TSave& save, std::string_view contents) {
   struct stat old {};
   if (::fstat(fd, &old) != 0) RaiseSystemError(save.Target);
   if (length > old.st_size) {
-    const int error = SaveStepFails("reserve") ? errno : ::posix_fallocate(fd, 0, length);
+    const int error = SaveStepFails("reserve") ? errno : ReserveSpace(fd, length);
     if (error != 0 && !CannotReserve(error)) {
-      // Where the C library reserves by writing zeros past the end, a failure
-      // can leave the file longer: it gets its old length back.
+      // A reservation that fails part-way (no space for all of it) can leave
+      // the file longer: it gets its old length back.
       (void)::ftruncate(fd, old.st_size);
       errno = error;
       RaiseSystemError(save.Target);
@@ -338,12 +356,14 @@ std::size_t TFileHandle::ReadUpTo(void* buffer, std::size_t n) {
 }
 
 void TFileHandle::WriteAll(const void* data, std::size_t n) {
-  ssize_t w;
-  do {
-    w = ::write(Fd, data, n);
-  } while (w < 0 && errno == EINTR);
-  if (w < 0) RaiseSystemError(Name);
-  if (static_cast<std::size_t>(w) < n) throw EInOutError(EInOutError::kShortWrite, Name);
+  const auto* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t w = ::write(Fd, bytes + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0) RaiseSystemError(Name);
+    if (w == 0) throw EInOutError(EInOutError::kShortWrite, Name);
+    done += static_cast<std::size_t>(w);
+  }
 }
 
 long long TFileHandle::Size() {

@@ -5,10 +5,21 @@
 // files/ is written against these. The build picks one of the two.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <string_view>
 
 #include "files/FileIo.h"
+
+// Flags for OpenExisting that keep an open from waiting or taking a terminal:
+// a FIFO without a writer would wait for one. Windows's opens of files do not
+// wait.
+#ifdef _WIN32
+inline constexpr int kOpenWithoutWaiting = 0;
+#else
+inline constexpr int kOpenWithoutWaiting = O_NONBLOCK | O_NOCTTY;
+#endif
 
 // Follows links, refuses what is not a regular file, and opens what the save
 // will write: a temporary file beside the target, or the target itself to be

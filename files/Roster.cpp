@@ -1,7 +1,6 @@
 #include "files/Roster.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -22,7 +21,7 @@ void SaveRoster(std::string_view Stem, bool& Success) {
 void LoadRoster(std::string_view Stem, bool& Success) {
   Success = false;
   const std::string name = FileNameFromStem(Stem, ".dat");
-  TFileHandle file = OpenExisting(name, O_RDWR);  // nothing is written to it
+  TFileHandle file = OpenRegularFile(name, O_RDWR);  // nothing is written to it
   if (!file.IsOpen()) return;
   Success = true;
   ReadRosterRecords(file);
@@ -30,10 +29,13 @@ void LoadRoster(std::string_view Stem, bool& Success) {
 
 int ReadRosterRecords(TFileHandle& File) {
   // The records are read in one go; only the first 64 belong to a slot, so
-  // later bytes are never read. A pipe has no size: it is read to its end.
+  // later bytes are never read. A regular file's size says how many bytes
+  // to expect. Anything else (a pipe) has none: it is read up to the 64
+  // records' bytes or its end, whichever comes first.
   unsigned char image[kTeamCount * kRecordSize];
-  struct stat st {};
-  const bool sized = ::fstat(File.Descriptor(), &st) != 0 || S_ISREG(st.st_mode);
+  TFileKind kind = TFileKind::Other;
+  int lookError = 0;
+  const bool sized = KindOfOpenFile(File, kind, lookError) && kind == TFileKind::Regular;
   std::size_t wanted = sizeof image;
   if (sized) wanted = static_cast<std::size_t>(std::min<long long>(File.Size(), sizeof image));
   int error = 0;

@@ -8,23 +8,27 @@
 // only when the file was completely written and put in place; every failure
 // raises EInOutError. A name that leads to a device, FIFO, socket or folder
 // is refused and left alone. A failure leaves the earlier file as it was,
-// byte for byte, except one after the first write to a file written in place
-// (one with a second link, an owner or group this user cannot give a new
-// file, or in a folder that refuses new files): that one says in its message
-// that the file may be damaged.
+// byte for byte, with two exceptions. A failing sync of the folder, once the
+// new file has taken the old one's place, raises with the new file in place.
+// A failure after the first write to a file written in place (one with a
+// second link, an owner or group this user cannot give a new file, or in a
+// folder that refuses new files) says in its message that the file may be
+// damaged.
 void SaveRoster(std::string_view Stem, bool& Success);
 
 // Reads the file named by the stem into Teams, record by record, at most 64.
-// A file that cannot be opened (for reading and writing) leaves Success false
-// and changes nothing. Otherwise Success is true; a failure while reading
-// raises EInOutError (100 for a final record shorter than 32 bytes) after the
-// whole records before it were stored. Slots after the last record keep what
-// they held.
+// A file that cannot be opened (for reading and writing), or that is no
+// regular file (a FIFO, a device, a folder, or a link to one), leaves Success
+// false and changes nothing; nothing waits for a FIFO's writer. Otherwise
+// Success is true; a failure while reading raises EInOutError (100 for a
+// final record shorter than 32 bytes) after the whole records before it were
+// stored. Slots after the last record keep what they held.
 void LoadRoster(std::string_view Stem, bool& Success);
 
 // Reads the records of an open roster file into Teams, as LoadRoster does
-// once the file is open; a pipe is read to its end. Returns how many records
-// were stored (slots 1 to the result).
+// once the file is open. Anything but a regular file (a pipe) is read up to
+// the 64 records' 2048 bytes or its end, whichever comes first. Returns how
+// many records were stored (slots 1 to the result).
 class TFileHandle;
 int ReadRosterRecords(TFileHandle& File);
 

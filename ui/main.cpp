@@ -38,6 +38,11 @@ void CloseWindowsOnTerminateSignals() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
 
+// A save beyond the file-size limit (ulimit -f) then fails with EFBIG and is
+// reported, the old file kept; SIGXFSZ's default would end the program
+// part-way through the save, and the lineup typed into the window with it.
+void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
 // Closes every window when a termination signal has come.
 class TTerminateSignalWatch {
  public:
@@ -55,6 +60,7 @@ class TTerminateSignalWatch {
 namespace {
 
 void CloseWindowsOnTerminateSignals() {}
+void IgnoreFileSizeLimitSignal() {}
 struct TTerminateSignalWatch {};
 
 }  // namespace
@@ -62,6 +68,7 @@ struct TTerminateSignalWatch {};
 
 int main(int, char** argv) {
   CloseWindowsOnTerminateSignals();
+  IgnoreFileSizeLimitSignal();
   InitializeEngine();
   EntryValid = false;
 

@@ -204,7 +204,8 @@ TEST_F(RosterTest, SaveOverADirectoryIsRefused) {
 
 #ifndef _WIN32
 // Runs a save with the process's file size limit set low, so its writes fail
-// part-way even for root. Windows has no such limit: its failing writes are
+// part-way even for root, and SIGXFSZ ignored, as the window program ignores
+// it: the write past the limit then fails with EFBIG. Windows has no such limit: its failing writes are
 // in the step-failure table.
 template <typename Save>
 void SaveWithFileSizeLimit(rlim_t limit, Save save) {
@@ -232,8 +233,8 @@ TEST_F(RosterTest, SaveThatFailsPartWayKeepsTheEarlierFile) {
   FillTeams("Later ");
 
   bool ok = true;
-  EXPECT_EQ(IoErrorCode([&] { SaveWithFileSizeLimit(100, [&] { SaveRoster("roster", ok); }); }), 101)
-      << "a write that stores fewer bytes than asked";
+  EXPECT_EQ(IoErrorCode([&] { SaveWithFileSizeLimit(100, [&] { SaveRoster("roster", ok); }); }), EFBIG)
+      << "the write after one that stored part tells why";
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadFile("roster.dat"), earlier);
   EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << "no temporary file may be left";

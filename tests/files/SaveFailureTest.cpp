@@ -413,6 +413,47 @@ TEST_F(SaveFailureTest, ASaveRemovesWhatCrashedSavesOfTheSameFileLeftAndNothingE
 
 // ---- Reads -------------------------------------------------------------------------
 
+TEST_F(SaveFailureTest, ALineupThatIsNoRegularFileIsNotLoadedAndNothingWaits) {
+  const struct {
+    const char* what;
+    std::function<void(const char*)> make;
+  } targets[] = {
+      {"a FIFO without a writer", [](const char* file) { ASSERT_EQ(::mkfifo(file, 0666), 0); }},
+      {"a link to /dev/zero", [](const char* file) { fs::create_symlink("/dev/zero", file); }},
+      {"a directory", [](const char* file) { fs::create_directory(file); }},
+  };
+  const struct {
+    const char* file;
+    std::function<void(bool&)> load;
+  } loads[] = {
+      {"roster.dat", [](bool& ok) { LoadLineup(ok); }},
+      {"brackets.txt", [](bool& ok) { LoadBracketText(ok); }},
+  };
+  RoundOf32[1] = MakeTeam("Kept result", 1, 2, 3);
+  const TTable<64> teams = Teams;
+  for (const auto& load : loads) {
+    for (const auto& target : targets) {
+      const std::string what = std::string(load.file) + ", " + target.what;
+      ClearWorkingDirectory();
+      target.make(load.file);
+      const auto before = Snapshot();
+      // The child's status: 0 not loaded and nothing changed, 1 loaded,
+      // 2 raised, 3 the tables changed.
+      const int status = RunWithDeadline([&] {
+        bool ok = true;
+        if (IoErrorCode([&] { load.load(ok); }) != 0) return 2;
+        if (ok) return 1;
+        for (int k = 1; k <= 64; ++k)
+          if (!SameRecord(Teams[k], teams[k])) return 3;
+        return RoundOf32[1].Name.View() == "Kept result" ? 0 : 3;
+      });
+      EXPECT_NE(status, -1) << what << ": the load blocked";
+      EXPECT_EQ(status, 0) << what;
+      EXPECT_EQ(Snapshot(), before) << what;
+    }
+  }
+}
+
 TEST_F(SaveFailureTest, ARosterReadThatFailsPartWayKeepsTheRecordsBeforeIt) {
   bool ok = false;
   SaveRoster("roster", ok);

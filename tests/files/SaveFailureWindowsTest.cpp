@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Errors.h"
+#include "files/BracketText.h"
 #include "files/FileIo.h"
 #include "files/Roster.h"
 #include "tests/files/SaveTestSupport.h"
@@ -173,6 +175,29 @@ TEST_F(SaveFailureTest, AnOldFileLeftWhileItsTargetIsGoneStays) {
 }
 
 // ---- Reads -------------------------------------------------------------------------
+
+TEST_F(SaveFailureTest, ALineupThatIsADeviceOrAFolderIsNotLoaded) {
+  fs::create_directory("roster.dat");
+  fs::create_directory("brackets.txt");
+  RoundOf32[1] = MakeTeam("Kept result", 1, 2, 3);
+  const TTable<64> teams = Teams;
+  const struct {
+    const char* what;
+    std::function<void(bool&)> load;
+  } loads[] = {
+      {"NUL.dat", [](bool& ok) { LoadRoster("NUL", ok); }},  // a device by its name, with an extension
+      {"COM1.dat", [](bool& ok) { LoadRoster("COM1", ok); }},
+      {"a folder roster.dat", [](bool& ok) { LoadRoster("roster", ok); }},
+      {"a folder brackets.txt", [](bool& ok) { LoadBracketText(ok); }},
+  };
+  for (const auto& load : loads) {
+    bool ok = true;
+    EXPECT_EQ(IoErrorCode([&] { load.load(ok); }), 0) << load.what;
+    EXPECT_FALSE(ok) << load.what;
+  }
+  for (int k = 1; k <= 64; ++k) EXPECT_TRUE(SameRecord(Teams[k], teams[k])) << k;
+  EXPECT_EQ(RoundOf32[1].Name.View(), "Kept result");
+}
 
 TEST_F(SaveFailureTest, ARosterReadThatFailsPartWayKeepsTheRecordsBeforeIt) {
   bool ok = false;

@@ -7,8 +7,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/TempDirTest.h"
@@ -17,11 +18,23 @@ namespace {
 
 class EndToEndTest : public TempDirTest {};
 
+// True when the running process ignores the signal, by the mask of ignored
+// signals that Linux shows in /proc/PID/status ("SigIgn:", in hex, bit
+// signal - 1).
+bool IgnoresSignal(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigIgn:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  ADD_FAILURE() << "no SigIgn line for process " << pid;
+  return false;
+}
+
 TEST_F(EndToEndTest, ProgramStartsShowsItsWindowAndQuitsCleanly) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::signal(SIGXFSZ, SIG_DFL);  // as a shell starts it; an ignored signal would stay ignored
     ::execl(TALLYFORGE_PROGRAM, TALLYFORGE_PROGRAM, static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -29,6 +42,8 @@ TEST_F(EndToEndTest, ProgramStartsShowsItsWindowAndQuitsCleanly) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0) << "the program ended on its own";
+  // Its saves report a file-size limit instead of being killed by it.
+  EXPECT_TRUE(IgnoresSignal(pid, SIGXFSZ));
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
