@@ -20,14 +20,7 @@ struct TDiscardedField : TResultField {
 void BM_TournamentOnTables(benchmark::State& state) {
   FillBenchLineup();
   TDiscardedField field;
-  TBracketFields fields{};
-  for (auto& region : fields.Regions) {
-    for (auto& f : region.FirstRound) f = &field;
-    for (auto& f : region.SecondRound) f = &field;
-    for (auto& f : region.ThirdRound) f = &field;
-    region.RegionalFinal = &field;
-  }
-  fields.Semifinal1 = fields.Semifinal2 = fields.Final = &field;
+  const TBracketFields fields = EveryGameIn(field);
   RandomState = 1;
   for (auto _ : state) {
     PlayTournament(fields);

@@ -163,3 +163,15 @@ void PlayTournament(const TBracketFields& Fields) { WalkTournament(Fields, PlayR
 void PlayTournament(const TBracketFields& Fields, const TGameDecision& decide) {
   WalkTournament(Fields, TDecidedGame{decide});
 }
+
+TBracketFields EveryGameIn(TResultField& field) {
+  TBracketFields fields{};
+  for (auto& region : fields.Regions) {
+    for (auto& game : region.FirstRound) game = &field;
+    for (auto& game : region.SecondRound) game = &field;
+    for (auto& game : region.ThirdRound) game = &field;
+    region.RegionalFinal = &field;
+  }
+  fields.Semifinal1 = fields.Semifinal2 = fields.Final = &field;
+  return fields;
+}

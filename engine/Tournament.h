@@ -30,6 +30,10 @@ struct TBracketFields {
   TResultField* Final;
 };
 
+// Every game of the bracket shown in the one field, in the order played: for
+// runs whose winners are read from the tables rather than from a window.
+TBracketFields EveryGameIn(TResultField& field);
+
 // One game of a level: the destination entry Dest is filled with the winner of
 // source records IndexA and IndexB (which PlayGame may set to 0), its Wins
 // grows by one, and the winner's name is shown in ResultField.

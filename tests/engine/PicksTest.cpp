@@ -282,24 +282,11 @@ struct TRecordingField : TResultField {
   std::vector<std::string> Shown;
 };
 
-// Every game of the bracket shown in the one field, in the order played.
-TBracketFields AllShownIn(TRecordingField& field) {
-  TBracketFields fields{};
-  for (auto& region : fields.Regions) {
-    for (auto& g : region.FirstRound) g = &field;
-    for (auto& g : region.SecondRound) g = &field;
-    for (auto& g : region.ThirdRound) g = &field;
-    region.RegionalFinal = &field;
-  }
-  fields.Semifinal1 = fields.Semifinal2 = fields.Final = &field;
-  return fields;
-}
-
 TEST_F(PicksByHandTest, TheRunsWalkWithPickedGamesFillsTheTablesWithThePicksAndDraws) {
   const TLineupFigures f = Fill(kLineups[1].Team);
   const TBracketPicks picks = BestPoolBracket(f.Strengths, f.Exact);
   TRecordingField field;
-  const TBracketFields fields = AllShownIn(field);
+  const TBracketFields fields = EveryGameIn(field);
   const TTable<64> before = Teams;
   RandomState = 12345;
   PlayTournament(fields, PickedGames(picks));
@@ -329,7 +316,7 @@ TEST_F(PicksByHandTest, APickOutsideItsGameIsAFaultOfTheProgram) {
   TBracketPicks picks = MostLikelyBracket(f.Strengths, f.Exact);
   picks.RoundOf32[2] = 1;  // game 3 is played by slots 5 and 6
   TRecordingField field;
-  const TBracketFields fields = AllShownIn(field);
+  const TBracketFields fields = EveryGameIn(field);
   EXPECT_THROW(PlayTournament(fields, PickedGames(picks)), std::logic_error);
   EXPECT_EQ(field.Shown.size(), 2u) << "the games before it were shown";
 }

@@ -15,18 +15,6 @@ struct TDiscardedField : TResultField {
   void SetText(std::string_view) override {}
 };
 
-TBracketFields AllFields(TResultField& field) {
-  TBracketFields fields{};
-  for (auto& region : fields.Regions) {
-    for (auto& f : region.FirstRound) f = &field;
-    for (auto& f : region.SecondRound) f = &field;
-    for (auto& f : region.ThirdRound) f = &field;
-    region.RegionalFinal = &field;
-  }
-  fields.Semifinal1 = fields.Semifinal2 = fields.Final = &field;
-  return fields;
-}
-
 class SimulationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +33,7 @@ class SimulationTest : public ::testing::Test {
 
 TEST_F(SimulationTest, ATournamentEndsLikeTheRunFromItsStartState) {
   TDiscardedField field;
-  const TBracketFields fields = AllFields(field);
+  const TBracketFields fields = EveryGameIn(field);
   for (const std::uint32_t seed : {0u, 1u, 49530250u, 86399999u, 4294967295u}) {
     const std::uint32_t start = TournamentStartState(seed, 0);
     RandomState = start;

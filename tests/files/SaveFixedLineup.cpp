@@ -35,14 +35,7 @@ int main() {
   Teams[4].Name.Assign(kNames[3]);
 
   TUnshownField field;
-  TBracketFields fields{};
-  for (auto& region : fields.Regions) {
-    for (auto& f : region.FirstRound) f = &field;
-    for (auto& f : region.SecondRound) f = &field;
-    for (auto& f : region.ThirdRound) f = &field;
-    region.RegionalFinal = &field;
-  }
-  fields.Semifinal1 = fields.Semifinal2 = fields.Final = &field;
+  const TBracketFields fields = EveryGameIn(field);
   RandomState = 20240315u;
   try {
     PlayTournament(fields);
