@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/Errors.h"
 #include "files/FileSystem.h"
 
 namespace {
@@ -13,6 +14,17 @@ int SaveStepToFail = 0;  // 0: none
 int SaveStepError = EIO;
 std::vector<std::string> SaveStepNames;
 long long ReadBytesBeforeFault = -1;  // -1: reads do not fail
+
+// How many of `wanted` bytes the next read may get before a test's read
+// fault; 0 when the read is to fail with kDeviceFault.
+std::size_t BytesBeforeReadFault(std::size_t wanted) {
+  if (ReadBytesBeforeFault < 0) return wanted;
+  return std::min<std::size_t>(wanted, static_cast<std::size_t>(ReadBytesBeforeFault));
+}
+
+void CountBytesRead(std::size_t n) {
+  if (ReadBytesBeforeFault > 0) ReadBytesBeforeFault -= static_cast<long long>(n);
+}
 
 }  // namespace
 
@@ -35,19 +47,51 @@ bool SaveStepFails(const char* step) {
   return true;
 }
 
-std::size_t BytesBeforeReadFault(std::size_t wanted) {
-  if (ReadBytesBeforeFault < 0) return wanted;
-  return std::min<std::size_t>(wanted, static_cast<std::size_t>(ReadBytesBeforeFault));
-}
-
-void CountBytesRead(std::size_t n) {
-  if (ReadBytesBeforeFault > 0) ReadBytesBeforeFault -= static_cast<long long>(n);
-}
-
 std::string FileNameFromStem(std::string_view stem, std::string_view extension) {
   std::string name(stem.substr(0, 18));
   name += extension;
   return name;
+}
+
+TFileHandle::~TFileHandle() { Discard(); }
+
+std::size_t TFileHandle::ReadSome(void* buffer, std::size_t n, int& error) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t got = 0;
+  error = 0;
+  while (got < n) {
+    const std::size_t ask = BytesBeforeReadFault(n - got);
+    if (ask == 0) {
+      error = kDeviceFault;
+      break;
+    }
+    const long long r = ReadOnce(Fd, out + got, ask);
+    if (r < 0) {
+      error = LastSystemError();
+      break;
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+    CountBytesRead(static_cast<std::size_t>(r));
+  }
+  return got;
+}
+
+std::size_t TFileHandle::ReadUpTo(void* buffer, std::size_t n) {
+  int error = 0;
+  const std::size_t got = ReadSome(buffer, n, error);
+  if (error != 0) throw EInOutError(error, Name);
+  return got;
+}
+
+void TFileHandle::WriteAll(const void* data, std::size_t n) {
+  const auto* bytes = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < n;) {
+    const long long w = WriteOnce(Fd, bytes + done, n - done);
+    if (w < 0) throw EInOutError(LastSystemError(), Name);
+    if (w == 0) throw EInOutError(EInOutError::kShortWrite, Name);
+    done += static_cast<std::size_t>(w);
+  }
 }
 
 TFileHandle OpenRegularFile(const std::string& name, int flags) {

@@ -318,51 +318,22 @@ void AbandonSave(TReplacementFile::TSave& save) noexcept {
 
 // ---- File handles ------------------------------------------------------------
 
-TFileHandle::~TFileHandle() { Discard(); }
-
 void TFileHandle::Discard() {
   if (Fd >= 0) ::close(Fd);  // only on paths where an error is already being reported
   Fd = -1;
 }
 
-std::size_t TFileHandle::ReadSome(void* buffer, std::size_t n, int& error) {
-  auto* out = static_cast<char*>(buffer);
-  std::size_t got = 0;
-  error = 0;
-  while (got < n) {
-    const std::size_t ask = BytesBeforeReadFault(n - got);
-    if (ask == 0) {
-      error = kDeviceFault;
-      break;
-    }
-    const ssize_t r = ::read(Fd, out + got, ask);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-    CountBytesRead(static_cast<std::size_t>(r));
+long long ReadOnce(int fd, void* buffer, std::size_t n) {
+  for (;;) {
+    const ssize_t r = ::read(fd, buffer, n);
+    if (r >= 0 || errno != EINTR) return r;
   }
-  return got;
 }
 
-std::size_t TFileHandle::ReadUpTo(void* buffer, std::size_t n) {
-  int error = 0;
-  const std::size_t got = ReadSome(buffer, n, error);
-  if (error != 0) throw EInOutError(error, Name);
-  return got;
-}
-
-void TFileHandle::WriteAll(const void* data, std::size_t n) {
-  const auto* bytes = static_cast<const char*>(data);
-  for (std::size_t done = 0; done < n;) {
-    const ssize_t w = ::write(Fd, bytes + done, n - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w < 0) RaiseSystemError(Name);
-    if (w == 0) throw EInOutError(EInOutError::kShortWrite, Name);
-    done += static_cast<std::size_t>(w);
+long long WriteOnce(int fd, const void* data, std::size_t n) {
+  for (;;) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w >= 0 || errno != EINTR) return w;
   }
 }
 

@@ -464,54 +464,26 @@ void AbandonSave(TReplacementFile::TSave& save) noexcept {
 
 // ---- File handles ------------------------------------------------------------
 
-TFileHandle::~TFileHandle() { Discard(); }
-
 void TFileHandle::Discard() {
   if (Fd >= 0) ::_close(Fd);  // only on paths where an error is already being reported
   Fd = -1;
 }
 
-std::size_t TFileHandle::ReadSome(void* buffer, std::size_t n, int& error) {
-  const HANDLE file = OsHandle(Fd);
-  auto* out = static_cast<char*>(buffer);
-  std::size_t got = 0;
-  error = 0;
-  while (got < n) {
-    const std::size_t ask = BytesBeforeReadFault(n - got);
-    if (ask == 0) {
-      error = kDeviceFault;
-      break;
-    }
-    DWORD read = 0;
-    if (!::ReadFile(file, out + got, static_cast<DWORD>(std::min<std::size_t>(ask, 1u << 30)), &read, nullptr)) {
-      const DWORD failure = ::GetLastError();
-      if (failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF) break;  // a pipe's writer has gone: its end
-      error = static_cast<int>(failure);
-      break;
-    }
-    if (read == 0) break;
-    got += read;
-    CountBytesRead(read);
-  }
-  return got;
+// At most 1 GiB a call, which a DWORD holds.
+long long ReadOnce(int fd, void* buffer, std::size_t n) {
+  DWORD read = 0;
+  if (::ReadFile(OsHandle(fd), buffer, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &read, nullptr))
+    return read;
+  const DWORD failure = ::GetLastError();
+  if (failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF) return 0;  // a pipe's writer has gone: its end
+  return -1;
 }
 
-std::size_t TFileHandle::ReadUpTo(void* buffer, std::size_t n) {
-  int error = 0;
-  const std::size_t got = ReadSome(buffer, n, error);
-  if (error != 0) throw EInOutError(error, Name);
-  return got;
-}
-
-void TFileHandle::WriteAll(const void* data, std::size_t n) {
-  const auto* bytes = static_cast<const char*>(data);
-  for (std::size_t done = 0; done < n;) {
-    DWORD written = 0;
-    const auto ask = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
-    if (!::WriteFile(OsHandle(Fd), bytes + done, ask, &written, nullptr)) RaiseSystemError(Name);
-    if (written == 0) throw EInOutError(EInOutError::kShortWrite, Name);
-    done += written;
-  }
+long long WriteOnce(int fd, const void* data, std::size_t n) {
+  DWORD written = 0;
+  if (!::WriteFile(OsHandle(fd), data, static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30)), &written, nullptr))
+    return -1;
+  return written;
 }
 
 long long TFileHandle::Size() {

@@ -1,7 +1,7 @@
 // The operating system's side of the lineup files: the few procedures a port
 // to another system provides anew (files/FileIoPosix.cpp for POSIX systems,
-// files/FileIoWindows.cpp for Windows), together with TFileHandle's members,
-// OpenExisting, LookAtFile, KindOfOpenFile and NameExists. Everything else in
+// files/FileIoWindows.cpp for Windows), together with TFileHandle's Discard,
+// Size and Close, OpenExisting, LookAtFile, KindOfOpenFile and NameExists. Everything else in
 // files/ is written against these. The build picks one of the two.
 #pragma once
 
@@ -31,13 +31,14 @@ void FinishSave(TReplacementFile::TSave& save, std::string_view contents);
 // Removes the temporary file of a save that did not finish.
 void AbandonSave(TReplacementFile::TSave& save) noexcept;
 
+// One read, or one write, of at most n bytes on an open file, retried when a
+// signal interrupts it: the bytes moved, 0 at the end of the file (for a pipe,
+// once its writer has gone), or -1 with the system's code in LastSystemError().
+long long ReadOnce(int fd, void* buffer, std::size_t n);
+long long WriteOnce(int fd, const void* data, std::size_t n);
+
 // The test hooks, kept here so that every port counts and fails the same
 // steps. Counts one system call of a save, named `step`; true when a test
 // asked this one to fail (errno is then the test's error; a port whose
 // system reports its errors elsewhere moves it there).
 bool SaveStepFails(const char* step);
-// How many of `wanted` bytes the next read may get before a test's read
-// fault; 0 when the read is to fail with kDeviceFault.
-std::size_t BytesBeforeReadFault(std::size_t wanted);
-// Tells the read fault how many bytes a read got.
-void CountBytesRead(std::size_t n);
