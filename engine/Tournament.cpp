@@ -88,80 +88,75 @@ void WalkTournament(const TBracketFields& Fields, const Play& play) {
   WalkFinalGames(Fields, play);
 }
 
-void PlayFinalAt(std::int32_t, std::int32_t& IndexA, std::int32_t& IndexB, TResultField& ResultField) {
-  PlayFinal(IndexA, IndexB, ResultField);
-}
-
-// The run plays each game with its level's operation, which draws.
-void PlayRunGame(int round, std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
-                 TResultField& ResultField) {
-  using TLevelOperation = void (*)(std::int32_t, std::int32_t&, std::int32_t&, TResultField&);
-  static constexpr TLevelOperation kLevels[] = {PlayFirstRoundGame, PlaySecondRoundGame, PlayThirdRoundGame,
-                                                PlayRegionalFinal,  PlaySemifinal,       PlayFinalAt};
-  kLevels[round](Dest, IndexA, IndexB, ResultField);
-}
-
-// The same game of a level with its winner given by a decision.
-struct TDecidedGame {
-  const TGameDecision& Decide;
+// One game of the walk at its level, with its winner settled by `decide`:
+// the run's draws, or a decision given from outside.
+template <typename Decide>
+struct TLevelGame {
+  const Decide& decide;
   void operator()(int round, std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
                   TResultField& ResultField) const {
     switch (round) {
       case kFirstRound:
-        return PlayLevelGame(Teams, RoundOf32, round, Dest, IndexA, IndexB, ResultField, Decide);
+        return PlayLevelGame(Teams, RoundOf32, round, Dest, IndexA, IndexB, ResultField, decide);
       case kSecondRound:
-        return PlayLevelGame(RoundOf32, RoundOf16, round, Dest, IndexA, IndexB, ResultField, Decide);
+        return PlayLevelGame(RoundOf32, RoundOf16, round, Dest, IndexA, IndexB, ResultField, decide);
       case kThirdRound:
-        return PlayLevelGame(RoundOf16, RoundOf8, round, Dest, IndexA, IndexB, ResultField, Decide);
+        return PlayLevelGame(RoundOf16, RoundOf8, round, Dest, IndexA, IndexB, ResultField, decide);
       case kRegionalFinalRound:
-        return PlayLevelGame(RoundOf8, RoundOf4, round, Dest, IndexA, IndexB, ResultField, Decide);
+        return PlayLevelGame(RoundOf8, RoundOf4, round, Dest, IndexA, IndexB, ResultField, decide);
       case kSemifinalRound:
-        return PlayLevelGame(RoundOf4, RoundOf2, round, Dest, IndexA, IndexB, ResultField, Decide);
+        return PlayLevelGame(RoundOf4, RoundOf2, round, Dest, IndexA, IndexB, ResultField, decide);
       default:
-        return PlayFinalGame(IndexA, IndexB, ResultField, Decide);
+        return PlayFinalGame(IndexA, IndexB, ResultField, decide);
     }
   }
 };
+
+template <typename Decide>
+TLevelGame(const Decide&) -> TLevelGame<Decide>;
+
+// The run's own games.
+const TLevelGame kDrawnGame{DrawGame};
 
 }  // namespace
 
 void PlayFirstRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
                         TResultField& ResultField) {
-  PlayLevelGame(Teams, RoundOf32, kFirstRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+  kDrawnGame(kFirstRound, Dest, IndexA, IndexB, ResultField);
 }
 
 void PlaySecondRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
                          TResultField& ResultField) {
-  PlayLevelGame(RoundOf32, RoundOf16, kSecondRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+  kDrawnGame(kSecondRound, Dest, IndexA, IndexB, ResultField);
 }
 
 void PlayThirdRoundGame(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
                         TResultField& ResultField) {
-  PlayLevelGame(RoundOf16, RoundOf8, kThirdRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+  kDrawnGame(kThirdRound, Dest, IndexA, IndexB, ResultField);
 }
 
 void PlayRegionalFinal(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
                        TResultField& ResultField) {
-  PlayLevelGame(RoundOf8, RoundOf4, kRegionalFinalRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+  kDrawnGame(kRegionalFinalRound, Dest, IndexA, IndexB, ResultField);
 }
 
 void PlaySemifinal(std::int32_t Dest, std::int32_t& IndexA, std::int32_t& IndexB,
                    TResultField& ResultField) {
-  PlayLevelGame(RoundOf4, RoundOf2, kSemifinalRound, Dest, IndexA, IndexB, ResultField, DrawGame);
+  kDrawnGame(kSemifinalRound, Dest, IndexA, IndexB, ResultField);
 }
 
 void PlayFinal(std::int32_t& IndexA, std::int32_t& IndexB, TResultField& ResultField) {
-  PlayFinalGame(IndexA, IndexB, ResultField, DrawGame);
+  kDrawnGame(kFinalRound, 1, IndexA, IndexB, ResultField);
 }
 
-void PlayRegion(int r, const TRegionFields& Fields) { WalkRegion(r, Fields, PlayRunGame); }
+void PlayRegion(int r, const TRegionFields& Fields) { WalkRegion(r, Fields, kDrawnGame); }
 
-void PlayFinalGames(const TBracketFields& Fields) { WalkFinalGames(Fields, PlayRunGame); }
+void PlayFinalGames(const TBracketFields& Fields) { WalkFinalGames(Fields, kDrawnGame); }
 
-void PlayTournament(const TBracketFields& Fields) { WalkTournament(Fields, PlayRunGame); }
+void PlayTournament(const TBracketFields& Fields) { WalkTournament(Fields, kDrawnGame); }
 
 void PlayTournament(const TBracketFields& Fields, const TGameDecision& decide) {
-  WalkTournament(Fields, TDecidedGame{decide});
+  WalkTournament(Fields, TLevelGame{decide});
 }
 
 TBracketFields EveryGameIn(TResultField& field) {
