@@ -26,10 +26,9 @@ bool EndsWith(const std::string& name, const char* suffix) {
   return true;
 }
 
-// A number as to_chars writes it, whatever the locale; the text grows until
-// even a fixed-point 1e308 fits.
+// The text grows until even a fixed-point 1e308 fits.
 template <typename... Format>
-std::string NumberText(double value, Format... format) {
+std::string GrownNumberText(double value, Format... format) {
   std::string text(32, '\0');
   for (;;) {
     const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, format...);
@@ -42,6 +41,12 @@ std::string NumberText(double value, Format... format) {
 }
 
 }  // namespace
+
+std::string NumberText(double value) { return GrownNumberText(value); }
+
+std::string NumberText(double value, std::chars_format format, int precision) {
+  return GrownNumberText(value, format, precision);
+}
 
 const char* RegionOfSlot(int slot) { return kRegions[(slot - 1) / 16]; }
 

@@ -4,6 +4,7 @@
 // Qt.
 #pragma once
 
+#include <charconv>
 #include <string>
 
 #include "engine/Odds.h"
@@ -13,6 +14,12 @@
 // the game of that round.
 extern const char* const kRoundTitles[kRoundCount];  // "2nd round" ... "Champion"
 extern const char* const kRoundKeys[kRoundCount];    // "second_round" ... "champion"
+// A number as std::to_chars writes it, the same under every locale: the
+// shortest form that reads back as the same double, or `format` with
+// `precision`; as long as it takes (a fixed-point 1e308 has 309 digits).
+std::string NumberText(double value);
+std::string NumberText(double value, std::chars_format format, int precision);
+
 // The region of a slot (1-64): "South", "East", "West" or "Mid West".
 const char* RegionOfSlot(int slot);
 

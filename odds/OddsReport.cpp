@@ -18,22 +18,6 @@ using TEstimateTable = std::array<std::array<TEstimate, kRoundCount>, kTeamCount
 
 // ---- Numbers, written alike under every locale ------------------------------
 
-// The shortest form that reads back as the same double has at most this many
-// characters ("-2.2250738585072014e-308").
-constexpr std::size_t kLongestShortestForm = 24;
-
-// A number in the form asked for or, when that is longer than a buffer that
-// holds any sensible figure (a huge number in fixed notation), in the
-// shortest form that reads back as itself.
-template <typename... Format>
-std::string NumberText(double value, Format... format) {
-  char buffer[64];
-  static_assert(sizeof buffer >= kLongestShortestForm);
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format...);
-  if (result.ec != std::errc()) result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 // Every digit a double needs to read back as itself, and no more.
 std::string Full(double value) { return NumberText(value); }
 
