@@ -124,6 +124,11 @@ TBracketPicks PicksFrom(const TBestBelow& best, const TTeamRoundTable& strengths
   return picks;
 }
 
+void RequireValidScoring(const TScoring& scoring) {
+  if (!IsValidScoring(scoring))
+    throw std::invalid_argument("points per round must be numbers of at least 0 with a perfect score a double holds");
+}
+
 }  // namespace
 
 int PickedSlot(const TBracketPicks& picks, int round, int game) {
@@ -132,21 +137,27 @@ int PickedSlot(const TBracketPicks& picks, int round, int game) {
   return RoundPicks(picks, round)[game - 1];
 }
 
+double PerfectScore(const TScoring& scoring) {
+  double points = 0;
+  for (int round = 0; round < kRoundCount; ++round) points += GamesIn(round) * scoring[round];
+  return points;
+}
+
 bool IsValidScoring(const TScoring& scoring) {
   for (const double points : scoring)
     if (!std::isfinite(points) || points < 0) return false;
-  return true;
+  return std::isfinite(PerfectScore(scoring));
 }
 
 TBracketPicks MostLikelyBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
                                 const TScoring& scoring) {
-  if (!IsValidScoring(scoring)) throw std::invalid_argument("points per round must be numbers of at least 0");
+  RequireValidScoring(scoring);
   return PicksFrom(MostLikelyBelow(strengths), strengths, exact, scoring);
 }
 
 TBracketPicks BestPoolBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
                               const TScoring& scoring) {
-  if (!IsValidScoring(scoring)) throw std::invalid_argument("points per round must be numbers of at least 0");
+  RequireValidScoring(scoring);
   return PicksFrom(BestPoolBelow(exact, scoring), strengths, exact, scoring);
 }
 

@@ -36,7 +36,12 @@ struct TBracketPicks {
 // (g-1) * 2^(r+1) + 1 to g * 2^(r+1), the run's destination entry g.
 int PickedSlot(const TBracketPicks& picks, int round, int game);
 
-// True when each of the six numbers is finite and not negative.
+// The points of a bracket with every pick right: the most any bracket can
+// expect. Infinite when they cannot be counted in a double.
+double PerfectScore(const TScoring& scoring);
+
+// True when each of the six numbers is finite and not negative, and so is
+// their perfect score: every expected score is then a number.
 bool IsValidScoring(const TScoring& scoring);
 
 // The bracket with the highest chance of coming true, from the strength

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,14 +124,6 @@ std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t l
   return value;
 }
 
-// The points of a bracket with every pick right: the most any bracket can
-// expect. Infinite when they cannot be counted in a double.
-double PerfectScore(const TScoring& scoring) {
-  double points = 0;
-  for (int round = 0; round < kRoundCount; ++round) points += GamesIn(round) * scoring[round];
-  return points;
-}
-
 // Reads six numbers of at least 0 separated by commas, in the C locale's
 // syntax whatever the user's: digits with an optional decimal point and
 // exponent, no sign, no spaces. "" when read, else what is wrong with them.
@@ -154,8 +145,10 @@ std::string ReadScoring(const std::string& text, TScoring& scoring) {
     if (error != std::errc()) return unreadable;
     at = next;
   }
-  if (at != end || !IsValidScoring(scoring)) return unreadable;
-  if (!std::isfinite(PerfectScore(scoring)))
+  if (at != end) return unreadable;
+  // Digits alone give no sign, infinity or NaN: a scoring read whole fails
+  // only by its total.
+  if (!IsValidScoring(scoring))
     return "--scoring: a bracket with every pick right would score too many points to count: '" + text + "'";
   return "";
 }

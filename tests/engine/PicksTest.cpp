@@ -258,7 +258,8 @@ TEST_F(PicksByHandTest, ScoringMustBeSixNumbersOfAtLeastZero) {
     bool valid;
   } cases[] = {{{1, 2, 4, 8, 16, 32}, true}, {{0, 0, 0, 0, 0, 0}, true},    {{0.5, 1e300, 0, 0, 0, 7}, true},
                {{1, 2, -4, 8, 16, 32}, false}, {{1, 2, 4, 8, 16, -0.001}, false}, {{nan, 2, 4, 8, 16, 32}, false},
-               {{1, 2, 4, inf, 16, 32}, false}};
+               {{1, 2, 4, inf, 16, 32}, false},
+               {{1e308, 1e308, 0, 0, 0, 0}, false}};  // each a number, but 32e308 for every pick right is not
   for (const auto& c : cases) {
     EXPECT_EQ(IsValidScoring(c.scoring), c.valid);
     if (c.valid) {
