@@ -32,7 +32,8 @@ TTeamRoundTable ComputeRoundStrengths(const TTable<64>& teams) {
   return strengths;
 }
 
-TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths) {
+TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths, const TResults& results) {
+  RequireConsistent(results);
   TTeamRoundTable odds{};
   // reach[t]: the chance that team t has won every game before this round.
   std::array<double, kTeamCount> reach;
@@ -42,10 +43,13 @@ TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths) {
     for (int game = 0; game < kTeamCount / (2 * half); ++game) {
       const int first = game * 2 * half;  // the side whose winner is the game's first team
       const int second = first + half;
+      // A decided game is won by its winner's side for certain.
+      const int winner = results.Winner[round][game] - 1;
       for (int a = first; a < second; ++a) {
         for (int b = second; b < second + half; ++b) {
           const double meet = reach[a] * reach[b];
-          const double firstWins = FirstTeamWinChance(strengths[a][round], strengths[b][round]);
+          const double firstWins = winner < 0 ? FirstTeamWinChance(strengths[a][round], strengths[b][round])
+                                              : winner < second ? 1.0 : 0.0;
           odds[a][round] += meet * firstWins;
           odds[b][round] += meet * (1.0 - firstWins);
         }

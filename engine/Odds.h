@@ -7,15 +7,8 @@
 #include <vector>
 
 #include "engine/Errors.h"
+#include "engine/Results.h"
 #include "engine/Tables.h"
-
-// The six rounds a team can win: the first round (to reach the second), the
-// second, the third (to reach the regional final), the regional final (to
-// reach the Final Four), the semifinal (to reach the final) and the final.
-inline constexpr int kRoundCount = 6;
-
-// The games of a round (0 for the first round to 5 for the final): 32 down to 1.
-inline constexpr int GamesIn(int round) { return kTeamCount >> (round + 1); }
 
 // Per team slot (index slot - 1) and round: one number.
 using TTeamRoundTable = std::array<std::array<double, kRoundCount>, kTeamCount>;
@@ -39,7 +32,13 @@ TTeamRoundTable ComputeRoundStrengths(const TTable<64>& teams);
 // bracket as the run plays it: slot 2k-1 against 2k, then neighbouring
 // winners, South against East and West against Mid West in the semifinals.
 // Each round's chances add up to its number of winners (32, 16, ... 1).
-TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths);
+//
+// Given results (engine/Results.h), a decided game's winner wins it with
+// chance 1 and its loser with 0, and every other game is played by the run's
+// rule; the strengths stay those of ComputeRoundStrengths, since a result
+// counts as a won game for the winner's strength in later rounds, as a run
+// counts it. Throws std::invalid_argument for results that are not consistent.
+TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths, const TResults& results = kNoResults);
 
 // The slot (1-64) with the highest chance to be champion; the lowest slot on a tie.
 int LikelyChampion(const TTeamRoundTable& exact);

@@ -1,6 +1,7 @@
 #include "engine/Picks.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/Game.h"
@@ -30,7 +31,7 @@ struct TBestBelow {
 // Value: the chance that all the picks come true. A game multiplies the
 // winner's value below it by the best, over the other side's teams, of their
 // value below times the chance that the winner beats them.
-TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths) {
+TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths, const TResults& results) {
   TBestBelow best;
   std::array<double, kTeamCount> below;
   below.fill(1.0);
@@ -46,11 +47,13 @@ TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths) {
     };
     const int half = 1 << round;
     for (int first = 0; first < kTeamCount; first += 2 * half) {
+      // A decided game offers its winner alone, with certainty.
+      const int winner = results.Winner[round][first / (2 * half)] - 1;
       for (int a = first; a < first + half; ++a) {
         for (int b = first + half; b < first + 2 * half; ++b) {
           const double firstWins = FirstTeamWinChance(strengths[a][round], strengths[b][round]);
-          offer(a, b, below[b] * firstWins);
-          offer(b, a, below[a] * (1.0 - firstWins));
+          if (winner < 0 || winner == a) offer(a, b, below[b] * (winner < 0 ? firstWins : 1.0));
+          if (winner < 0 || winner == b) offer(b, a, below[a] * (winner < 0 ? 1.0 - firstWins : 1.0));
         }
       }
     }
@@ -63,7 +66,7 @@ TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths) {
 // Value: the expected points. A game adds the round's points times the
 // winner's chance to win that round to the winner's value below it and to the
 // best value below of the other side, whichever team that is.
-TBestBelow BestPoolBelow(const TTeamRoundTable& exact, const TScoring& scoring) {
+TBestBelow BestPoolBelow(const TTeamRoundTable& exact, const TScoring& scoring, const TResults& results) {
   TBestBelow best;
   std::array<double, kTeamCount> below;
   below.fill(0.0);
@@ -74,8 +77,12 @@ TBestBelow BestPoolBelow(const TTeamRoundTable& exact, const TScoring& scoring) 
       for (int u = side + 1; u < side + half; ++u)
         if (below[u] > below[top]) top = u;
       const int other = side ^ half;  // the side it meets
+      // A decided game can be picked for its winner alone.
+      const int winner = results.Winner[round][side / (2 * half)] - 1;
       for (int t = other; t < other + half; ++t) {
-        best.Value[round][t] = below[t] + below[top] + scoring[round] * exact[t][round];
+        best.Value[round][t] = winner < 0 || winner == t
+                                   ? below[t] + below[top] + scoring[round] * exact[t][round]
+                                   : -std::numeric_limits<double>::infinity();
         best.Opponent[round][t] = top;
       }
     }
@@ -85,8 +92,9 @@ TBestBelow BestPoolBelow(const TTeamRoundTable& exact, const TScoring& scoring) 
 }
 
 // The chance that team w beats team o in a game of `round`: the team of the
-// lower slot plays as the first team.
-double BeatChance(const TTeamRoundTable& strengths, int round, int w, int o) {
+// lower slot plays as the first team. A decided game is w's for certain.
+double BeatChance(const TTeamRoundTable& strengths, const TResults& results, int round, int w, int o) {
+  if (results.Winner[round][w >> (round + 1)] != 0) return 1.0;
   return w < o ? FirstTeamWinChance(strengths[w][round], strengths[o][round])
                : 1.0 - FirstTeamWinChance(strengths[o][round], strengths[w][round]);
 }
@@ -96,7 +104,7 @@ double BeatChance(const TTeamRoundTable& strengths, int round, int w, int o) {
 // below goes to the pick and the opponent it beat. Its chance of coming true
 // and expected points are worked out along the picks.
 TBracketPicks PicksFrom(const TBestBelow& best, const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                        const TScoring& scoring) {
+                        const TScoring& scoring, const TResults& results) {
   TBracketPicks picks;
   int champion = 0;
   for (int t = 1; t < kTeamCount; ++t)
@@ -117,7 +125,7 @@ TBracketPicks PicksFrom(const TBestBelow& best, const TTeamRoundTable& strengths
       const int winner = RoundPicks(picks, round)[game] - 1;
       // The opponent is the pick of the other game below, or the other slot.
       const int opponent = round == 0 ? winner ^ 1 : RoundPicks(picks, round - 1)[(winner >> round) ^ 1] - 1;
-      picks.Probability *= BeatChance(strengths, round, winner, opponent);
+      picks.Probability *= BeatChance(strengths, results, round, winner, opponent);
       picks.ExpectedPoints += scoring[round] * exact[winner][round];
     }
   }
@@ -150,15 +158,24 @@ bool IsValidScoring(const TScoring& scoring) {
 }
 
 TBracketPicks MostLikelyBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                                const TScoring& scoring) {
+                                const TScoring& scoring, const TResults& results) {
   RequireValidScoring(scoring);
-  return PicksFrom(MostLikelyBelow(strengths), strengths, exact, scoring);
+  RequireConsistent(results);
+  return PicksFrom(MostLikelyBelow(strengths, results), strengths, exact, scoring, results);
 }
 
 TBracketPicks BestPoolBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                              const TScoring& scoring) {
+                              const TScoring& scoring, const TResults& results) {
   RequireValidScoring(scoring);
-  return PicksFrom(BestPoolBelow(exact, scoring), strengths, exact, scoring);
+  RequireConsistent(results);
+  return PicksFrom(BestPoolBelow(exact, scoring, results), strengths, exact, scoring, results);
+}
+
+TResults ResultsOfPicks(const TBracketPicks& picks) {
+  TResults results;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) results.Winner[round][game - 1] = PickedSlot(picks, round, game);
+  return results;
 }
 
 TGameDecision PickedGames(const TBracketPicks& picks) {

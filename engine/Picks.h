@@ -48,13 +48,28 @@ bool IsValidScoring(const TScoring& scoring);
 // numbers of each round (ComputeRoundStrengths); its expected points under
 // `scoring` from the exact odds (ComputeExactOdds). A tie goes to the lower
 // slot. Throws std::invalid_argument for a scoring that is not valid.
+//
+// Given results (engine/Results.h), every decided game keeps its winner and
+// the other games are picked as without them; `exact` must be the odds given
+// the same results. The chance of coming true is then the chance that the
+// undecided picks come true, and the expected points count the points already
+// earned as earned. Throws std::invalid_argument for results that are not
+// consistent.
 TBracketPicks MostLikelyBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                                const TScoring& scoring = kDoublingScoring);
+                                const TScoring& scoring = kDoublingScoring, const TResults& results = kNoResults);
 
 // The bracket with the highest expected points under `scoring`. A tie goes to
 // the lower slot. Throws std::invalid_argument for a scoring that is not valid.
+// Given results, as MostLikelyBracket.
 TBracketPicks BestPoolBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                              const TScoring& scoring = kDoublingScoring);
+                              const TScoring& scoring = kDoublingScoring, const TResults& results = kNoResults);
+
+// Either of the two: the readout and the command choose by kind.
+using TBracketChooser = TBracketPicks (*)(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                                          const TScoring& scoring, const TResults& results);
+
+// The results a bracket would be if every pick came true: all 63 games.
+TResults ResultsOfPicks(const TBracketPicks& picks);
 
 // Decides each game of the run's walk (PlayTournament) for its picked winner,
 // so the walk fills the tables and result fields with this bracket; no draw.

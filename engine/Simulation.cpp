@@ -24,10 +24,14 @@ unsigned ThreadStartsToFail = 0;
 // The teams of each region's games in a round: 8, 4, 2 and 1 per region.
 constexpr int GamesPerRegion(int round) { return 8 >> round; }
 
-void PlayRound(const TPassTable& pass, int round, int firstDest, int games, std::uint32_t& state,
-               TTournamentWinners& result) {
+void PlayRound(const TPassTable& pass, const TResults& results, int round, int firstDest, int games,
+               std::uint32_t& state, TTournamentWinners& result) {
   auto& winners = result.Winners[round];
   for (int d = firstDest; d < firstDest + games; ++d) {
+    if (const int decided = results.Winner[round][d]; decided != 0) {
+      winners[d] = static_cast<std::uint8_t>(decided - 1);  // no draw
+      continue;
+    }
     int a = 2 * d, b = 2 * d + 1;  // the entrants' slots - 1
     if (round > 0) {
       const auto& entrants = result.Winners[round - 1];
@@ -41,11 +45,12 @@ void PlayRound(const TPassTable& pass, int round, int firstDest, int games, std:
 }
 
 struct TSharedRun {
-  TSharedRun(const TPassTable& pass, std::uint64_t tournaments, std::uint32_t seed,
+  TSharedRun(const TPassTable& pass, const TResults& results, std::uint64_t tournaments, std::uint32_t seed,
              const std::atomic<bool>* stop)
-      : Pass(pass), Tournaments(tournaments), Seed(seed), Stop(stop) {}
+      : Pass(pass), Results(results), Tournaments(tournaments), Seed(seed), Stop(stop) {}
 
   const TPassTable& Pass;
+  const TResults& Results;
   std::uint64_t Tournaments;
   std::uint32_t Seed;
   const std::atomic<bool>* Stop;
@@ -65,7 +70,7 @@ void PlayChunk(const TSharedRun& run, std::uint64_t first, std::uint64_t end, TS
   TTournamentWinners result;
   for (std::uint64_t i = first; i < end; ++i) {
     std::uint32_t state = TournamentStartState(run.Seed, i);
-    PlayTournamentDraws(run.Pass, state, result);
+    PlayTournamentDraws(run.Pass, state, result, run.Results);
     for (int round = 0; round < kRoundCount; ++round) {
       const auto& winners = result.Winners[round];
       for (int d = 0; d < GamesIn(round); ++d) ++counts.Won[winners[d]][round];
@@ -114,12 +119,13 @@ TPassTable ComputePassThresholds(const TTeamRoundTable& strengths) {
   return pass;
 }
 
-void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTournamentWinners& result) {
+void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTournamentWinners& result,
+                         const TResults& results) {
   for (int region = 0; region < 4; ++region)
     for (int round = 0; round < 4; ++round)
-      PlayRound(pass, round, region * GamesPerRegion(round), GamesPerRegion(round), state, result);
-  PlayRound(pass, 4, 0, 2, state, result);  // South against East, West against Mid West
-  PlayRound(pass, 5, 0, 1, state, result);
+      PlayRound(pass, results, round, region * GamesPerRegion(round), GamesPerRegion(round), state, result);
+  PlayRound(pass, results, 4, 0, 2, state, result);  // South against East, West against Mid West
+  PlayRound(pass, results, 5, 0, 1, state, result);
 }
 
 std::uint32_t TournamentStartState(std::uint32_t seed, std::uint64_t number) {
@@ -134,8 +140,10 @@ std::uint32_t TournamentStartState(std::uint32_t seed, std::uint64_t number) {
 void FailThreadStartsForTesting(unsigned count) { ThreadStartsToFail = count; }
 
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
-                                      std::uint32_t seed, const TSimulationControl& control) {
-  TSharedRun run(pass, tournaments, seed, control.Stop);
+                                      std::uint32_t seed, const TSimulationControl& control,
+                                      const TResults& results) {
+  RequireConsistent(results);
+  TSharedRun run(pass, results, tournaments, seed, control.Stop);
   const std::uint64_t chunks = (tournaments + kChunkTournaments - 1) / kChunkTournaments;
   unsigned threads = control.Threads != 0 ? control.Threads : std::thread::hardware_concurrency();
   threads = std::clamp(threads, 1u, kMostSimulationThreads);

@@ -47,8 +47,11 @@ struct TTournamentWinners {
 
 // Plays one tournament from `state` with the draws and in the order of the
 // run (each region's four levels, the regions in order, the semifinals, the
-// final), leaving `state` after its last draw.
-void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTournamentWinners& result);
+// final), leaving `state` after its last draw. Given results (consistent
+// ones: engine/Results.h), only the games still to be played draw; a decided
+// game is won by its winner without a draw.
+void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTournamentWinners& result,
+                         const TResults& results = kNoResults);
 
 // How often each team won its game in each round, out of Played tournaments.
 struct TSimulationCounts {
@@ -68,8 +71,13 @@ struct TSimulationControl {
 
 // Plays `tournaments` tournaments from `seed` by the scheme above. When Stop
 // was set, Played is less than asked for and the counts cover just those.
+// Given results, each tournament plays from its own start state only the
+// games still to be played, as PlayTournamentDraws does; the counts are then
+// to be compared with ComputeExactOdds given the same results. Throws
+// std::invalid_argument for results that are not consistent.
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
-                                      std::uint32_t seed, const TSimulationControl& control = {});
+                                      std::uint32_t seed, const TSimulationControl& control = {},
+                                      const TResults& results = kNoResults);
 
 // For tests: the next `count` threads that SimulateTournaments starts fail to
 // start, as they do on a system out of threads (std::system_error).

@@ -8,6 +8,7 @@
 
 #include "chart/Labels.h"
 #include "files/CodePage.h"
+#include "files/ResultsFile.h"
 
 namespace {
 
@@ -140,13 +141,6 @@ void WriteTable(const TOddsReport& report, std::string& out) {
 }
 
 // ---- CSV and JSON -----------------------------------------------------------
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
 
 void WriteCsv(const TOddsReport& report, std::string& out) {
   out += "slot,region,name,rank,wins,losses";

@@ -440,8 +440,8 @@ int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, cons
   report.Kind = *options.Bracket;
   report.Scoring = options.Scoring.value_or(kDoublingScoring);
   report.Exact = exact;
-  const auto pick = report.Kind == TBracketKind::Likely ? MostLikelyBracket : BestPoolBracket;
-  report.Picks = pick(strengths, exact, report.Scoring);
+  const TBracketChooser pick = report.Kind == TBracketKind::Likely ? MostLikelyBracket : BestPoolBracket;
+  report.Picks = pick(strengths, exact, report.Scoring, kNoResults);
   if (!WriteOut(BracketReportText(report, options.Format)))
     return Failure(std::string("standard output: ") + std::strerror(errno));
   return kDone;

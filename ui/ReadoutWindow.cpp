@@ -39,7 +39,7 @@ constexpr const char* kColumnTitles[kFirstRoundColumn] = {"Slot", "Team", "Regio
 const struct {
   const char* Title;
   const char* ObjectName;
-  TBracketPicks (*Pick)(const TTeamRoundTable&, const TTeamRoundTable&, const TScoring&);
+  TBracketChooser Pick;
 } kPickKinds[2] = {{"Most likely bracket", "LikelyBracket", MostLikelyBracket},
                    {"Best bracket for a pool", "BestBracket", BestPoolBracket}};
 
@@ -223,7 +223,7 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
   }
   Playable = true;
   Exact = ComputeExactOdds(strengths);
-  for (int k = 0; k < 2; ++k) Picks[k] = kPickKinds[k].Pick(strengths, Exact, kDoublingScoring);
+  for (int k = 0; k < 2; ++k) Picks[k] = kPickKinds[k].Pick(strengths, Exact, kDoublingScoring, kNoResults);
   ShowChances();
   ShowPicks();
 }

@@ -602,7 +602,7 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
 
   const struct {
     std::vector<std::string> args;
-    TBracketPicks (*pick)(const TTeamRoundTable&, const TTeamRoundTable&, const TScoring&);
+    TBracketChooser pick;
     TScoring scoring;
   } cases[] = {
       {{"--bracket", "likely"}, MostLikelyBracket, kDoublingScoring},
@@ -617,7 +617,7 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
   for (const auto& c : cases) {
     const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
                              (c.args.size() > 3 ? " " + c.args[3] : "");
-    const TBracketPicks engine = c.pick(strengths, exact, c.scoring);
+    const TBracketPicks engine = c.pick(strengths, exact, c.scoring, kNoResults);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--format", "csv", "lineup.dat"});
     const TRun csv = RunOdds(args);

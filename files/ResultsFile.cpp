@@ -1,0 +1,220 @@
+#include "files/ResultsFile.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "files/CodePage.h"
+#include "files/FileIo.h"
+
+namespace {
+
+constexpr std::string_view kHeader[] = {"round", "game", "slot", "name"};
+
+// One row of CSV: its fields and the line it starts on.
+struct TCsvRow {
+  std::vector<std::string> Fields;
+  int Line = 0;
+};
+
+// Splits CSV text into rows by RFC 4180, ending lines at LF or CR LF. An
+// empty line is a row of one empty field. nullopt, with the line in `badLine`,
+// when a quote is out of place or never closed.
+std::optional<std::vector<TCsvRow>> SplitCsv(std::string_view text, int& badLine) {
+  std::vector<TCsvRow> rows;
+  int line = 1;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    TCsvRow row;
+    row.Line = line;
+    for (;;) {  // one field each pass
+      std::string field;
+      if (at < text.size() && text[at] == '"') {
+        ++at;
+        for (;;) {
+          if (at == text.size()) {
+            badLine = row.Line;
+            return std::nullopt;  // never closed
+          }
+          const char c = text[at++];
+          if (c == '"') {
+            if (at < text.size() && text[at] == '"') {
+              field += '"';
+              ++at;
+              continue;
+            }
+            break;
+          }
+          if (c == '\n') ++line;
+          field += c;
+        }
+        if (at < text.size() && text[at] != ',' && text[at] != '\n' && text.substr(at, 2) != "\r\n") {
+          badLine = line;
+          return std::nullopt;  // text after the closing quote
+        }
+      } else {
+        while (at < text.size() && text[at] != ',' && text[at] != '\n' && text.substr(at, 2) != "\r\n") {
+          if (text[at] == '"') {
+            badLine = line;
+            return std::nullopt;  // a quote inside a field that is not quoted
+          }
+          field += text[at++];
+        }
+      }
+      row.Fields.push_back(std::move(field));
+      if (at < text.size() && text[at] == ',') {
+        ++at;
+        continue;
+      }
+      break;
+    }
+    // At a line end or the end of the text.
+    if (at < text.size()) {
+      at += text[at] == '\r' ? 2 : 1;
+      ++line;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// A whole number of at most nine digits and nothing else.
+std::optional<int> WholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The name of a slot as the bracket's CSV writes it.
+std::string CsvName(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
+
+std::string Quoted(const std::string& text) { return "'" + VisibleText(text) + "'"; }
+
+}  // namespace
+
+EResultsFileError::EResultsFileError(const std::string& fileName, int line, const std::string& reason)
+    : EProgramError(fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
+      FileName(fileName),
+      Line(line),
+      Reason(reason) {}
+
+TResults ParseResultsText(std::string_view text, const std::string& fileName) {
+  const auto fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int badLine = 0;
+  const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
+  if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
+
+  bool headerRight = !rows->empty() && rows->front().Fields.size() >= std::size(kHeader);
+  for (std::size_t i = 0; headerRight && i < std::size(kHeader); ++i)
+    headerRight = rows->front().Fields[i] == kHeader[i];
+  if (!headerRight) throw fail(1, "the first line must be the header round,game,slot,name");
+
+  TResults results;
+  // The line each decided game was given on, for the checks after reading.
+  std::array<std::array<int, kTeamCount / 2>, kRoundCount> lineOf{};
+  for (std::size_t r = 1; r < rows->size(); ++r) {
+    const TCsvRow& row = (*rows)[r];
+    if (row.Fields.size() == 1 && row.Fields[0].empty()) continue;  // an empty line
+    if (row.Fields.size() < 3)
+      throw fail(row.Line, "a row needs at least round, game and slot, separated by commas");
+    const auto round = WholeNumber(row.Fields[0]);
+    const auto game = WholeNumber(row.Fields[1]);
+    const auto slot = WholeNumber(row.Fields[2]);
+    if (!round) throw fail(row.Line, "the round is not a whole number: " + Quoted(row.Fields[0]));
+    if (!game) throw fail(row.Line, "the game is not a whole number: " + Quoted(row.Fields[1]));
+    if (!slot) throw fail(row.Line, "the slot is not a whole number: " + Quoted(row.Fields[2]));
+    if (*round < 1 || *round > kRoundCount)
+      throw fail(row.Line, "no round " + row.Fields[0] + ": rounds are 1 to " + std::to_string(kRoundCount));
+    const int rd = *round - 1;
+    if (*game < 1 || *game > GamesIn(rd))
+      throw fail(row.Line, "no game " + row.Fields[1] + " in round " + row.Fields[0] + ": its games are 1 to " +
+                               std::to_string(GamesIn(rd)));
+    if (*slot < 1 || *slot > kTeamCount)
+      throw fail(row.Line, "no slot " + row.Fields[2] + ": slots are 1 to " + std::to_string(kTeamCount));
+    if (*slot < FirstSlotOf(rd, *game) || *slot > LastSlotOf(rd, *game))
+      throw fail(row.Line, "slot " + std::to_string(*slot) + " cannot play game " + std::to_string(*game) +
+                               " of round " + std::to_string(*round) + ", which slots " +
+                               std::to_string(FirstSlotOf(rd, *game)) + " to " +
+                               std::to_string(LastSlotOf(rd, *game)) + " play");
+    if (const int earlier = lineOf[rd][*game - 1]; earlier != 0)
+      throw fail(row.Line, "game " + std::to_string(*game) + " of round " + std::to_string(*round) +
+                               " is given twice (first on line " + std::to_string(earlier) + ")");
+    if (row.Fields.size() >= 4 && !row.Fields[3].empty() && row.Fields[3] != CsvName(*slot))
+      throw fail(row.Line, "slot " + std::to_string(*slot) + " is " + Quoted(CsvName(*slot)) +
+                               " in the lineup, not " + Quoted(row.Fields[3]));
+    results.Winner[rd][*game - 1] = *slot;
+    lineOf[rd][*game - 1] = row.Line;
+  }
+
+  // Every row read: each game after the first round against its feeding games,
+  // in file order.
+  struct TGiven {
+    int Line, Round, Game;
+  };
+  std::vector<TGiven> given;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (lineOf[round][game - 1] != 0) given.push_back({lineOf[round][game - 1], round, game});
+  std::sort(given.begin(), given.end(), [](const TGiven& a, const TGiven& b) { return a.Line < b.Line; });
+  for (const TGiven& g : given) {
+    const std::string problem = ResultProblem(results, g.Round, g.Game, results.Winner[g.Round][g.Game - 1]);
+    if (!problem.empty()) throw fail(g.Line, problem);
+  }
+  return results;
+}
+
+TResults ReadResultsFile(const std::string& fileName) {
+  TFileKind kind = TFileKind::Other;
+  int error = 0;
+  // Looked at before opening: opening a device can have effects of its own.
+  if (!LookAtFile(fileName, kind, error)) throw EInOutError(error, fileName);
+  if (kind == TFileKind::Directory) throw EResultsFileError(fileName, 0, "a folder, not a results file");
+  if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
+    throw EResultsFileError(fileName, 0, "not a regular file or a pipe, so no results file");
+  TFileHandle file = OpenExisting(fileName, O_RDONLY);
+  if (!file.IsOpen()) throw EInOutError(LastSystemError(), fileName);
+  std::string text(kLargestResultsFile + 1, '\0');
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const std::size_t n = file.ReadUpTo(text.data() + length, text.size() - length);
+    if (n == 0) break;
+    length += n;
+  }
+  file.Close();
+  if (length > kLargestResultsFile)
+    throw EResultsFileError(fileName, 0, "too large for a results file (over " +
+                                             std::to_string(kLargestResultsFile >> 20) + " MiB)");
+  text.resize(length);
+  return ParseResultsText(text, fileName);
+}
+
+std::string ResultsFileText(const TResults& results) {
+  std::string text = "round,game,slot,name\n";
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (const int slot = results.Winner[round][game - 1]; slot != 0)
+        text += std::to_string(round + 1) + ',' + std::to_string(game) + ',' + std::to_string(slot) + ',' +
+                CsvField(CsvName(slot)) + '\n';
+  return text;
+}
+
+void SaveResultsFile(const std::string& fileName, const TResults& results) {
+  const std::string text = ResultsFileText(results);
+  TReplacementFile file(fileName);
+  file.Write(text.data(), text.size());
+  file.Commit();
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}

@@ -1,0 +1,61 @@
+// The results file: the games of the real tournament decided so far, as CSV.
+//
+//   round,game,slot,name
+//   1,1,1,Alabama
+//
+// One row per decided game, in any order: the round (1 for the first round to
+// 6 for the final), the game's number in that round in bracket order
+// (engine/Results.h), the winner's slot (1-64) and, optionally, its name.
+// Columns after the fourth are ignored, so the CSV of a bracket from
+// `tallyforge-odds --bracket ... --format csv` is a results file of all 63
+// games. UTF-8 with or without a byte-order mark; lines end in LF or CR LF;
+// fields follow RFC 4180 (a field in double quotes may hold commas, quotes
+// doubled and line ends). The header alone means no game decided.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/Errors.h"
+#include "engine/Results.h"
+
+// A results file that cannot be taken, with the line it fails on (the
+// header is line 1; 0 when the fault is the file's as a whole). The message
+// is "FILE:LINE: REASON", or "FILE: REASON" without a line.
+class EResultsFileError : public EProgramError {
+ public:
+  EResultsFileError(const std::string& fileName, int line, const std::string& reason);
+  std::string FileName;
+  int Line;
+  std::string Reason;
+};
+
+// A results file is small: at most 63 rows. Larger files are refused unread.
+inline constexpr std::size_t kLargestResultsFile = 1 << 20;
+
+// The results in `text`, the contents of file `fileName`, checked against
+// the lineup in Teams. Raises EResultsFileError for the first fault, looked
+// for row by row in file order: a row that does not parse; a round, game or
+// slot out of range; a slot that cannot play that game; a game given twice
+// (the later line is named); a name that is not the lineup's name for that
+// slot as the bracket's CSV writes it (UTF-8, not trimmed). Then, with every
+// row read, again in file order: a game after the first round whose feeding
+// games are not both given, or whose winner is not one of theirs.
+TResults ParseResultsText(std::string_view text, const std::string& fileName);
+
+// Reads and parses results file `fileName`, a regular file or a pipe, as
+// ParseResultsText. Raises EInOutError when it cannot be read (a device or
+// folder is refused unopened), EResultsFileError when its contents fail.
+TResults ReadResultsFile(const std::string& fileName);
+
+// The text of a results file holding every decided game of `results`, in
+// round and game order, names from Teams; LF line ends.
+std::string ResultsFileText(const TResults& results);
+
+// Saves that text under `fileName` as the lineup files are saved (a failure
+// never costs the old file). Raises EInOutError.
+void SaveResultsFile(const std::string& fileName, const TResults& results);
+
+// A CSV field: as it is, or in double quotes (with quotes doubled) when it
+// holds a comma, a quote, a CR or an LF.
+std::string CsvField(const std::string& text);
