@@ -87,6 +87,29 @@ int FlaggedCount(const TEstimateTable& estimates) {
   return flagged;
 }
 
+// "N of 63 games are decided, from FILE." for a report given results.
+std::string DecidedSentence(const TGivenResults& given) {
+  const int decided = DecidedGames(given.Results);
+  return Whole(decided) + " of 63 games " + (decided == 1 ? "is" : "are") + " decided, from " +
+         VisibleText(given.FileName) + ".";
+}
+
+// The round (from 1) in which the team of `slot` was knocked out, or "" while
+// it is in the tournament.
+std::string KnockedOutText(const std::optional<TGivenResults>& given, int slot) {
+  const int lost = given ? RoundKnockedOut(given->Results, slot) : -1;
+  return lost < 0 ? "" : Whole(lost + 1);
+}
+
+// True when results show that the team of `slot` cannot win `round`: it lost
+// that round's game or one before it. Such a chance is shown as "out", so
+// that a team out of the tournament differs from a very unlikely one.
+bool IsOut(const std::optional<TGivenResults>& given, int slot, int round) {
+  if (!given) return false;
+  const int lost = RoundKnockedOut(given->Results, slot);
+  return lost >= 0 && lost <= round;
+}
+
 void WriteTable(const TOddsReport& report, std::string& out) {
   std::optional<TEstimateTable> estimates;
   if (report.Simulation) estimates = EstimatesOf(report);
@@ -96,6 +119,10 @@ void WriteTable(const TOddsReport& report, std::string& out) {
   EndLine(line, out);
   line = "Chances in percent to reach each round, from " + VisibleText(report.LineupName);
   EndLine(line, out);
+  if (report.Given) {
+    line = "Given the results so far: " + DecidedSentence(*report.Given);
+    EndLine(line, out);
+  }
   for (int r = 0; r < 4; ++r) {
     EndLine(line, out);
     line = RegionOfSlot(16 * r + 1);
@@ -108,7 +135,10 @@ void WriteTable(const TOddsReport& report, std::string& out) {
       line = RightAligned(Whole(slot), 4) + "  " + PaddedName(slot);
       for (const std::int32_t number : {team.Rank, team.Wins, team.Losses}) line += ' ' + RightAligned(Whole(number), 4);
       for (int round = 0; round < kRoundCount; ++round)
-        line += ' ' + RightAligned(Percent(report.Exact[slot - 1][round], 1), kCellWidth) + ' ';
+        line += ' ' +
+                RightAligned(IsOut(report.Given, slot, round) ? "out" : Percent(report.Exact[slot - 1][round], 1),
+                             kCellWidth) +
+                ' ';
       EndLine(line, out);
       if (!estimates) continue;
       // Each estimate under its exact figure, a flag just after it.
@@ -151,6 +181,7 @@ void WriteCsv(const TOddsReport& report, std::string& out) {
     for (const char* prefix : {"simulated_", "standard_error_", "flagged_"})
       for (const char* key : kRoundKeys) out += std::string(",") + prefix + key;
   }
+  if (report.Given) out += ",knocked_out";
   out += "\n";
   for (int slot = 1; slot <= kTeamCount; ++slot) {
     const TTeam& team = Teams[slot];
@@ -163,6 +194,7 @@ void WriteCsv(const TOddsReport& report, std::string& out) {
       for (const TEstimate& e : row) out += ',' + Full(e.StandardError);
       for (const TEstimate& e : row) out += e.Flagged ? ",1" : ",0";
     }
+    if (report.Given) out += ',' + KnockedOutText(report.Given, slot);
     out += "\n";
   }
 }
@@ -187,6 +219,13 @@ std::string JsonString(const std::string& utf8) {
   return s + "\"";
 }
 
+// The line of a JSON report that names the results it was given, if any.
+std::string JsonResults(const std::optional<TGivenResults>& given) {
+  if (!given) return "";
+  return "  \"results\": {\"file\": " + JsonString(ValidUtf8(given->FileName)) +
+         ", \"decided\": " + Whole(DecidedGames(given->Results)) + "},\n";
+}
+
 template <typename Value>
 std::string JsonArray(const char* key, Value value) {
   std::string text = ", " + JsonString(key) + ": [";
@@ -203,6 +242,7 @@ void WriteJson(const TOddsReport& report, std::string& out) {
   // A tie has no one likely champion; the slots that tie are listed.
   out += "],\n  \"likely_champion\": " + (champions.size() == 1 ? Whole(champions.front()) : "null") +
          ",\n  \"likely_champions\": [" + slots + "],\n";
+  out += JsonResults(report.Given);
   std::optional<TEstimateTable> estimates;
   if (report.Simulation) {
     estimates = EstimatesOf(report);
@@ -225,6 +265,10 @@ void WriteJson(const TOddsReport& report, std::string& out) {
       out += JsonArray("simulated", [&](int round) { return Full(row[round].Estimate); });
       out += JsonArray("standard_error", [&](int round) { return Full(row[round].StandardError); });
       out += JsonArray("flagged", [&](int round) { return std::string(row[round].Flagged ? "true" : "false"); });
+    }
+    if (report.Given) {
+      const std::string lost = KnockedOutText(report.Given, slot);
+      out += ", \"knocked_out\": " + (lost.empty() ? "null" : lost);
     }
     out += std::string("}") + (slot < kTeamCount ? "," : "") + "\n";
   }
@@ -267,6 +311,10 @@ void WriteBracketTable(const TBracketReport& report, std::string& out) {
   EndLine(line, out);
   line = "Each pick with its chance in percent to win its game, whoever it meets there.";
   EndLine(line, out);
+  if (report.Given) {
+    line = "Given the results so far, which it keeps: " + DecidedSentence(*report.Given);
+    EndLine(line, out);
+  }
   int round = 0;
   for (const TPickRow& row : PickRows(report)) {
     if (row.Round != round) {
@@ -299,7 +347,9 @@ void WriteBracketCsv(const TBracketReport& report, std::string& out) {
 void WriteBracketJson(const TBracketReport& report, std::string& out) {
   out += "{\n  \"lineup\": " + JsonString(ValidUtf8(report.LineupName)) + ",\n  \"bracket\": " +
          JsonString(kBracketKinds[static_cast<int>(report.Kind)].Key) + ",\n  \"scoring\": [" +
-         ScoringText(report.Scoring) + "],\n  \"picks\": [\n";
+         ScoringText(report.Scoring) + "],\n";
+  out += JsonResults(report.Given);
+  out += "  \"picks\": [\n";
   const std::vector<TPickRow> rows = PickRows(report);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TPickRow& row = rows[i];

@@ -11,6 +11,7 @@
 
 #include "engine/Odds.h"
 #include "engine/Picks.h"
+#include "engine/Results.h"
 #include "engine/Simulation.h"
 
 // The simulation that went with a report, if one was asked for.
@@ -19,11 +20,21 @@ struct TSimulationReport {
   std::uint32_t Seed = 0;
 };
 
+// The results so far that a report was given, and the file they came from.
+struct TGivenResults {
+  std::string FileName;
+  TResults Results;
+};
+
 // Everything a report shows. Teams holds the lineup.
 struct TOddsReport {
   std::string LineupName;  // the file it was read from, as given
-  TTeamRoundTable Exact{};
+  TTeamRoundTable Exact{};  // given the results, when there are any
   std::optional<TSimulationReport> Simulation;
+  // With results, the table says how many games are decided and shows a
+  // team's chances as "out" from the round it lost; CSV and JSON add the
+  // round each team was knocked out in.
+  std::optional<TGivenResults> Given;
 };
 
 enum class TReportFormat { Table, Csv, Json };
@@ -41,6 +52,7 @@ struct TBracketReport {
   TScoring Scoring = kDoublingScoring;  // the points its expected points are counted in
   TTeamRoundTable Exact{};              // each pick's chance is its chance in here
   TBracketPicks Picks;
+  std::optional<TGivenResults> Given;   // the picks keep their decided games
 };
 
 // Round by round, each game with its pick and the pick's exact chance to win

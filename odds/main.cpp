@@ -34,6 +34,7 @@
 #include "files/BracketText.h"
 #include "files/CodePage.h"
 #include "files/FileIo.h"
+#include "files/ResultsFile.h"
 #include "files/Roster.h"
 #include "odds/Console.h"
 #include "odds/OddsReport.h"
@@ -73,6 +74,17 @@ Options:
                    each pick with its exact chance to win its game, then the
                    bracket's chance of coming true and its expected points.
                    Not with --simulate or --picture
+  --results FILE   the games of the real tournament decided so far: every
+                   figure, the bracket and the simulation are then given those
+                   results (a decided game is its winner's for certain). FILE is
+                   CSV with the header round,game,slot,name and one row per
+                   decided game in any order: the round (1 first round ... 6
+                   final), the game's number in that round as --bracket
+                   numbers them, the winner's slot (1-64) and, optionally, its
+                   name as the lineup has it. Columns after these are ignored,
+                   so the CSV --bracket writes is a results file of all 63
+                   games. The table shows "out" for a team's rounds from the one
+                   it lost; CSV and JSON add the round it was knocked out in
   --scoring W      the points a right pick earns in each round, first round to
                    final: six numbers of at least 0 separated by commas,
                    decimals after a point (default 1,2,4,8,16,32); only with
@@ -163,6 +175,7 @@ struct TOptions {
   bool Quiet = false;
   std::optional<TBracketKind> Bracket;
   std::optional<TScoring> Scoring;
+  std::string ResultsName;  // empty: no results given
 };
 
 // Fills options from the command line; returns an exit status when the
@@ -189,7 +202,7 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
     }
     const auto takesValue = [](const std::string& name) {
       return name == "--simulate" || name == "--seed" || name == "--threads" || name == "--format" ||
-             name == "--picture" || name == "--bracket" || name == "--scoring";
+             name == "--picture" || name == "--bracket" || name == "--scoring" || name == "--results";
     };
     if (!takesValue(arg)) {
       if (inlineValue) return UsageError("option '" + arg + "' takes no value");
@@ -236,6 +249,9 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
         options.Bracket = TBracketKind::Best;
       else
         return UsageError("--bracket takes likely or best, not '" + value + "'");
+    } else if (arg == "--results") {
+      if (value.empty()) return UsageError("--results takes the name of a results file");
+      options.ResultsName = value;
     } else if (arg == "--scoring") {
       TScoring scoring{};
       if (const std::string wrong = ReadScoring(value, scoring); !wrong.empty()) return UsageError(wrong);
@@ -433,15 +449,30 @@ std::string DrawPicture(char* program, const TOddsReport& report, const std::str
 }
 #endif
 
+// Reads the results file named with --results, checked against the lineup in
+// Teams; "" or the reason, with the file and line.
+std::string LoadResults(const std::string& name, TGivenResults& given) {
+  given.FileName = name;
+  try {
+    given.Results = ReadResultsFile(name);
+  } catch (const EResultsFileError& e) {
+    return e.what();
+  } catch (const EInOutError& e) {
+    return name + ": " + e.Reason;
+  }
+  return "";
+}
+
 // Prints the bracket asked for instead of the chances.
-int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, const TTeamRoundTable& exact) {
+int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, const TOddsReport& chances) {
   TBracketReport report;
   report.LineupName = options.FileName;
   report.Kind = *options.Bracket;
   report.Scoring = options.Scoring.value_or(kDoublingScoring);
-  report.Exact = exact;
+  report.Exact = chances.Exact;
+  report.Given = chances.Given;
   const TBracketChooser pick = report.Kind == TBracketKind::Likely ? MostLikelyBracket : BestPoolBracket;
-  report.Picks = pick(strengths, exact, report.Scoring, kNoResults);
+  report.Picks = pick(strengths, report.Exact, report.Scoring, report.Given ? report.Given->Results : kNoResults);
   if (!WriteOut(BracketReportText(report, options.Format)))
     return Failure(std::string("standard output: ") + std::strerror(errno));
   return kDone;
@@ -471,8 +502,14 @@ int Run(int argc, char** argv) {
                    VisibleName(Teams[e.Slot].Name.View()) + "\"): no strength number in round " +
                    std::to_string(e.Round + 1) + ": " + e.Reason);
   }
-  report.Exact = ComputeExactOdds(strengths);
-  if (options.Bracket) return PrintBracket(options, strengths, report.Exact);
+  if (!options.ResultsName.empty()) {
+    TGivenResults given;
+    if (const std::string failure = LoadResults(options.ResultsName, given); !failure.empty()) return Failure(failure);
+    report.Given = given;
+  }
+  const TResults& results = report.Given ? report.Given->Results : kNoResults;
+  report.Exact = ComputeExactOdds(strengths, results);
+  if (options.Bracket) return PrintBracket(options, strengths, report);
 
   if (options.Tournaments) {
     TSimulationReport simulation;
@@ -490,7 +527,7 @@ int Run(int argc, char** argv) {
     {
       TInterruptGuard interrupts(StopRequested);
       simulation.Counts = SimulateTournaments(ComputePassThresholds(strengths), *options.Tournaments,
-                                              simulation.Seed, control);
+                                              simulation.Seed, control, results);
     }
     progress.Clear();
     // Ctrl-C ends the program even when it came after the last tournament.
