@@ -30,9 +30,11 @@ struct TBestBelow {
 
 // Value: the chance that all the picks come true. A game multiplies the
 // winner's value below it by the best, over the other side's teams, of their
-// value below times the chance that the winner beats them.
+// value below times the chance that the winner beats them. Given results, a
+// decided game is offered to its winner alone, and values of -1 mark the
+// teams that cannot get that far.
 TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths, const TResults& results) {
-  TBestBelow best;
+  TBestBelow best{};
   std::array<double, kTeamCount> below;
   below.fill(1.0);
   for (int round = 0; round < kRoundCount; ++round) {
@@ -57,7 +59,9 @@ TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths, const TResults& res
         }
       }
     }
-    for (int t = 0; t < kTeamCount; ++t) best.Value[round][t] = below[t] * top[t];
+    // A team that cannot win this game (it or every opponent lost a decided
+    // game) gets a value below every chance.
+    for (int t = 0; t < kTeamCount; ++t) best.Value[round][t] = top[t] < 0 ? -1.0 : below[t] * top[t];
     below = best.Value[round];
   }
   return best;
@@ -67,7 +71,7 @@ TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths, const TResults& res
 // winner's chance to win that round to the winner's value below it and to the
 // best value below of the other side, whichever team that is.
 TBestBelow BestPoolBelow(const TTeamRoundTable& exact, const TScoring& scoring, const TResults& results) {
-  TBestBelow best;
+  TBestBelow best{};
   std::array<double, kTeamCount> below;
   below.fill(0.0);
   for (int round = 0; round < kRoundCount; ++round) {
