@@ -9,8 +9,9 @@ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DTALLYFORGE_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$ROOT/build-fuzz"
 
-declare -A seeds=([TeamLine]=team_line [BracketsFile]=brackets_file [RosterFile]=roster_file [Number]=number)
-for target in TeamLine BracketsFile RosterFile Number; do
+declare -A seeds=([TeamLine]=team_line [BracketsFile]=brackets_file [RosterFile]=roster_file [Number]=number
+               [ResultsFile]=results_file)
+for target in TeamLine BracketsFile RosterFile Number ResultsFile; do
   work="$ROOT/build-fuzz/corpus/$target"
   mkdir -p "$work"
   log="$ROOT/build-fuzz/$target.log"

@@ -697,6 +697,80 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
   }
 }
 
+// The results of a whole first round, taken from the likely bracket's CSV
+// (its extra column is ignored), then every report given them.
+TEST_F(OddsCommandTest, ResultsSoFarAreFollowedOrRefusedWhole) {
+  WriteFile("brackets.txt", TextLineup());
+  const TRun bracket = RunOdds({"--bracket", "likely", "--format", "csv"});
+  ASSERT_EQ(bracket.Status, 0) << bracket.Err;
+  const std::vector<std::string> rows = Lines(bracket.Out);
+  ASSERT_EQ(rows.size(), 64u);
+  std::string firstRound;
+  for (std::size_t i = 0; i <= 32; ++i) firstRound += rows[i] + "\n";
+  WriteFile("first.csv", firstRound);
+  std::vector<int> winners;  // of the first round's games, in order
+  for (const auto& record : CsvRecords(firstRound)) if (record[0] == "1") winners.push_back(std::stoi(record[2]));
+  ASSERT_EQ(winners.size(), 32u);
+
+  const TRun csv = RunOdds({"--results", "first.csv", "--format", "csv"});
+  ASSERT_EQ(csv.Status, 0) << csv.Err;
+  const auto records = CsvRecords(csv.Out);
+  ASSERT_EQ(records.size(), 65u);
+  EXPECT_EQ(records[0].back(), "knocked_out");
+  for (int slot = 1; slot <= 64; ++slot) {
+    const bool won = winners[static_cast<std::size_t>((slot - 1) / 2)] == slot;
+    const auto& r = records[static_cast<std::size_t>(slot)];
+    EXPECT_EQ(r[6], won ? "1" : "0") << slot;
+    EXPECT_EQ(r.back(), won ? "" : "1") << slot;
+    if (!won) {
+      EXPECT_EQ(r[11], "0") << slot;
+    }
+  }
+  const TRun table = RunOdds({"--results", "first.csv"});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  EXPECT_NE(table.Out.find("32 of 63 games are decided, from first.csv"), std::string::npos) << table.Out;
+  const int loser = winners[0] == 1 ? 2 : 1;
+  int loserRows = 0;
+  for (const auto& line : Lines(table.Out)) {
+    if (line.find("  Team " + std::to_string(loser) + " ") == std::string::npos) continue;
+    ++loserRows;
+    int outs = 0;
+    for (auto at = line.find(" out"); at != std::string::npos; at = line.find(" out", at + 1)) ++outs;
+    EXPECT_EQ(outs, kRoundCount) << "every round out, not a chance of 0: " << line;
+  }
+  EXPECT_EQ(loserRows, 1);
+  const TRun json = RunOdds({"--results", "first.csv", "--format", "json"});
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(json.Out)).object();
+  EXPECT_EQ(root["results"].toObject()["decided"].toInt(), 32);
+  EXPECT_EQ(root["teams"].toArray()[loser - 1].toObject()["knocked_out"].toInt(), 1);
+  EXPECT_TRUE(root["teams"].toArray()[winners[0] - 1].toObject()["knocked_out"].isNull());
+
+  // The whole bracket as results: the likely bracket is itself, for certain.
+  WriteFile("all.csv", bracket.Out);
+  const TRun certain = RunOdds({"--results", "all.csv", "--bracket", "likely", "--format", "json"});
+  ASSERT_EQ(certain.Status, 0) << certain.Err;
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(certain.Out)).object()["probability"].toDouble(), 1.0);
+  // A simulation plays around the decided games.
+  const TRun simulated = RunOdds({"--results", "first.csv", "--simulate", "2000", "--seed", "3", "--format", "csv"});
+  ASSERT_EQ(simulated.Status, 0) << simulated.Err;
+  EXPECT_EQ(CsvRecords(simulated.Out)[static_cast<std::size_t>(loser)][12], "0") << "a team out is never simulated on";
+
+  // A file that fails a check: its name, line and reason, status 1, nothing printed.
+  WriteFile("bad.csv", "round,game,slot,name\n1,1," + std::to_string(loser) + ",\n2,1,5,\n");
+  for (const auto& args : {std::vector<std::string>{"--results", "bad.csv"},
+                           std::vector<std::string>{"--results=bad.csv", "--bracket", "best"}}) {
+    const TRun bad = RunOdds(args);
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_TRUE(bad.Out.empty()) << bad.Out;
+    EXPECT_EQ(Lines(bad.Err).size(), 1u) << bad.Err;
+    EXPECT_NE(bad.Err.find("bad.csv:3: "), std::string::npos) << bad.Err;
+  }
+  const TRun missing = RunOdds({"--results", "missing.csv"});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("missing.csv: No such file"), std::string::npos) << missing.Err;
+}
+
 TEST_F(OddsCommandTest, BadBracketOptionsAreUsageErrors) {
   WriteFile("brackets.txt", TextLineup());
   const std::vector<std::string> badScorings = {
