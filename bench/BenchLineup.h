@@ -15,3 +15,18 @@ inline void FillBenchLineup() {
     Teams[n].Losses = n % 12;
   }
 }
+
+// Results for the benchmarks given results: the first two rounds of the
+// lineup's most likely bracket decided, 48 of the 63 games, as a tournament
+// stands at its second weekend.
+#include "engine/Odds.h"
+#include "engine/Picks.h"
+
+inline TResults BenchResults() {
+  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  const TResults whole = ResultsOfPicks(MostLikelyBracket(strengths, ComputeExactOdds(strengths)));
+  TResults results;
+  results.Winner[0] = whole.Winner[0];
+  results.Winner[1] = whole.Winner[1];
+  return results;
+}

@@ -25,6 +25,16 @@ void BM_ExactOdds(benchmark::State& state) {
 }
 BENCHMARK(BM_ExactOdds)->Unit(benchmark::kMicrosecond);
 
+void BM_ExactOddsGivenResults(benchmark::State& state) {
+  FillBenchLineup();
+  const TResults results = BenchResults();
+  for (auto _ : state) {
+    TTeamRoundTable odds = ComputeExactOdds(ComputeRoundStrengths(Teams), results);
+    benchmark::DoNotOptimize(odds);
+  }
+}
+BENCHMARK(BM_ExactOddsGivenResults)->Unit(benchmark::kMicrosecond);
+
 // The 384 flag tests of a report, at the largest simulation: counts a few
 // standard errors from the exact figures, where the tails take the most terms.
 void BM_FlagTests(benchmark::State& state) {

@@ -9,19 +9,22 @@
 
 namespace {
 
-template <bool kLikely, bool kBest>
+// With kGiven, given 48 decided games (BenchResults).
+template <bool kLikely, bool kBest, bool kGiven = false>
 void BM_Picks(benchmark::State& state) {
   FillBenchLineup();
+  const TResults results = kGiven ? BenchResults() : kNoResults;
   const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths);
+  const TTeamRoundTable exact = ComputeExactOdds(strengths, results);
   for (auto _ : state) {
-    if constexpr (kLikely) benchmark::DoNotOptimize(MostLikelyBracket(strengths, exact));
-    if constexpr (kBest) benchmark::DoNotOptimize(BestPoolBracket(strengths, exact));
+    if constexpr (kLikely) benchmark::DoNotOptimize(MostLikelyBracket(strengths, exact, kDoublingScoring, results));
+    if constexpr (kBest) benchmark::DoNotOptimize(BestPoolBracket(strengths, exact, kDoublingScoring, results));
   }
 }
 BENCHMARK(BM_Picks<true, true>)->Name("BM_BothPicks")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Picks<true, false>)->Name("BM_MostLikelyBracket")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Picks<false, true>)->Name("BM_BestPoolBracket")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Picks<true, true, true>)->Name("BM_BothPicksGivenResults")->Unit(benchmark::kMicrosecond);
 
 // What the readout works out when it opens: strengths, exact odds, both picks.
 void BM_LineupToBothPicks(benchmark::State& state) {
