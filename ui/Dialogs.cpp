@@ -11,6 +11,7 @@ namespace {
 
 TErrorReport ErrorReport;
 TSaveFileQuestion SaveFileQuestion;
+TSaveFileQuestion OpenFileQuestion;
 
 // The suffix a name filter such as "PNG image (*.png)" stands for: "png".
 QString SuffixOf(const QString& filter) {
@@ -19,9 +20,10 @@ QString SuffixOf(const QString& filter) {
 }
 
 QString AskWithFileDialog(QWidget* parent, const QString& caption, const QString& suggested,
-                          const QStringList& filters) {
+                          const QStringList& filters, QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent, caption);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptOpen) dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(filters);
   dialog.selectFile(suggested);
   // A name typed without an ending gets the one of the chosen filter.
@@ -61,5 +63,13 @@ void SetSaveFileQuestion(TSaveFileQuestion question) { SaveFileQuestion = std::m
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                         const QStringList& filters) {
   if (SaveFileQuestion) return SaveFileQuestion(parent, caption, suggested, filters);
-  return AskWithFileDialog(parent, caption, suggested, filters);
+  return AskWithFileDialog(parent, caption, suggested, filters, QFileDialog::AcceptSave);
+}
+
+void SetOpenFileQuestion(TSaveFileQuestion question) { OpenFileQuestion = std::move(question); }
+
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                        const QStringList& filters) {
+  if (OpenFileQuestion) return OpenFileQuestion(parent, caption, suggested, filters);
+  return AskWithFileDialog(parent, caption, suggested, filters, QFileDialog::AcceptOpen);
 }

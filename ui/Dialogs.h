@@ -28,3 +28,10 @@ using TSaveFileQuestion = std::function<QString(QWidget* parent, const QString& 
 void SetSaveFileQuestion(TSaveFileQuestion question);
 QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& suggested,
                         const QStringList& filters);
+
+// Asks for the name of an existing file to read, as AskSaveFileName asks for
+// one to write: "" when the person cancels; tests put their own answer in its
+// place.
+void SetOpenFileQuestion(TSaveFileQuestion question);
+QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& suggested,
+                        const QStringList& filters);

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -20,6 +24,7 @@
 #include "chart/Labels.h"
 #include "engine/Tables.h"
 #include "files/CodePage.h"
+#include "files/ResultsFile.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -42,6 +47,27 @@ const struct {
   TBracketChooser Pick;
 } kPickKinds[2] = {{"Most likely bracket", "LikelyBracket", MostLikelyBracket},
                    {"Best bracket for a pool", "BestBracket", BestPoolBracket}};
+
+// The games of each round, as the results' choices name them.
+constexpr const char* kGameRoundNames[kRoundCount] = {"First round", "Second round", "Third round",
+                                                      "Regional final", "Semifinal", "Final"};
+
+// A game in words, for its choice's accessible name and tooltip: "Second
+// round, East, game 3", "Semifinal 2 (West against Mid West)", "Final".
+QString GameName(int round, int game) {
+  const QString name = QString::fromLatin1(kGameRoundNames[round]);
+  if (round == kRoundCount - 1) return name;
+  if (round == kRoundCount - 2)
+    return QStringLiteral("%1 %2 (%3 against %4)")
+        .arg(name)
+        .arg(game)
+        .arg(QString::fromLatin1(RegionOfSlot(FirstSlotOf(round, game))),
+             QString::fromLatin1(RegionOfSlot(LastSlotOf(round, game))));
+  const int perRegion = GamesIn(round) / 4;
+  return QStringLiteral("%1, %2, game %3")
+      .arg(name, QString::fromLatin1(RegionOfSlot(FirstSlotOf(round, game))))
+      .arg((game - 1) % perRegion + 1);
+}
 
 // A name as the command's table and the picture show it: control characters
 // (a damaged lineup can hold them) as a visible replacement.
@@ -172,7 +198,16 @@ void TReadoutWindow::CreateControls() {
   Chances->verticalHeader()->setDefaultSectionSize(Chances->fontMetrics().height() + 6);
   Chances->setSortingEnabled(true);
   Chances->sortByColumn(kSlotColumn, Qt::AscendingOrder);
-  layout->addWidget(Chances, 1);
+  // The chances on one page, the results so far on the other; the summary
+  // and the picks below them follow the results on either.
+  auto* pages = new QTabWidget(this);
+  pages->setObjectName(QStringLiteral("ReadoutPages"));
+  pages->addTab(Chances, QStringLiteral("Chances"));
+  auto* resultsPage = new QWidget(this);
+  resultsPage->setObjectName(QStringLiteral("ResultsPage"));
+  CreateResultChoices(resultsPage);
+  pages->addTab(resultsPage, QStringLiteral("Results so far"));
+  layout->addWidget(pages, 1);
 
   auto* picks = new QGridLayout();
   for (int k = 0; k < 2; ++k) {
@@ -181,10 +216,17 @@ void TReadoutWindow::CreateControls() {
     ShowPickButtons[k]->setObjectName(QStringLiteral("Show") + QString::fromLatin1(kPickKinds[k].ObjectName));
     ShowPickButtons[k]->setAccessibleName(QStringLiteral("Show the %1 in the main window")
                                               .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
+    SaveEntryButtons[k] = new QPushButton(QStringLiteral("Save as entry…"), this);
+    SaveEntryButtons[k]->setObjectName(QStringLiteral("SaveEntry") + QString::fromLatin1(kPickKinds[k].ObjectName));
+    SaveEntryButtons[k]->setAccessibleName(QStringLiteral("Save the %1 as an entry for a pool")
+                                               .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
     picks->addWidget(PickTexts[k], k, 0);
     picks->addWidget(ShowPickButtons[k], k, 1, Qt::AlignTop);
+    picks->addWidget(SaveEntryButtons[k], k, 2, Qt::AlignTop);
     connect(ShowPickButtons[k], &QPushButton::clicked, this,
             [this, k] { RunGuarded(this, [&] { ShowPickClick(k); }); });
+    connect(SaveEntryButtons[k], &QPushButton::clicked, this,
+            [this, k] { RunGuarded(this, [&] { SaveEntryClick(k); }); });
   }
   picks->setColumnStretch(0, 1);
   layout->addLayout(picks);
@@ -206,10 +248,70 @@ void TReadoutWindow::CreateControls() {
   connect(CopyChances, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { CopyClick(); }); });
 }
 
+void TReadoutWindow::CreateResultChoices(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  auto* buttons = new QHBoxLayout();
+  const auto button = [&](QPushButton*& b, const char* caption, const char* name, const char* accessible) {
+    b = new QPushButton(QString::fromUtf8(caption), page);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(QString::fromLatin1(accessible));
+    buttons->addWidget(b);
+  };
+  button(LoadResults, "Load results…", "LoadResults", "Load the results so far from a results file");
+  button(SaveResults, "Save results…", "SaveResults", "Save the results so far to a results file");
+  button(ClearResults, "Clear results", "ClearResults", "Clear every result: no game played");
+  connect(LoadResults, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { LoadResultsClick(); }); });
+  connect(SaveResults, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { SaveResultsClick(); }); });
+  connect(ClearResults, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { ClearResultsClick(); }); });
+  ResultsStatus = new QLabel(page);
+  ResultsStatus->setObjectName(QStringLiteral("ResultsStatus"));
+  ResultsStatus->setTextFormat(Qt::PlainText);
+  ResultsStatus->setWordWrap(true);
+  buttons->addWidget(ResultsStatus, 1);
+  layout->addLayout(buttons);
+
+  // The bracket laid out as it is drawn: a column a round, each game level
+  // with the middle of the two games that feed it.
+  auto* scroll = new QScrollArea(page);
+  scroll->setObjectName(QStringLiteral("ResultChoices"));
+  scroll->setWidgetResizable(true);
+  auto* bracket = new QWidget(scroll);
+  auto* grid = new QGridLayout(bracket);
+  grid->setVerticalSpacing(2);
+  for (int round = 0; round < kRoundCount; ++round) {
+    auto* title = new QLabel(QString::fromLatin1(kGameRoundNames[round]), bracket);
+    grid->addWidget(title, 0, round, Qt::AlignHCenter);
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      auto* choice = new QComboBox(bracket);
+      choice->setObjectName(QStringLiteral("Result_%1_%2").arg(round + 1).arg(game));
+      choice->setAccessibleName(GameName(round, game) + QStringLiteral(": winner"));
+      choice->setToolTip(GameName(round, game));
+      choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      ResultChoices[round][game - 1] = choice;
+      grid->addWidget(choice, 1 + ((game - 1) << round), round, 1 << round, 1, Qt::AlignVCenter);
+      connect(choice, &QComboBox::activated, this, [this, round, game, choice](int index) {
+        RunGuarded(this, [&] { ResultChoiceChange(round, game, choice->itemData(index).toInt()); });
+      });
+    }
+  }
+  scroll->setWidget(bracket);
+  layout->addWidget(scroll, 1);
+}
+
 void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
                                 const QString& slot15Strength) {
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
+  // Results belong to the lineup they were chosen for.
+  std::array<TTeam, kTeamCount> lineup;
+  for (int slot = 1; slot <= kTeamCount; ++slot) lineup[slot - 1] = Teams[slot];
+  if (std::memcmp(lineup.data(), ResultsLineup.data(), sizeof lineup) != 0) {
+    ResultsLineup = lineup;
+    if (DecidedGames(Results) > 0) {
+      Results = kNoResults;
+      ShowResultsStatus(QStringLiteral("The results so far were cleared: another lineup was loaded."));
+    }
+  }
   SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
                                     .arg(NameOf(1), slot1Strength, NameOf(15), slot15Strength));
 
@@ -222,10 +324,110 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
     return;
   }
   Playable = true;
-  Exact = ComputeExactOdds(strengths);
-  for (int k = 0; k < 2; ++k) Picks[k] = kPickKinds[k].Pick(strengths, Exact, kDoublingScoring, kNoResults);
+  Strengths = strengths;
+  FollowResults();
+}
+
+void TReadoutWindow::FollowResults() {
+  Exact = ComputeExactOdds(Strengths, Results);
+  for (int k = 0; k < 2; ++k) Picks[k] = kPickKinds[k].Pick(Strengths, Exact, kDoublingScoring, Results);
   ShowChances();
   ShowPicks();
+  ShowResultChoices();
+}
+
+void TReadoutWindow::ShowResultChoices() {
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      QComboBox* choice = ResultChoices[round][game - 1];
+      // The game's two teams, once the games before it are decided.
+      int entrants[2] = {FirstSlotOf(round, game), LastSlotOf(round, game)};
+      if (round > 0) {
+        entrants[0] = Results.Winner[round - 1][2 * game - 2];
+        entrants[1] = Results.Winner[round - 1][2 * game - 1];
+      }
+      const bool known = entrants[0] != 0 && entrants[1] != 0;
+      choice->blockSignals(true);
+      choice->clear();
+      choice->addItem(QStringLiteral("not played"), 0);
+      if (known)
+        for (const int slot : entrants) choice->addItem(QStringLiteral("%1 %2").arg(slot).arg(NameOf(slot)), slot);
+      choice->setCurrentIndex(std::max(0, choice->findData(Results.Winner[round][game - 1])));
+      choice->setEnabled(Playable && known);
+      choice->blockSignals(false);
+    }
+  LoadResults->setEnabled(Playable);
+  SaveResults->setEnabled(Playable);
+  ClearResults->setEnabled(Playable && DecidedGames(Results) > 0);
+}
+
+void TReadoutWindow::ShowResultsStatus(const QString& text) { SetLabelText(ResultsStatus, text); }
+
+void TReadoutWindow::ResultChoiceChange(int round, int game, int slot) {
+  if (!Playable) return;
+  TResults changed = Results;
+  changed.Winner[round][game - 1] = slot;
+  if (slot != 0 && !ResultProblem(changed, round, game, slot).empty()) return;  // not one of the game's teams
+  // Later games decided for a team this change took out are cleared, round
+  // by round, so that every result left has its two teams.
+  int cleared = 0;
+  for (int later = round + 1; later < kRoundCount; ++later)
+    for (int g = 1; g <= GamesIn(later); ++g)
+      if (const int w = changed.Winner[later][g - 1]; w != 0 && !ResultProblem(changed, later, g, w).empty()) {
+        changed.Winner[later][g - 1] = 0;
+        ++cleared;
+      }
+  Results = changed;
+  ShowResultsStatus(cleared == 0 ? QString()
+                                 : QStringLiteral("%1 later %2 that depended on it %3 cleared.")
+                                       .arg(cleared)
+                                       .arg(cleared == 1 ? QStringLiteral("result") : QStringLiteral("results"))
+                                       .arg(cleared == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+  FollowResults();
+}
+
+void TReadoutWindow::LoadResultsClick() {
+  if (!Playable) return;
+  const QString fileName =
+      AskOpenFileName(this, QStringLiteral("Load results"), QDir::current().filePath(QStringLiteral("results.csv")),
+                      {QStringLiteral("Results (*.csv)"), QStringLiteral("All files (*)")});
+  if (fileName.isEmpty()) return;
+  TResults loaded;
+  try {
+    loaded = ReadResultsFile(QFile::encodeName(fileName).toStdString());
+  } catch (const EResultsFileError& e) {
+    // The results on screen stay as they were.
+    ReportError(this, QStringLiteral("The results were not loaded. %1").arg(QString::fromStdString(VisibleText(e.what()))));
+    return;
+  } catch (const EInOutError& e) {
+    ReportError(this, QStringLiteral("The results were not loaded. %1: %2")
+                          .arg(fileName, QString::fromStdString(VisibleText(e.Reason))));
+    return;
+  }
+  Results = loaded;
+  ShowResultsStatus(QStringLiteral("Loaded %1 decided %2 from %3.")
+                        .arg(DecidedGames(Results))
+                        .arg(DecidedGames(Results) == 1 ? QStringLiteral("game") : QStringLiteral("games"), fileName));
+  FollowResults();
+}
+
+void TReadoutWindow::SaveResultsClick() {
+  if (!Playable) return;
+  const QString fileName =
+      AskSaveFileName(this, QStringLiteral("Save results"), QDir::current().filePath(QStringLiteral("results.csv")),
+                      {QStringLiteral("Results (*.csv)")});
+  if (fileName.isEmpty()) return;
+  SaveResultsFile(QFile::encodeName(fileName).toStdString(), Results);
+  ShowResultsStatus(QStringLiteral("Saved %1 decided %2 to %3.")
+                        .arg(DecidedGames(Results))
+                        .arg(DecidedGames(Results) == 1 ? QStringLiteral("game") : QStringLiteral("games"), fileName));
+}
+
+void TReadoutWindow::ClearResultsClick() {
+  if (!Playable) return;
+  Results = kNoResults;
+  ShowResultsStatus(QStringLiteral("Every result was cleared."));
+  FollowResults();
 }
 
 void TReadoutWindow::ShowUnplayable(const QString& why) {
@@ -238,6 +440,8 @@ void TReadoutWindow::ShowUnplayable(const QString& why) {
   }
   SavePicture->setEnabled(false);
   CopyChances->setEnabled(false);
+  for (int k = 0; k < 2; ++k) SaveEntryButtons[k]->setEnabled(false);
+  ShowResultChoices();
 }
 
 void TReadoutWindow::ShowChances() {
@@ -257,9 +461,12 @@ void TReadoutWindow::ShowChances() {
     ChancesModel->setItem(row, kRankColumn, MakeNumberItem(team.Rank));
     ChancesModel->setItem(row, kWinsColumn, MakeNumberItem(team.Wins));
     ChancesModel->setItem(row, kLossesColumn, MakeNumberItem(team.Losses));
+    const int lost = RoundKnockedOut(Results, slot);
     for (int round = 0; round < kRoundCount; ++round) {
       const double chance = Exact[row][round];
-      QStandardItem* cell = MakeItem(ChanceText(chance), chance);
+      // A team out differs from a very unlikely one, and sorts below it.
+      const bool out = lost >= 0 && round >= lost;
+      QStandardItem* cell = out ? MakeItem(QStringLiteral("out"), -1.0) : MakeItem(ChanceText(chance), chance);
       cell->setBackground(ChanceShade(chance));
       cell->setForeground(ChanceInk(chance));
       cell->setTextAlignment(Qt::AlignCenter);
@@ -306,6 +513,7 @@ void TReadoutWindow::ShowPicks() {
   for (int k = 0; k < 2; ++k) {
     SetLabelText(PickTexts[k], PickText(kPickKinds[k].Title, Picks[k]));
     ShowPickButtons[k]->setEnabled(true);
+    SaveEntryButtons[k]->setEnabled(true);
   }
 }
 
@@ -333,6 +541,17 @@ void TReadoutWindow::ShowBesideMainWindow() {
 void TReadoutWindow::ShowPickClick(int pick) {
   if (!Playable) return;
   FillMainWindow(Picks[pick]);
+}
+
+// A pool's entry is the bracket as a results file of all 63 games.
+void TReadoutWindow::SaveEntryClick(int pick) {
+  if (!Playable) return;
+  const QString suggested = pick == 0 ? QStringLiteral("likely.csv") : QStringLiteral("best.csv");
+  const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"), QDir::current().filePath(suggested),
+                                           {QStringLiteral("Pool entry (*.csv)")});
+  if (fileName.isEmpty()) return;
+  SaveResultsFile(QFile::encodeName(fileName).toStdString(), ResultsOfPicks(Picks[pick]));
+  SetLabelText(Status, QStringLiteral("Saved %1 as an entry").arg(fileName));
 }
 
 void TReadoutWindow::SavePictureClick() {

@@ -1,17 +1,23 @@
 // The readout that the captionless button opens: a window of its own beside
 // the main one with the strength numbers of slots 1 and 15, every team's exact
 // chance to reach each round, the two brackets to hand in to a pool, and the
-// chances as a picture or as text for a spreadsheet.
+// chances as a picture or as text for a spreadsheet; all of it given the
+// results of the real tournament so far, which are chosen game by game or
+// loaded from a results file, and which never touch the main window's tables
+// or files.
 #pragma once
 
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 #include "engine/Odds.h"
 #include "engine/Picks.h"
+#include "engine/Results.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -35,7 +41,9 @@ class TReadoutWindow : public QWidget {
   // Works everything out anew from Teams, the lineup `lineupName` names, and
   // shows the strength numbers of slots 1 and 15 as the main window wrote
   // them. A record that cannot be played is shown, with its slot and team and
-  // why, instead of the chances and picks.
+  // why, instead of the chances and picks. The results so far stay while the
+  // lineup is the one they were chosen for; another lineup clears them, and
+  // the readout says so.
   void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength);
   // Shows the window: beside the main window when it was not open, then in
   // front of it.
@@ -43,8 +51,17 @@ class TReadoutWindow : public QWidget {
 
   // Event handlers.
   void ShowPickClick(int pick);  // 0 the most likely bracket, 1 the best for a pool
+  void SaveEntryClick(int pick);
   void SavePictureClick();
   void CopyClick();
+  // A winner chosen for game `game` (from 1) of `round` (0-5), or "not played"
+  // (slot 0). Later results that no longer fit are cleared, and said so.
+  void ResultChoiceChange(int round, int game, int slot);
+  void LoadResultsClick();
+  void SaveResultsClick();
+  void ClearResultsClick();
+
+  const TResults& ResultsSoFar() const { return Results; }
 
  private:
   void CreateControls();
@@ -52,13 +69,21 @@ class TReadoutWindow : public QWidget {
   void FitColumns();
   void ShowPicks();
   void ShowUnplayable(const QString& why);
+  void CreateResultChoices(QWidget* page);
+  // Chances, the summary, both picks and the choices, given Results.
+  void FollowResults();
+  void ShowResultChoices();
+  void ShowResultsStatus(const QString& text);
 
   QWidget* MainWindow;
   TFillMainWindow FillMainWindow;
   QString LineupName;
   bool Playable = false;
-  TTeamRoundTable Exact{};
+  TTeamRoundTable Strengths{};
+  TTeamRoundTable Exact{};  // given Results
   TBracketPicks Picks[2];
+  TResults Results;
+  std::array<TTeam, kTeamCount> ResultsLineup{};  // the lineup the results were chosen for
 
   QLabel* StrengthNumbers = nullptr;
   QLabel* Summary = nullptr;  // the lineup and its likely champion, or why there are no chances
@@ -66,6 +91,12 @@ class TReadoutWindow : public QWidget {
   QStandardItemModel* ChancesModel = nullptr;
   QLabel* PickTexts[2] = {};
   QPushButton* ShowPickButtons[2] = {};
+  QPushButton* SaveEntryButtons[2] = {};
+  std::array<std::array<QComboBox*, kTeamCount / 2>, kRoundCount> ResultChoices{};
+  QPushButton* LoadResults = nullptr;
+  QPushButton* SaveResults = nullptr;
+  QPushButton* ClearResults = nullptr;
+  QLabel* ResultsStatus = nullptr;
   QPushButton* SavePicture = nullptr;
   QPushButton* CopyChances = nullptr;
   QLabel* Status = nullptr;

@@ -1,0 +1,195 @@
+// The readout's results so far: chosen game by game or loaded from a file,
+// followed at once by the chances and the picks, and kept apart from the main
+// window's tables and files.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTableView>
+
+#include "chart/ChancesPicture.h"
+#include "chart/Labels.h"
+#include "engine/Odds.h"
+#include "engine/Picks.h"
+#include "files/ResultsFile.h"
+#include "tests/ui/FormTestSupport.h"
+#include "ui/Dialogs.h"
+#include "ui/ReadoutWindow.h"
+
+namespace {
+
+constexpr int kRoundColumn = 6;  // the table's first chance column
+
+TTeam LineupA(int n) { return MakeTeam("Team " + std::to_string(n), (n - 1) % 16 + 1, 5 + n % 30, n % 12); }
+TTeam LineupB(int n) { return MakeTeam("Other " + std::to_string(n), (n * 7) % 16 + 1, 3 + (n * 13) % 35, n % 20); }
+
+class ReadoutResultsTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    const auto answer = [this](QWidget*, const QString& caption, const QString&, const QStringList&) {
+      Asked << caption;
+      return Answer;
+    };
+    SetSaveFileQuestion(answer);
+    SetOpenFileQuestion(answer);
+    for (int n = 1; n <= 64; ++n) Teams[n] = LineupA(n);
+    Click("Button4");
+  }
+  void TearDown() override {
+    SetSaveFileQuestion(nullptr);
+    SetOpenFileQuestion(nullptr);
+    FormTest::TearDown();
+  }
+
+  static TReadoutWindow* Readout() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* readout = dynamic_cast<TReadoutWindow*>(w)) return readout;
+    throw std::runtime_error("no readout");
+  }
+  template <typename T>
+  static T* Part(const QString& name) {
+    T* part = Readout()->findChild<T*>(name);
+    if (!part) throw std::runtime_error("no readout part named " + name.toStdString());
+    return part;
+  }
+  static QComboBox* Choice(int round, int game) {
+    return Part<QComboBox>(QStringLiteral("Result_%1_%2").arg(round).arg(game));
+  }
+  // Chooses a team as a person does: the item that shows its slot.
+  static void Choose(int round, int game, int slot) {
+    QComboBox* choice = Choice(round, game);
+    const int index = choice->findData(slot);
+    ASSERT_GE(index, 0) << "slot " << slot << " is no choice for game " << game << " of round " << round;
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+  }
+  // The text of the chance cell of `slot` for `round` (from 0).
+  static QString Cell(int slot, int round) {
+    QAbstractItemModel* table = Part<QTableView>(QStringLiteral("Chances"))->model();
+    for (int row = 0; row < table->rowCount(); ++row)
+      if (table->index(row, 0).data().toString() == QString::number(slot))
+        return table->index(row, kRoundColumn + round).data().toString();
+    throw std::runtime_error("no row for slot " + std::to_string(slot));
+  }
+  static QString Summary() { return Part<QLabel>(QStringLiteral("Summary"))->text(); }
+  static QString Status() { return Part<QLabel>(QStringLiteral("ResultsStatus"))->text(); }
+
+  QStringList Asked;
+  QString Answer;
+};
+
+TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAlone) {
+  const std::string tablesBefore(reinterpret_cast<const char*>(&RoundOf32), sizeof RoundOf32);
+  const auto screenBefore = Screen();
+  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+
+  // A later game has no choice until both games before it are decided.
+  EXPECT_FALSE(Choice(2, 1)->isEnabled());
+  EXPECT_EQ(Choice(2, 1)->count(), 1);
+  Choose(1, 1, 2);
+  EXPECT_FALSE(Choice(2, 1)->isEnabled());
+  Choose(1, 2, 3);
+  ASSERT_TRUE(Choice(2, 1)->isEnabled());
+  EXPECT_EQ(Choice(2, 1)->count(), 3) << "not played, and the two winners";
+  EXPECT_GE(Choice(2, 1)->findData(2), 1);
+  EXPECT_GE(Choice(2, 1)->findData(3), 1);
+  EXPECT_LT(Choice(2, 1)->findData(1), 0) << "the loser of game 1 cannot win game 1 of round 2";
+  Choose(2, 1, 2);
+
+  TResults expected;
+  expected.Winner[0][0] = 2;
+  expected.Winner[0][1] = 3;
+  expected.Winner[1][0] = 2;
+  EXPECT_EQ(Readout()->ResultsSoFar(), expected);
+  const TTeamRoundTable exact = ComputeExactOdds(strengths, expected);
+  EXPECT_EQ(Cell(2, 0), ChanceText(1.0));
+  EXPECT_EQ(Cell(2, 1), ChanceText(1.0));
+  EXPECT_EQ(Cell(2, 2), ChanceText(exact[1][2]));
+  for (const int round : {0, 1, 5}) EXPECT_EQ(Cell(1, round), "out") << round;
+  EXPECT_EQ(Cell(3, 0), ChanceText(1.0));
+  EXPECT_EQ(Cell(3, 1), "out");
+  EXPECT_TRUE(Summary().contains(QString::fromStdString(ChampionSentence(exact)))) << Summary().toStdString();
+  // The picks keep what was decided.
+  const TBracketPicks likely = MostLikelyBracket(strengths, exact, kDoublingScoring, expected);
+  const QString likelyText = Part<QLabel>(QStringLiteral("LikelyBracket"))->text();
+  EXPECT_TRUE(likelyText.contains(QString::number(likely.ExpectedPoints, 'f', 2))) << likelyText.toStdString();
+
+  // Undoing game 1 takes the later result that depended on it away, and says so.
+  Choose(1, 1, 0);
+  expected.Winner[0][0] = 0;
+  expected.Winner[1][0] = 0;
+  EXPECT_EQ(Readout()->ResultsSoFar(), expected);
+  EXPECT_TRUE(Status().contains("1 later result that depended on it was cleared")) << Status().toStdString();
+  EXPECT_FALSE(Choice(2, 1)->isEnabled());
+  EXPECT_EQ(Cell(1, 0), ChanceText(ComputeExactOdds(strengths, expected)[0][0]));
+
+  // Nothing of the main window changed, and no file was written.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&RoundOf32), sizeof RoundOf32), tablesBefore);
+  EXPECT_EQ(Screen(), screenBefore);
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
+}
+
+TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
+  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  TResults firstRound;
+  firstRound.Winner[0] = ResultsOfPicks(BestPoolBracket(strengths, ComputeExactOdds(strengths))).Winner[0];
+  WriteFile("first.csv", ResultsFileText(firstRound));
+  Answer = "first.csv";
+  Part<QPushButton>(QStringLiteral("LoadResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), firstRound);
+  EXPECT_TRUE(Status().contains("Loaded 32 decided games")) << Status().toStdString();
+  EXPECT_TRUE(Choice(2, 16)->isEnabled());
+
+  // A file with a fault: told with its line and reason; the results stay.
+  WriteFile("bad.csv", "round,game,slot,name\n1,1,1,\n1,1,2,\n");
+  Answer = "bad.csv";
+  const QString summary = Summary();
+  Part<QPushButton>(QStringLiteral("LoadResults"))->click();
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].contains("bad.csv:3:") && Reports[0].contains("given twice")) << Reports[0].toStdString();
+  EXPECT_EQ(Readout()->ResultsSoFar(), firstRound);
+  EXPECT_EQ(Summary(), summary);
+
+  Answer = "saved.csv";
+  Part<QPushButton>(QStringLiteral("SaveResults"))->click();
+  EXPECT_EQ(ReadFile("saved.csv"), ResultsFileText(firstRound));
+  Part<QPushButton>(QStringLiteral("ClearResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
+
+  // A pick saved as a pool's entry: the whole bracket as a results file.
+  Answer = "entry.csv";
+  Part<QPushButton>(QStringLiteral("SaveEntryBestBracket"))->click();
+  EXPECT_EQ(ReadResultsFile("entry.csv"),
+            ResultsOfPicks(BestPoolBracket(strengths, ComputeExactOdds(strengths))));
+  EXPECT_EQ(Reports.size(), 1);
+}
+
+TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
+  Choose(1, 5, 10);
+  Click("Button4");  // the same lineup again: the results stay
+  EXPECT_EQ(Readout()->ResultsSoFar().Winner[0][4], 10);
+  for (int n = 1; n <= 64; ++n) Teams[n] = LineupB(n);
+  Click("Button4");
+  EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
+  EXPECT_TRUE(Status().contains("cleared")) << Status().toStdString();
+  EXPECT_EQ(Choice(1, 5)->currentData().toInt(), 0);
+}
+
+TEST_F(ReadoutResultsTest, EveryChoiceIsNamedByItsRoundRegionAndGame) {
+  QSet<QString> names;
+  for (int round = 1; round <= kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round - 1); ++game) names << Choice(round, game)->accessibleName();
+  EXPECT_EQ(names.size(), 63) << "no two alike";
+  EXPECT_TRUE(names.contains("First round, South, game 1: winner"));
+  EXPECT_TRUE(names.contains("Second round, Mid West, game 4: winner"));
+  EXPECT_TRUE(names.contains("Regional final, West, game 1: winner"));
+  EXPECT_TRUE(names.contains("Semifinal 2 (West against Mid West): winner"));
+  EXPECT_TRUE(names.contains("Final: winner"));
+  for (const char* button : {"LoadResults", "SaveResults", "ClearResults", "SaveEntryLikelyBracket"})
+    EXPECT_FALSE(Part<QPushButton>(QString::fromLatin1(button))->accessibleName().isEmpty()) << button;
+}
+
+}  // namespace
