@@ -309,7 +309,7 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
     ResultsLineup = lineup;
     if (DecidedGames(Results) > 0) {
       Results = kNoResults;
-      ShowResultsStatus(QStringLiteral("The results so far were cleared: another lineup was loaded."));
+      ResultsNote = QStringLiteral("The results so far were cleared: another lineup was loaded.");
     }
   }
   SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
@@ -359,9 +359,17 @@ void TReadoutWindow::ShowResultChoices() {
   LoadResults->setEnabled(Playable);
   SaveResults->setEnabled(Playable);
   ClearResults->setEnabled(Playable && DecidedGames(Results) > 0);
+  ShowResultsStatus();
 }
 
-void TReadoutWindow::ShowResultsStatus(const QString& text) { SetLabelText(ResultsStatus, text); }
+// How many games are decided, then what the last action did, once.
+void TReadoutWindow::ShowResultsStatus() {
+  const int decided = DecidedGames(Results);
+  SetLabelText(ResultsStatus, QStringLiteral("%1 of 63 games decided.%2")
+                                  .arg(decided == 0 ? QStringLiteral("None") : QString::number(decided))
+                                  .arg(ResultsNote.isEmpty() ? QString() : QLatin1Char(' ') + ResultsNote));
+  ResultsNote.clear();
+}
 
 void TReadoutWindow::ResultChoiceChange(int round, int game, int slot) {
   if (!Playable) return;
@@ -378,11 +386,11 @@ void TReadoutWindow::ResultChoiceChange(int round, int game, int slot) {
         ++cleared;
       }
   Results = changed;
-  ShowResultsStatus(cleared == 0 ? QString()
-                                 : QStringLiteral("%1 later %2 that depended on it %3 cleared.")
+  ResultsNote = cleared == 0 ? QString()
+                             : QStringLiteral("%1 later %2 that depended on it %3 cleared.")
                                        .arg(cleared)
                                        .arg(cleared == 1 ? QStringLiteral("result") : QStringLiteral("results"))
-                                       .arg(cleared == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+                                       .arg(cleared == 1 ? QStringLiteral("was") : QStringLiteral("were"));
   FollowResults();
 }
 
@@ -405,9 +413,7 @@ void TReadoutWindow::LoadResultsClick() {
     return;
   }
   Results = loaded;
-  ShowResultsStatus(QStringLiteral("Loaded %1 decided %2 from %3.")
-                        .arg(DecidedGames(Results))
-                        .arg(DecidedGames(Results) == 1 ? QStringLiteral("game") : QStringLiteral("games"), fileName));
+  ResultsNote = QStringLiteral("Loaded from %1.").arg(fileName);
   FollowResults();
 }
 
@@ -418,15 +424,14 @@ void TReadoutWindow::SaveResultsClick() {
                       {QStringLiteral("Results (*.csv)")});
   if (fileName.isEmpty()) return;
   SaveResultsFile(QFile::encodeName(fileName).toStdString(), Results);
-  ShowResultsStatus(QStringLiteral("Saved %1 decided %2 to %3.")
-                        .arg(DecidedGames(Results))
-                        .arg(DecidedGames(Results) == 1 ? QStringLiteral("game") : QStringLiteral("games"), fileName));
+  ResultsNote = QStringLiteral("Saved to %1.").arg(fileName);
+  ShowResultsStatus();
 }
 
 void TReadoutWindow::ClearResultsClick() {
   if (!Playable) return;
   Results = kNoResults;
-  ShowResultsStatus(QStringLiteral("Every result was cleared."));
+  ResultsNote = QStringLiteral("Every result was cleared.");
   FollowResults();
 }
 

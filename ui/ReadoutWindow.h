@@ -73,7 +73,7 @@ class TReadoutWindow : public QWidget {
   // Chances, the summary, both picks and the choices, given Results.
   void FollowResults();
   void ShowResultChoices();
-  void ShowResultsStatus(const QString& text);
+  void ShowResultsStatus();
 
   QWidget* MainWindow;
   TFillMainWindow FillMainWindow;
@@ -83,6 +83,7 @@ class TReadoutWindow : public QWidget {
   TTeamRoundTable Exact{};  // given Results
   TBracketPicks Picks[2];
   TResults Results;
+  QString ResultsNote;  // what the last change of the results did, for the status
   std::array<TTeam, kTeamCount> ResultsLineup{};  // the lineup the results were chosen for
 
   QLabel* StrengthNumbers = nullptr;

@@ -140,7 +140,7 @@ TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
   Answer = "first.csv";
   Part<QPushButton>(QStringLiteral("LoadResults"))->click();
   EXPECT_EQ(Readout()->ResultsSoFar(), firstRound);
-  EXPECT_TRUE(Status().contains("Loaded 32 decided games")) << Status().toStdString();
+  EXPECT_TRUE(Status().contains("32 of 63 games decided. Loaded from first.csv")) << Status().toStdString();
   EXPECT_TRUE(Choice(2, 16)->isEnabled());
 
   // A file with a fault: told with its line and reason; the results stay.

@@ -6,6 +6,8 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QTabBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -608,14 +610,19 @@ TEST_F(ReadoutTest, ScreenReadersCanNameEveryControlAndReadEveryCell) {
   const QList<QWidget*> controls = Readout()->findChildren<QWidget*>();
   int named = 0;
   for (QWidget* w : controls) {
-    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QTableView*>(w)) continue;
-    if (w->parentWidget() != Readout()) continue;  // the table's own header parts
+    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QTableView*>(w) &&
+        !qobject_cast<QComboBox*>(w))
+      continue;
+    // The table's and the tab bar's own parts, the round titles.
+    if (w->objectName().isEmpty() || qobject_cast<QTabBar*>(w->parentWidget())) continue;
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
     ++named;
   }
-  EXPECT_EQ(named, 10) << "two labels, the table, two picks with their buttons, two buttons and the status";
+  EXPECT_EQ(named, 10 + 2 + 4 + 63)
+      << "two labels, the table, two picks with their buttons, two buttons and the status; a button to save "
+         "each pick as an entry; the results' three buttons and status, and a choice for each of the 63 games";
 
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Part<QTableView>("Chances"));
   ASSERT_NE(table, nullptr);
