@@ -278,9 +278,14 @@ void TReadoutWindow::CreateResultChoices(QWidget* page) {
   auto* bracket = new QWidget(scroll);
   auto* grid = new QGridLayout(bracket);
   grid->setVerticalSpacing(2);
+  // The regions' names beside their first-round games.
+  for (int region = 0; region < 4; ++region)
+    grid->addWidget(new QLabel(QString::fromLatin1(RegionOfSlot(16 * region + 1)), bracket), 1 + 8 * region, 0, 8, 1,
+                    Qt::AlignTop);
   for (int round = 0; round < kRoundCount; ++round) {
+    const int column = round + 1;
     auto* title = new QLabel(QString::fromLatin1(kGameRoundNames[round]), bracket);
-    grid->addWidget(title, 0, round, Qt::AlignHCenter);
+    grid->addWidget(title, 0, column, Qt::AlignHCenter);
     for (int game = 1; game <= GamesIn(round); ++game) {
       auto* choice = new QComboBox(bracket);
       choice->setObjectName(QStringLiteral("Result_%1_%2").arg(round + 1).arg(game));
@@ -288,7 +293,7 @@ void TReadoutWindow::CreateResultChoices(QWidget* page) {
       choice->setToolTip(GameName(round, game));
       choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
       ResultChoices[round][game - 1] = choice;
-      grid->addWidget(choice, 1 + ((game - 1) << round), round, 1 << round, 1, Qt::AlignVCenter);
+      grid->addWidget(choice, 1 + ((game - 1) << round), column, 1 << round, 1, Qt::AlignVCenter);
       connect(choice, &QComboBox::activated, this, [this, round, game, choice](int index) {
         RunGuarded(this, [&] { ResultChoiceChange(round, game, choice->itemData(index).toInt()); });
       });
