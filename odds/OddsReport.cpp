@@ -113,7 +113,7 @@ void WriteTable(const TOddsReport& report, std::string& out) {
   std::string line = ChampionSentence(report.Exact);
   EndLine(line, out);
   line = "Chances to reach each round, from " + VisibleText(report.LineupName);
-  if (report.Simulation) line += "; each exact figure to the two decimals of the simulated one under it";
+  if (report.Simulation) line += "; exact figures to two decimals, as the estimates under them";
   EndLine(line, out);
   for (int r = 0; r < 4; ++r) {
     EndLine(line, out);

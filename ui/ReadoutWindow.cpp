@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -72,16 +73,33 @@ QStandardItem* MakeNumberItem(int number) {
 
 // One pick in words: its champion and Final Four, its chance of coming true
 // and its expected points.
-QString PickText(const char* title, const TBracketPicks& picks) {
+QString PickText(const QString& title, const TBracketPicks& picks) {
   QStringList finalFour;
   for (const int slot : picks.RoundOf4) finalFour << NameOf(slot);
   return QStringLiteral("%1: champion %2 (%3); Final Four %4.\nComes true with chance %5; "
                         "expected points %6 (%7 per right pick, round by round).")
-      .arg(QString::fromLatin1(title), NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
-           finalFour.join(QStringLiteral(", ")),
-           QString::number(picks.Probability, 'g', 3), QString::number(picks.ExpectedPoints, 'f', 2),
-           QString::fromStdString(ScoringText(kDoublingScoring)));
+      .arg(title, NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
+           finalFour.join(QStringLiteral(", ")), QString::fromStdString(OneInText(picks.Probability)),
+           QString::number(picks.ExpectedPoints, 'f', 2), QString::fromStdString(ScoringText(kDoublingScoring)));
 }
+
+// True when two picks name the same winner of every game.
+bool SameBracket(const TBracketPicks& a, const TBracketPicks& b) {
+  return a.RoundOf32 == b.RoundOf32 && a.RoundOf16 == b.RoundOf16 && a.RoundOf8 == b.RoundOf8 &&
+         a.RoundOf4 == b.RoundOf4 && a.RoundOf2 == b.RoundOf2 && a.Champion == b.Champion;
+}
+
+// A row that holds no number: as the lineup is before anything is loaded or
+// saved, and as a Save leaves the rows after the field it stopped at.
+bool HasNoNumbers(const TTeam& team) { return team.Rank == 0 && team.Wins == 0 && team.Losses == 0; }
+
+const QString kExplanation = QStringLiteral(
+    "A strength number, from a team's rank, wins and losses, is its chance to pass one draw of a game: the "
+    "higher, the likelier it wins. Each round's column is a team's exact chance to reach that round, the last "
+    "its chance to win the title. A column's first click sorts it highest first.");
+
+const QString kNoLineup =
+    QStringLiteral("No lineup yet: type a lineup and press Save, or load one (Load Lineup or Load From Text).");
 
 // The free room on one side of the main window within the screen.
 struct TSide {
@@ -139,48 +157,88 @@ TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWind
   CreateControls();
 }
 
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setTextFormat(Qt::PlainText);  // names come from lineup files
+  l->setWordWrap(true);
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return l;
+}
+
+// A button that Enter presses when it has the focus, as on Windows.
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const char* name, const QString& accessibleName) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(accessibleName);
+  button->setAutoDefault(true);
+  return button;
+}
+
+}  // namespace
+
 void TReadoutWindow::CreateControls() {
   auto* layout = new QVBoxLayout(this);
-  const auto label = [this](const char* name) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);  // names come from lineup files
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return l;
-  };
-  StrengthNumbers = label("StrengthNumbers");
-  Summary = label("Summary");
-  layout->addWidget(StrengthNumbers);
-  layout->addWidget(Summary);
+  CreateLineupPart(layout);
+  CreateChancesPart(layout);
+  CreatePicksPart(layout);
+  CreateButtonRow(layout);
+}
 
+// The strength numbers, what the figures mean, the lineup and its warnings.
+void TReadoutWindow::CreateLineupPart(QVBoxLayout* layout) {
+  StrengthNumbers = MakeLabel(this, "StrengthNumbers");
+  Explanation = MakeLabel(this, "Explanation");
+  SetLabelText(Explanation, kExplanation);
+  Summary = MakeLabel(this, "Summary");
+  Warning = MakeLabel(this, "Warning");
+  Warning->hide();
+  for (QLabel* label : {StrengthNumbers, Explanation, Summary, Warning}) layout->addWidget(label);
+}
+
+void TReadoutWindow::CreateChancesPart(QVBoxLayout* layout) {
   ChancesModel = new QStandardItemModel(kTeamCount, kFirstRoundColumn + kRoundCount, this);
   ChancesModel->setSortRole(kSortRole);
   for (int c = 0; c < kFirstRoundColumn; ++c)
     ChancesModel->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(kColumnTitles[c])));
-  for (int round = 0; round < kRoundCount; ++round)
-    ChancesModel->setHorizontalHeaderItem(kFirstRoundColumn + round,
-                                          new QStandardItem(QString::fromLatin1(kRoundTitles[round])));
+  for (int round = 0; round < kRoundCount; ++round) {
+    // Two lines, "Reaches" over "2nd round"; a chance sorts highest first.
+    auto* header = new QStandardItem(QString::fromLatin1(kReachTitles[round].Verb) + QLatin1Char('\n') +
+                                     QString::fromLatin1(kReachTitles[round].Goal));
+    header->setData(Qt::DescendingOrder, Qt::InitialSortOrderRole);
+    header->setToolTip(round + 1 < kRoundCount
+                           ? QStringLiteral("Each team's exact chance to reach the %1").arg(kRoundNames[round + 1])
+                           : QStringLiteral("Each team's exact chance to win the title"));
+    ChancesModel->setHorizontalHeaderItem(kFirstRoundColumn + round, header);
+  }
   Chances = new QTableView(this);
   Chances->setObjectName(QStringLiteral("Chances"));
   Chances->setAccessibleName(QStringLiteral("Chances to reach each round"));
   Chances->setModel(ChancesModel);
   Chances->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Chances->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab goes on to the next control; the arrow keys move within the table.
+  Chances->setTabKeyNavigation(false);
   Chances->verticalHeader()->hide();
   // Rows as high as a line of text, so a region's 16 teams fit in view.
   Chances->verticalHeader()->setDefaultSectionSize(Chances->fontMetrics().height() + 6);
   Chances->setSortingEnabled(true);
   Chances->sortByColumn(kSlotColumn, Qt::AscendingOrder);
+  // A new order is read from its first row.
+  connect(Chances->horizontalHeader(), &QHeaderView::sortIndicatorChanged, Chances, &QTableView::scrollToTop);
   layout->addWidget(Chances, 1);
+}
 
+void TReadoutWindow::CreatePicksPart(QVBoxLayout* layout) {
   auto* picks = new QGridLayout();
   for (int k = 0; k < 2; ++k) {
-    PickTexts[k] = label(kPickKinds[k].ObjectName);
-    ShowPickButtons[k] = new QPushButton(QStringLiteral("Show in main window"), this);
-    ShowPickButtons[k]->setObjectName(QStringLiteral("Show") + QString::fromLatin1(kPickKinds[k].ObjectName));
-    ShowPickButtons[k]->setAccessibleName(QStringLiteral("Show the %1 in the main window")
-                                              .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
+    PickTexts[k] = MakeLabel(this, kPickKinds[k].ObjectName);
+    ShowPickButtons[k] = MakeButton(this, QStringLiteral("Show in main window"),
+                                    (std::string("Show") + kPickKinds[k].ObjectName).c_str(),
+                                    QStringLiteral("Show the %1 in the main window")
+                                        .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
     picks->addWidget(PickTexts[k], k, 0);
     picks->addWidget(ShowPickButtons[k], k, 1, Qt::AlignTop);
     connect(ShowPickButtons[k], &QPushButton::clicked, this,
@@ -188,15 +246,15 @@ void TReadoutWindow::CreateControls() {
   }
   picks->setColumnStretch(0, 1);
   layout->addLayout(picks);
+}
 
+void TReadoutWindow::CreateButtonRow(QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout();
-  SavePicture = new QPushButton(QStringLiteral("Save picture…"), this);
-  SavePicture->setObjectName(QStringLiteral("SavePicture"));
-  SavePicture->setAccessibleName(QStringLiteral("Save the chances as a PNG or SVG picture"));
-  CopyChances = new QPushButton(QStringLiteral("Copy"), this);
-  CopyChances->setObjectName(QStringLiteral("CopyChances"));
-  CopyChances->setAccessibleName(QStringLiteral("Copy the chances as tab-separated text"));
-  Status = label("Status");
+  SavePicture = MakeButton(this, QStringLiteral("Save picture…"), "SavePicture",
+                           QStringLiteral("Save the chances as a PNG or SVG picture"));
+  CopyChances = MakeButton(this, QStringLiteral("Copy"), "CopyChances",
+                           QStringLiteral("Copy the chances as tab-separated text"));
+  Status = MakeLabel(this, "Status");
   SetLabelText(Status, kStatusHint);
   buttons->addWidget(SavePicture);
   buttons->addWidget(CopyChances);
@@ -206,19 +264,45 @@ void TReadoutWindow::CreateControls() {
   connect(CopyChances, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { CopyClick(); }); });
 }
 
+void TReadoutWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
-                                const QString& slot15Strength) {
+                                const QString& slot15Strength, const QString& refusedSave) {
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
   SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
                                     .arg(NameOf(1), slot1Strength, NameOf(15), slot15Strength));
+
+  int withoutNumbers = 0;
+  for (int slot = 1; slot <= kTeamCount; ++slot) withoutNumbers += HasNoNumbers(Teams[slot]);
+  QStringList warnings;
+  if (!refusedSave.isEmpty()) warnings << refusedSave;
+  if (withoutNumbers > 0 && withoutNumbers < kTeamCount)
+    warnings << QStringLiteral("Warning: %1 of the 64 rows %2 empty (no rank, wins or losses); the chances below "
+                               "play %3 as %4 stand%5.")
+                    .arg(withoutNumbers)
+                    .arg(withoutNumbers == 1 ? "is" : "are", withoutNumbers == 1 ? "it" : "them",
+                         withoutNumbers == 1 ? "it" : "they", withoutNumbers == 1 ? "s" : "");
+  SetLabelText(Warning, warnings.join(QLatin1Char('\n')));
+  Warning->setVisible(!warnings.isEmpty());
+  if (withoutNumbers == kTeamCount) {
+    ShowNoChances(kNoLineup);
+    return;
+  }
 
   TTeamRoundTable strengths;
   try {
     strengths = ComputeRoundStrengths(Teams);
   } catch (const EUnplayableRecord& e) {
     // The message holds the team's name, shown as the table would show it.
-    ShowUnplayable(QString::fromStdString(VisibleName(e.what())));
+    ShowNoChances(QStringLiteral("Lineup: %1. No chances can be worked out: %2")
+                      .arg(LineupName, QString::fromStdString(VisibleName(e.what()))));
     return;
   }
   Playable = true;
@@ -228,12 +312,14 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
   ShowPicks();
 }
 
-void TReadoutWindow::ShowUnplayable(const QString& why) {
+void TReadoutWindow::ShowNoChances(const QString& why) {
   Playable = false;
-  SetLabelText(Summary, QStringLiteral("Lineup: %1. No chances can be worked out: %2").arg(LineupName, why));
+  SetLabelText(Summary, why);
   Chances->hide();
   for (int k = 0; k < 2; ++k) {
     SetLabelText(PickTexts[k], QStringLiteral("%1: none.").arg(QString::fromLatin1(kPickKinds[k].Title)));
+    PickTexts[k]->show();
+    ShowPickButtons[k]->show();
     ShowPickButtons[k]->setEnabled(false);
   }
   SavePicture->setEnabled(false);
@@ -259,7 +345,8 @@ void TReadoutWindow::ShowChances() {
     ChancesModel->setItem(row, kLossesColumn, MakeNumberItem(team.Losses));
     for (int round = 0; round < kRoundCount; ++round) {
       const double chance = Exact[row][round];
-      QStandardItem* cell = MakeItem(ChanceText(chance), chance);
+      QStandardItem* cell = MakeItem(QString::fromStdString(ChanceText(chance)), chance);
+      cell->setToolTip(QString::fromStdString(ReachTitle(round) + ": " + FullChanceText(chance)));
       cell->setBackground(ChanceShade(chance));
       cell->setForeground(ChanceInk(chance));
       cell->setTextAlignment(Qt::AlignCenter);
@@ -281,14 +368,16 @@ void TReadoutWindow::ShowChances() {
 // Each column as wide as its widest text. Asking every cell for its size
 // would cost milliseconds; names are measured one by one, but of numbers
 // (whose digits are equally wide) only the longest, and a chance is never
-// wider than "100.0%".
+// wider than ">99.9%" or "100.0%".
 void TReadoutWindow::FitColumns() {
   const QFontMetrics header(Chances->horizontalHeader()->font()), cells(Chances->font());
   constexpr int kPadding = 16;  // the cell's margins and the sort arrow's room
   for (int c = 0; c < ChancesModel->columnCount(); ++c) {
-    int width = header.horizontalAdvance(ChancesModel->horizontalHeaderItem(c)->text());
+    int width = 0;
+    for (const QString& line : ChancesModel->horizontalHeaderItem(c)->text().split(QLatin1Char('\n')))
+      width = std::max(width, header.horizontalAdvance(line));
     if (c >= kFirstRoundColumn) {
-      width = std::max(width, cells.horizontalAdvance(QStringLiteral("100.0%")));
+      width = std::max(width, cells.horizontalAdvance(QStringLiteral(">99.9%")));
     } else if (c == kTeamColumn || c == kRegionColumn) {
       for (int row = 0; row < kTeamCount; ++row)
         width = std::max(width, cells.horizontalAdvance(ChancesModel->item(row, c)->text()));
@@ -303,9 +392,15 @@ void TReadoutWindow::FitColumns() {
 }
 
 void TReadoutWindow::ShowPicks() {
+  // The two picks are often one bracket: then it is shown once, under both titles.
+  const bool same = SameBracket(Picks[0], Picks[1]);
   for (int k = 0; k < 2; ++k) {
-    SetLabelText(PickTexts[k], PickText(kPickKinds[k].Title, Picks[k]));
+    const QString title = same ? QStringLiteral("Most likely bracket, also the best for a pool")
+                               : QString::fromLatin1(kPickKinds[k].Title);
+    SetLabelText(PickTexts[k], PickText(title, Picks[k]));
     ShowPickButtons[k]->setEnabled(true);
+    PickTexts[k]->setVisible(k == 0 || !same);
+    ShowPickButtons[k]->setVisible(k == 0 || !same);
   }
 }
 
@@ -360,7 +455,8 @@ void TReadoutWindow::CopyClick() {
   // The rows in the order shown; every digit of each chance, for a spreadsheet.
   QStringList lines;
   QStringList header;
-  for (int c = 0; c < ChancesModel->columnCount(); ++c) header << ChancesModel->horizontalHeaderItem(c)->text();
+  for (int c = 0; c < ChancesModel->columnCount(); ++c)
+    header << ChancesModel->horizontalHeaderItem(c)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
   lines << header.join(QLatin1Char('\t'));
   for (int row = 0; row < ChancesModel->rowCount(); ++row) {
     QStringList cells;

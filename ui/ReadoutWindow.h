@@ -1,7 +1,8 @@
 // The readout that the captionless button opens: a window of its own beside
 // the main one with the strength numbers of slots 1 and 15, every team's exact
 // chance to reach each round, the two brackets to hand in to a pool, and the
-// chances as a picture or as text for a spreadsheet.
+// chances as a picture or as text for a spreadsheet. Its parts stand one
+// under the other, each made by a Create...Part procedure of its own.
 #pragma once
 
 #include <QRect>
@@ -12,10 +13,12 @@
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class QVBoxLayout;
 
 // Where a window of `size` (frame included) goes beside the main window's
 // frame within the screen's free area, `gap` pixels away: to its right, else
@@ -35,8 +38,11 @@ class TReadoutWindow : public QWidget {
   // Works everything out anew from Teams, the lineup `lineupName` names, and
   // shows the strength numbers of slots 1 and 15 as the main window wrote
   // them. A record that cannot be played is shown, with its slot and team and
-  // why, instead of the chances and picks.
-  void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength);
+  // why, instead of the chances and picks; so is what to do when no row holds
+  // a number yet; rows without numbers are counted in a warning.
+  // `refusedSave`, when not empty, says where the last Save stopped.
+  void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength,
+                  const QString& refusedSave = QString());
   // Shows the window: beside the main window when it was not open, then in
   // front of it.
   void ShowBesideMainWindow();
@@ -46,12 +52,19 @@ class TReadoutWindow : public QWidget {
   void SavePictureClick();
   void CopyClick();
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
+
  private:
   void CreateControls();
+  void CreateLineupPart(QVBoxLayout* layout);
+  void CreateChancesPart(QVBoxLayout* layout);
+  void CreatePicksPart(QVBoxLayout* layout);
+  void CreateButtonRow(QVBoxLayout* layout);
   void ShowChances();
   void FitColumns();
   void ShowPicks();
-  void ShowUnplayable(const QString& why);
+  void ShowNoChances(const QString& why);
 
   QWidget* MainWindow;
   TFillMainWindow FillMainWindow;
@@ -61,7 +74,9 @@ class TReadoutWindow : public QWidget {
   TBracketPicks Picks[2];
 
   QLabel* StrengthNumbers = nullptr;
-  QLabel* Summary = nullptr;  // the lineup and its likely champion, or why there are no chances
+  QLabel* Explanation = nullptr;  // what the strength numbers and the columns mean
+  QLabel* Summary = nullptr;      // the lineup and its likely champion, or why there are no chances
+  QLabel* Warning = nullptr;      // rows without numbers, a refused Save; hidden when there is none
   QTableView* Chances = nullptr;
   QStandardItemModel* ChancesModel = nullptr;
   QLabel* PickTexts[2] = {};
