@@ -388,7 +388,7 @@ TEST_F(OddsCommandTest, ChancesReadAsPercentagesWithoutScientificNotation) {
   std::string text;
   for (int n = 1; n <= 64; ++n)
     text += "T" + std::to_string(n) + "," + std::to_string((n - 1) % 16 + 1) + "," +
-            std::to_string(n % 16 == 1 ? 39 : 5) + "," + std::to_string(n % 16 == 1 ? 0 : 30) + ",\n";
+            std::to_string(n % 16 == 1 ? 39 : 5) + "," + std::to_string(n % 16 == 1 ? 0 : 30) + ",\r\n";
   WriteFile("lineup.txt", text);
   const TRun csv = RunOdds({"--format", "csv", "lineup.txt"});
   ASSERT_EQ(csv.Status, 0) << csv.Err;
