@@ -103,7 +103,7 @@ void PaintHeader(QPainter& p, int top) {
   cell(x += kNameWidth, kRankWidth - 6, QStringLiteral("Rank"), Qt::AlignRight);
   cell(x += kRankWidth, kRecordWidth - 6, QStringLiteral("W-L"), Qt::AlignRight);
   for (int round = 0; round < kRoundCount; ++round) {
-    const QRect box(kCellsLeft + round * kCellWidth + 2, top, kCellWidth - 4, kHeaderHeight / 2);
+    const QRect box(kCellsLeft + round * kCellWidth, top, kCellWidth - 1, kHeaderHeight / 2);
     DrawFitted(p, box, Qt::AlignHCenter, QString::fromLatin1(kReachTitles[round].Verb), 12, true);
     DrawFitted(p, box.translated(0, kHeaderHeight / 2 - 4), Qt::AlignHCenter,
                QString::fromLatin1(kReachTitles[round].Goal), 12, true);

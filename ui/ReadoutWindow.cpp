@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@
 namespace {
 
 // The size the readout asks for, and the least it shrinks to on a small screen.
-constexpr QSize kReadoutSize(900, 720), kSmallestReadout(480, 360);
+constexpr QSize kReadoutSize(1000, 720), kSmallestReadout(480, 360);
 constexpr int kGapToMainWindow = 8;
 
 // The role that sorting reads: numbers as numbers, not as their texts.
@@ -371,11 +372,16 @@ void TReadoutWindow::ShowChances() {
 // wider than ">99.9%" or "100.0%".
 void TReadoutWindow::FitColumns() {
   const QFontMetrics header(Chances->horizontalHeader()->font()), cells(Chances->font());
-  constexpr int kPadding = 16;  // the cell's margins and the sort arrow's room
+  constexpr int kPadding = 16;  // the cell's margins
+  // A title keeps room for the sort arrow, which any column can show.
+  const QStyle* style = Chances->horizontalHeader()->style();
+  const int arrowRoom = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, Chances->horizontalHeader()) +
+                        2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Chances->horizontalHeader());
   for (int c = 0; c < ChancesModel->columnCount(); ++c) {
-    int width = 0;
+    int title = 0;
     for (const QString& line : ChancesModel->horizontalHeaderItem(c)->text().split(QLatin1Char('\n')))
-      width = std::max(width, header.horizontalAdvance(line));
+      title = std::max(title, header.horizontalAdvance(line) + arrowRoom + kPadding / 2);
+    int width = 0;
     if (c >= kFirstRoundColumn) {
       width = std::max(width, cells.horizontalAdvance(QStringLiteral(">99.9%")));
     } else if (c == kTeamColumn || c == kRegionColumn) {
@@ -387,7 +393,7 @@ void TReadoutWindow::FitColumns() {
         if (ChancesModel->item(row, c)->text().size() > longest.size()) longest = ChancesModel->item(row, c)->text();
       width = std::max(width, cells.horizontalAdvance(longest));
     }
-    Chances->setColumnWidth(c, width + kPadding);
+    Chances->setColumnWidth(c, std::max(title, width + kPadding));
   }
 }
 
