@@ -9,12 +9,12 @@
 
 #include "chart/Labels.h"
 #include "engine/Errors.h"
-#include "files/CodePage.h"
 #include "engine/NumberParse.h"
 #include "engine/RandomSource.h"
 #include "engine/Strength.h"
 #include "engine/Tables.h"
 #include "files/BracketText.h"
+#include "files/CodePage.h"
 #include "files/Roster.h"
 #include "ui/CodePage.h"
 #include "ui/ControlNames.h"
