@@ -184,17 +184,17 @@ std::string NewerDefaultLineup() {
   std::error_code textError, rosterError;
   const auto textTime = std::filesystem::last_write_time("brackets.txt", textError);
   const auto rosterTime = std::filesystem::last_write_time("roster.dat", rosterError);
-  const std::string other = " (name FILE to read the other)";
+  const std::string other = "; name FILE to read the other";
   if (textError || rosterError) {
-    Say("reading brackets.txt, as the times it and roster.dat were changed cannot both be read" + other);
+    Say("reading brackets.txt: the times it and roster.dat were changed cannot both be read" + other);
     return "brackets.txt";
   }
   if (rosterTime > textTime) {
-    Say("reading roster.dat, changed after brackets.txt (the window's Save writes roster.dat)" + other);
+    Say("reading roster.dat: changed after brackets.txt (the window's Save writes it)" + other);
     return "roster.dat";
   }
   if (textTime > rosterTime) {
-    Say("reading brackets.txt, changed after roster.dat" + other);
+    Say("reading brackets.txt: changed after roster.dat" + other);
     return "brackets.txt";
   }
   Say("reading brackets.txt: it and roster.dat were changed at the same time, and brackets.txt comes first" + other);
