@@ -284,12 +284,14 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
   for (int slot = 1; slot <= kTeamCount; ++slot) withoutNumbers += HasNoNumbers(Teams[slot]);
   QStringList warnings;
   if (!refusedSave.isEmpty()) warnings << refusedSave;
-  if (withoutNumbers > 0 && withoutNumbers < kTeamCount)
-    warnings << QStringLiteral("Warning: %1 of the 64 rows %2 empty (no rank, wins or losses); the chances below "
-                               "play %3 as %4 stand%5.")
+  if (withoutNumbers > 0 && withoutNumbers < kTeamCount) {
+    const bool one = withoutNumbers == 1;
+    warnings << QStringLiteral("Warning: %1 of the %2 rows %3 empty (no rank, wins or losses); the chances below "
+                               "play %4.")
                     .arg(withoutNumbers)
-                    .arg(withoutNumbers == 1 ? "is" : "are", withoutNumbers == 1 ? "it" : "them",
-                         withoutNumbers == 1 ? "it" : "they", withoutNumbers == 1 ? "s" : "");
+                    .arg(kTeamCount)
+                    .arg(one ? "is" : "are", one ? "it as it stands" : "them as they stand");
+  }
   SetLabelText(Warning, warnings.join(QLatin1Char('\n')));
   Warning->setVisible(!warnings.isEmpty());
   if (withoutNumbers == kTeamCount) {
