@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMargin = 24;
 constexpr int kTitleHeight = 64;
-constexpr int kHeaderHeight = 30;
+constexpr int kHeaderHeight = 42;  // two lines: "Reaches" over "2nd round"
 constexpr int kRegionHeight = 26;
 constexpr int kRowHeight = 20;
 constexpr int kLegendHeight = 64;
@@ -38,8 +38,6 @@ QColor ChanceShade(double chance) {
 }
 
 QColor ChanceInk(double chance) { return chance > 0.5 ? QColor(Qt::white) : kInk; }
-
-QString ChanceText(double chance) { return QString::number(100 * chance, 'f', 1) + QLatin1Char('%'); }
 
 namespace {
 
@@ -96,15 +94,20 @@ void PaintHeader(QPainter& p, int top) {
   p.setFont(Font(12, true));
   p.setPen(kInk);
   const auto cell = [&](int left, int width, const QString& text, Qt::Alignment align) {
-    p.drawText(QRect(left, top, width, kHeaderHeight), align | Qt::AlignVCenter, text);
+    // On the line of the rounds' second line.
+    p.drawText(QRect(left, top + kHeaderHeight / 2 - 4, width, kHeaderHeight / 2), align | Qt::AlignVCenter, text);
   };
   int x = kMargin;
   cell(x, kSlotWidth - 6, QStringLiteral("Slot"), Qt::AlignRight);
   cell(x += kSlotWidth, kNameWidth, QStringLiteral("Team"), Qt::AlignLeft);
   cell(x += kNameWidth, kRankWidth - 6, QStringLiteral("Rank"), Qt::AlignRight);
   cell(x += kRankWidth, kRecordWidth - 6, QStringLiteral("W-L"), Qt::AlignRight);
-  for (int round = 0; round < kRoundCount; ++round)
-    cell(kCellsLeft + round * kCellWidth, kCellWidth, QString::fromLatin1(kRoundTitles[round]), Qt::AlignHCenter);
+  for (int round = 0; round < kRoundCount; ++round) {
+    const QRect box(kCellsLeft + round * kCellWidth, top, kCellWidth - 1, kHeaderHeight / 2);
+    DrawFitted(p, box, Qt::AlignHCenter, QString::fromLatin1(kReachTitles[round].Verb), 12, true);
+    DrawFitted(p, box.translated(0, kHeaderHeight / 2 - 4), Qt::AlignHCenter,
+               QString::fromLatin1(kReachTitles[round].Goal), 12, true);
+  }
 }
 
 void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, int slot, int top) {
@@ -124,7 +127,7 @@ void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, int slot, int top) 
     const QRect cell(kCellsLeft + round * kCellWidth, top, kCellWidth - 1, kRowHeight - 1);
     p.fillRect(cell, ChanceShade(chance));
     p.setPen(ChanceInk(chance));
-    DrawFitted(p, cell.adjusted(2, 0, -2, 0), Qt::AlignHCenter, ChanceText(chance), 12);
+    DrawFitted(p, cell.adjusted(2, 0, -2, 0), Qt::AlignHCenter, QString::fromStdString(ChanceText(chance)), 12);
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "chart/Labels.h"  // IsPictureFileName
+#include "chart/Labels.h"  // ChanceText, IsPictureFileName
 #include "engine/Odds.h"
 
 class QColor;
@@ -16,14 +16,13 @@ class QPainter;
 class QString;
 
 inline constexpr int kChancesPictureWidth = 886;
-inline constexpr int kChancesPictureHeight = 1590;
+inline constexpr int kChancesPictureHeight = 1602;
 
-// The shade of a cell that shows a chance, the colour of its text and the
-// text, a percentage with one decimal: the picture and the window's readout
-// show their cells alike.
+// The shade of a cell that shows a chance and the colour of its text (which
+// is ChanceText's): the picture and the window's readout show their cells
+// alike.
 QColor ChanceShade(double chance);
 QColor ChanceInk(double chance);
-QString ChanceText(double chance);
 
 // Paints the picture of the lineup in Teams with its exact chances, at
 // kChancesPictureWidth by kChancesPictureHeight.

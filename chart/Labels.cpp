@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "engine/Tables.h"
 #include "files/CodePage.h"
 
-const char* const kRoundTitles[kRoundCount] = {"2nd round", "3rd round", "Reg. final",
-                                               "Final Four", "Final",     "Champion"};
+const char* const kRoundNames[kRoundCount] = {"1st round",      "2nd round",  "3rd round",
+                                              "regional final", "Final Four", "final"};
+const TReachTitle kReachTitles[kRoundCount] = {{"Reaches", "2nd round"},      {"Reaches", "3rd round"},
+                                               {"Reaches", "regional final"}, {"Reaches", "Final Four"},
+                                               {"Reaches", "final"},          {"Wins", "title"}};
 const char* const kRoundKeys[kRoundCount] = {"second_round", "third_round", "regional_final",
                                              "final_four",   "final",       "champion"};
 
@@ -44,8 +49,61 @@ std::string GrownNumberText(double value, Format... format) {
 
 std::string NumberText(double value) { return GrownNumberText(value); }
 
+std::string NumberText(double value, std::chars_format format) { return GrownNumberText(value, format); }
+
 std::string NumberText(double value, std::chars_format format, int precision) {
   return GrownNumberText(value, format, precision);
+}
+
+std::string ReachTitle(int round) {
+  return std::string(kReachTitles[round].Verb) + ' ' + kReachTitles[round].Goal;
+}
+
+std::string ChanceText(double chance, int decimals) {
+  const std::string shown = NumberText(100 * chance, std::chars_format::fixed, decimals);
+  // The least and the most a figure of that many decimals shows.
+  const std::string zero = NumberText(0.0, std::chars_format::fixed, decimals);
+  const std::string hundred = NumberText(100.0, std::chars_format::fixed, decimals);
+  if (chance > 0 && shown == zero)
+    return "<" + NumberText(std::pow(10.0, -decimals), std::chars_format::fixed, decimals) + "%";
+  if (chance < 1 && shown == hundred)
+    return ">" + NumberText(100 - std::pow(10.0, -decimals), std::chars_format::fixed, decimals) + "%";
+  return shown + "%";
+}
+
+std::string FullChanceText(double chance) { return NumberText(100 * chance, std::chars_format::fixed) + "%"; }
+
+std::string OneInText(double probability) {
+  if (!(probability > 0)) return "no chance";
+  if (probability >= 1) return "certain";
+  constexpr const char* kNumberNames[] = {"million",     "billion",    "trillion", "quadrillion",
+                                          "quintillion", "sextillion", "septillion", "octillion",
+                                          "nonillion",   "decillion"};
+  constexpr int kNamed = static_cast<int>(sizeof kNumberNames / sizeof *kNumberNames);
+  const char* const kBeyondNames = "less than 1 in 1,000 decillion";
+  if (std::isinf(1 / probability)) return kBeyondNames;
+  // 1/p to two significant digits, as "D.De+X": the rounding is done before
+  // the name of the number is chosen, so 999,999 reads "1 million".
+  const std::string rounded = NumberText(1 / probability, std::chars_format::scientific, 1);
+  const std::size_t e = rounded.find('e');
+  const int exponent = std::atoi(rounded.c_str() + e + 1);
+  const std::string digits = rounded.substr(0, 1) + rounded.substr(2, e - 2);  // "44"
+  if (exponent >= 6 + 3 * kNamed) return kBeyondNames;
+  // The two digits with `whole` digits before the point (1 to 3): "4.4", "4",
+  // "44", "440".
+  const auto withPoint = [&digits](int whole) {
+    if (whole == 1) return digits[1] == '0' ? digits.substr(0, 1) : digits.substr(0, 1) + "." + digits.substr(1);
+    return digits + std::string(static_cast<std::size_t>(whole - 2), '0');
+  };
+  if (exponent < 6) {
+    std::string number = withPoint(exponent + 1);
+    // Thousands set apart by commas: "44,000".
+    for (int at = static_cast<int>(number.size()) - 3; exponent >= 3 && at > 0; at -= 3)
+      number.insert(static_cast<std::size_t>(at), ",");
+    return "about 1 in " + number;
+  }
+  const int group = (exponent - 6) / 3;
+  return "about 1 in " + withPoint(exponent - 6 - 3 * group + 1) + " " + kNumberNames[group];
 }
 
 const char* RegionOfSlot(int slot) { return kRegions[(slot - 1) / 16]; }
@@ -55,7 +113,7 @@ std::string ChampionSentence(const TTeamRoundTable& exact) {
   const int first = champions.front();
   // The top chance of 64 that add up to 1 is at least 1/64: one decimal
   // always shows it.
-  const std::string chance = NumberText(100 * exact[first - 1][kRoundCount - 1], std::chars_format::fixed, 1) + "%";
+  const std::string chance = ChanceText(exact[first - 1][kRoundCount - 1]);
   if (champions.size() == 1)
     return "Likely champion: " + VisibleName(Teams[first].Name.View()) + " (" + RegionOfSlot(first) + ", slot " +
            std::to_string(first) + ") " + chance;

@@ -10,21 +10,47 @@
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 
-// The names of the rounds, for headers: what a team has done when it wins
-// the game of that round.
-extern const char* const kRoundTitles[kRoundCount];  // "2nd round" ... "Champion"
-extern const char* const kRoundKeys[kRoundCount];    // "second_round" ... "champion"
+// The rounds, by the games played in them, first to last: "1st round", "2nd
+// round", "3rd round", "regional final", "Final Four", "final". Winning a game
+// of one round is reaching the next.
+extern const char* const kRoundNames[kRoundCount];
+// What the chance of each round counts, as a header in two parts (for two
+// lines): {"Reaches", "2nd round"} ... {"Reaches", "final"}, {"Wins", "title"}.
+struct TReachTitle {
+  const char* Verb;
+  const char* Goal;
+};
+extern const TReachTitle kReachTitles[kRoundCount];
+// The same on one line: "Reaches 2nd round" ... "Wins title".
+std::string ReachTitle(int round);
+// The keys of CSV and JSON, kept as callers read them: "second_round" ... "champion".
+extern const char* const kRoundKeys[kRoundCount];
+
+// A chance as a person reads it, wherever one is shown: a percentage with
+// `decimals` decimals (one, or the precision of a simulated figure beside it);
+// a chance above 0 that would show as 0.0% shows as "<0.1%", one below 1 that
+// would show as 100.0% as ">99.9%"; never in scientific notation.
+std::string ChanceText(double chance, int decimals = 1);
+// The same with every digit it needs to read back as itself, in fixed
+// notation: "12.345678901234567%".
+std::string FullChanceText(double chance);
+// The chance of something as rare as a whole bracket coming true, in words:
+// "about 1 in 4.4 million", "about 1 in 1,200", "about 1 in 2"; two
+// significant digits; "certain" for 1, "no chance" for 0, and "less than 1 in
+// 1,000 decillion" beyond the named numbers.
+std::string OneInText(double probability);
 // A number as std::to_chars writes it, the same under every locale: the
 // shortest form that reads back as the same double, or `format` with
 // `precision`; as long as it takes (a fixed-point 1e308 has 309 digits).
 std::string NumberText(double value);
+std::string NumberText(double value, std::chars_format format);
 std::string NumberText(double value, std::chars_format format, int precision);
 
 // The region of a slot (1-64): "South", "East", "West" or "Mid West".
 const char* RegionOfSlot(int slot);
 
 // The sentence that names the likely champion of the lineup in Teams with its
-// chance in percent, "Likely champion: NAME (REGION, slot N) 12.3%", or, when
+// chance as ChanceText writes it, "Likely champion: NAME (REGION, slot N) 12.3%", or, when
 // several tie for the top chance, says so: "Likely champion: none alone; K
 // teams tie at 1.6% (slots A, B, ...)". The name as VisibleName shows it.
 std::string ChampionSentence(const TTeamRoundTable& exact);

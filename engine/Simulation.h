@@ -5,13 +5,25 @@
 // starts from its own generator state, TournamentStartState(S, i): the
 // splitmix64 finaliser of the 64-bit counter (S << 32) + i, taken to its low
 // 32 bits. Those states lie spread over the generator's whole cycle of 2^32,
-// unrelated to one another, and each tournament then plays from its state
-// exactly as a run does. That is also what a user's run is: the state at the
-// moment of the click lies anywhere on the cycle (a seed from the clock, the
-// timer's stirring). So the counts estimate the chance of a run started at a
-// random moment, the tournaments are independent draws of that chance, and
-// the standard error of a binomial count is honest for any N up to
-// kMostSimulatedTournaments.
+// and each tournament then plays from its state exactly as a run does. That
+// is also what a user's run is: the state at the moment of the click lies
+// anywhere on the cycle (a seed from the clock, the timer's stirring). The
+// tournaments are independent draws, and their counts estimate the chance of
+// a real run started at a random moment, with honest binomial standard
+// errors.
+//
+// What that estimate converges to is not quite the exact chance of the
+// model (ComputeExactOdds), which treats every draw as independent. All runs
+// walk the generator's one cycle, a few hundred draws per tournament, so runs
+// started a few hundred steps apart fall into step and play the later games
+// from the same states: the states a later region starts from are a small
+// part of the cycle, not all of it. A real run's chance of a figure after the
+// first region thus differs from the exact one by a fixed amount of its own,
+// which more tournaments do not shrink. The standard error does shrink, as
+// 1/sqrt(N), so at a large N the comparison with the exact chances flags
+// figures on any seed: that is the check seeing the difference, not a fault
+// of the simulation, which plays what a run plays. No N is free of it; it
+// shows from about kRunsInStepShowFrom on.
 //
 // Threads. The tournament numbers are handed out to threads in chunks; the
 // counts are integers added together, so the result for a given seed and N
@@ -85,10 +97,12 @@ void FailThreadStartsForTesting(unsigned count);
 
 // A simulated figure beside the exact one. The standard error is that of a
 // count of Played tries with the exact chance, sqrt(p (1 - p) / Played). The
-// figure is flagged when its count is improbable under the exact chance, a
-// sign that the generator is not fair for this use: by the exact binomial
-// distribution of the count, two-sided, at the level of 4.5 standard errors
-// of a normal law (a chance of kFlagTailChance on each side).
+// figure is flagged when its count is improbable under the exact chance: by
+// the exact binomial distribution of the count, two-sided, at the level of
+// 4.5 standard errors of a normal law (a chance of kFlagTailChance on each
+// side). At a small N a flag is a sign that the generator is not fair for
+// this use; at a large one it can also be the fixed difference between a
+// real run's chance and the exact one (see "Start states" above).
 inline constexpr double kFlagStandardErrors = 4.5;
 inline constexpr double kFlagTailChance = 3.3976731247300615e-06;  // erfc(4.5 / sqrt 2) / 2
 struct TEstimate {
@@ -97,3 +111,9 @@ struct TEstimate {
   bool Flagged = false;
 };
 TEstimate CompareWithExact(std::uint64_t count, std::uint64_t played, double exact);
+
+// From this many tournaments on, a flag can be the runs' falling into step
+// rather than chance: 2^26, where the difference it makes, estimated for one
+// lineup at about 8 sqrt(N / 2^32) standard errors for a later-round figure,
+// reaches one standard error.
+inline constexpr std::uint64_t kRunsInStepShowFrom = std::uint64_t{1} << 26;

@@ -29,6 +29,10 @@ bool WriteText(std::FILE* stream, const std::string& text);
 // show the progress line.
 bool IsTerminal(std::FILE* stream);
 
+// The width in columns of the terminal (on Windows, the console's buffer,
+// where its lines wrap) that the stream goes to; 0 when it does not tell.
+std::size_t TerminalWidth(std::FILE* stream);
+
 // What takes a terminal's cursor back to the start of a line `width`
 // characters long and blanks the line.
 std::string LineEraser(std::size_t width);

@@ -1,4 +1,5 @@
 // The odds command's console on POSIX systems (see odds/Console.h).
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,12 @@ bool WriteText(std::FILE* stream, const std::string& text) {
 }
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) != 0; }
+
+std::size_t TerminalWidth(std::FILE* stream) {
+  struct winsize size {};
+  if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
 
 std::string LineEraser(std::size_t) { return "\r\033[K"; }
 

@@ -86,6 +86,15 @@ bool WriteText(std::FILE* stream, const std::string& text) {
 
 bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
 
+// A console wraps its lines at its buffer's width, which may be wider than
+// its window (it then scrolls sideways, without wrapping).
+std::size_t TerminalWidth(std::FILE* stream) {
+  const HANDLE console = ConsoleOf(stream);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (console == nullptr || !::GetConsoleScreenBufferInfo(console, &info) || info.dwSize.X <= 0) return 0;
+  return static_cast<std::size_t>(info.dwSize.X);
+}
+
 // Every console takes a carriage return; the line is blanked with spaces, as
 // a console without terminal sequences would not understand them.
 std::string LineEraser(std::size_t width) { return "\r" + std::string(width, ' ') + "\r"; }

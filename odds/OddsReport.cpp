@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "chart/Labels.h"
@@ -13,7 +16,6 @@
 namespace {
 
 constexpr int kNameWidth = 18;
-constexpr std::size_t kCellWidth = 10;
 
 using TEstimateTable = std::array<std::array<TEstimate, kRoundCount>, kTeamCount>;
 
@@ -30,9 +32,6 @@ std::string Whole(Integer value) {
   return std::string(buffer, result.ptr);
 }
 
-// Two significant digits: 0.16, 0.0031, 3.1e-05.
-std::string TwoDigits(double value) { return NumberText(value, std::chars_format::general, 2); }
-
 // Points with two decimals while a double holds them to the hundredth; a
 // larger sum (from a scoring of huge numbers) in the shortest form that reads
 // back as itself.
@@ -40,14 +39,17 @@ std::string Points(double points) {
   return points < 1e13 ? NumberText(points, std::chars_format::fixed, 2) : Full(points);
 }
 
-// A chance in percent with `decimals` decimals; a chance too small to show
-// that way gets two significant digits instead of a bare 0.0.
-std::string Percent(double chance, int decimals) {
-  const double percent = 100 * chance;
-  const std::string fixed = NumberText(percent, std::chars_format::fixed, decimals);
-  if (chance != 0 && fixed.find_first_not_of("0.") == std::string::npos) return TwoDigits(percent);
-  return fixed;
+// A standard error in percentage points: two significant digits, in fixed
+// notation as the percentages beside it; "<0.0001" below that.
+std::string StandardErrorText(double standardError) {
+  const double points = 100 * standardError;
+  if (points > 0 && points < 1e-4) return "<0.0001";
+  return NumberText(points, std::chars_format::general, 2);  // fixed from 1e-4 up to 50, the largest
 }
+
+// A simulated figure and its exact one are shown to the same two decimals,
+// so the difference seen is the difference there is.
+constexpr int kSimulatedDecimals = 2;
 
 // ---- The table --------------------------------------------------------------
 
@@ -110,14 +112,32 @@ bool IsOut(const std::optional<TGivenResults>& given, int slot, int round) {
   return lost >= 0 && lost <= round;
 }
 
+// The width of each round's column: its header's, or the widest figure.
+std::size_t RoundWidth(int round) {
+  return std::max({std::strlen(kReachTitles[round].Verb), std::strlen(kReachTitles[round].Goal),
+                   std::string(">99.99%").size()});
+}
+
 void WriteTable(const TOddsReport& report, std::string& out) {
   std::optional<TEstimateTable> estimates;
   if (report.Simulation) estimates = EstimatesOf(report);
+  const int decimals = report.Simulation ? kSimulatedDecimals : 1;
   const std::string labelIndent(6 + kNameWidth, ' ');
+  // A row of the six rounds: each cell right-aligned in its column, then the
+  // character that flags it or a space.
+  const auto roundCells = [](const auto& cellOf) {
+    std::string cells;
+    for (int round = 0; round < kRoundCount; ++round) {
+      const auto [text, flag] = cellOf(round);
+      cells += ' ' + RightAligned(text, RoundWidth(round)) + flag;
+    }
+    return cells;
+  };
 
   std::string line = ChampionSentence(report.Exact);
   EndLine(line, out);
-  line = "Chances in percent to reach each round, from " + VisibleText(report.LineupName);
+  line = "Chances to reach each round, from " + VisibleText(report.LineupName);
+  if (report.Simulation) line += "; exact figures to two decimals, as the estimates under them";
   EndLine(line, out);
   if (report.Given) {
     line = "Given the results so far: " + DecidedSentence(*report.Given);
@@ -127,28 +147,32 @@ void WriteTable(const TOddsReport& report, std::string& out) {
     EndLine(line, out);
     line = RegionOfSlot(16 * r + 1);
     EndLine(line, out);
-    line = "Slot  Name" + std::string(kNameWidth - 4, ' ') + " Rank Wins Loss";
-    for (const char* title : kRoundTitles) line += ' ' + RightAligned(title, kCellWidth) + ' ';
+    line = std::string(6 + kNameWidth + 15, ' ') +
+           roundCells([](int round) { return std::pair<std::string, char>(kReachTitles[round].Verb, ' '); });
+    EndLine(line, out);
+    line = "Slot  Name" + std::string(kNameWidth - 4, ' ') + " Rank Wins Loss" +
+           roundCells([](int round) { return std::pair<std::string, char>(kReachTitles[round].Goal, ' '); });
     EndLine(line, out);
     for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot) {
       const TTeam& team = Teams[slot];
       line = RightAligned(Whole(slot), 4) + "  " + PaddedName(slot);
       for (const std::int32_t number : {team.Rank, team.Wins, team.Losses}) line += ' ' + RightAligned(Whole(number), 4);
-      for (int round = 0; round < kRoundCount; ++round)
-        line += ' ' +
-                RightAligned(IsOut(report.Given, slot, round) ? "out" : Percent(report.Exact[slot - 1][round], 1),
-                             kCellWidth) +
-                ' ';
+      line += roundCells([&](int round) {
+        return std::pair<std::string, char>(
+            IsOut(report.Given, slot, round) ? "out" : ChanceText(report.Exact[slot - 1][round], decimals), ' ');
+      });
       EndLine(line, out);
       if (!estimates) continue;
       // Each estimate under its exact figure, a flag just after it.
-      line = labelIndent + "   simulated   ";
-      for (const TEstimate& e : (*estimates)[slot - 1])
-        line += ' ' + RightAligned(Percent(e.Estimate, 2), kCellWidth) + (e.Flagged ? '!' : ' ');
+      const auto& row = (*estimates)[slot - 1];
+      line = labelIndent + "   simulated   " + roundCells([&](int round) {
+               return std::pair<std::string, char>(ChanceText(row[round].Estimate, decimals),
+                                                   row[round].Flagged ? '!' : ' ');
+             });
       EndLine(line, out);
-      line = labelIndent + "   std. error  ";
-      for (const TEstimate& e : (*estimates)[slot - 1])
-        line += ' ' + RightAligned(TwoDigits(100 * e.StandardError), kCellWidth) + ' ';
+      line = labelIndent + "   std. error  " + roundCells([&](int round) {
+               return std::pair<std::string, char>(StandardErrorText(row[round].StandardError), ' ');
+             });
       EndLine(line, out);
     }
   }
@@ -166,8 +190,14 @@ void WriteTable(const TOddsReport& report, std::string& out) {
     line = Whole(flagged) + (flagged == 1 ? " figure is" : " figures are") +
            " flagged (!): improbable counts under the exact chances";
   line += " (a two-sided exact binomial test at the level of 4.5 standard errors, " +
-          TwoDigits(2 * kFlagTailChance) + ").";
+          NumberText(2 * kFlagTailChance, std::chars_format::general, 2) + ").";
   EndLine(line, out);
+  if (flagged > 0 && counts.Played >= kRunsInStepShowFrom) {
+    line = "At this many tournaments a flag can be the check working: the simulated figures estimate the chances "
+           "of a real run, which differ from the exact ones by a fixed amount, as runs started a few hundred "
+           "draws apart fall into step on the generator's one cycle.";
+    EndLine(line, out);
+  }
 }
 
 // ---- CSV and JSON -----------------------------------------------------------
@@ -283,10 +313,6 @@ constexpr struct {
   const char* Title;
 } kBracketKinds[] = {{"likely", "Most likely bracket"}, {"best", "Best bracket for a pool"}};
 
-// The games of each round, as the bracket's headings name them.
-constexpr const char* kGameRounds[kRoundCount] = {"first round", "second round",    "third round",
-                                                  "regional finals", "semifinals", "final"};
-
 // One line per game, in bracket order: round (from 1), game (from 1), slot.
 struct TPickRow {
   int Round, Game, Slot;
@@ -309,7 +335,7 @@ void WriteBracketTable(const TBracketReport& report, std::string& out) {
   constexpr std::size_t kRegionWidth = 9;
   std::string line = std::string(TitleOf(report.Kind)) + " for " + VisibleText(report.LineupName);
   EndLine(line, out);
-  line = "Each pick with its chance in percent to win its game, whoever it meets there.";
+  line = "Each pick with its chance to win its game, whoever it meets there.";
   EndLine(line, out);
   if (report.Given) {
     line = "Given the results so far, which it keeps: " + DecidedSentence(*report.Given);
@@ -320,18 +346,23 @@ void WriteBracketTable(const TBracketReport& report, std::string& out) {
     if (row.Round != round) {
       round = row.Round;
       EndLine(line, out);
-      line = "Round " + Whole(round) + ": " + kGameRounds[round - 1];
+      // "2nd round: 16 games, their winners reach the 3rd round"
+      const int games = GamesIn(round - 1);
+      line = kRoundNames[round - 1];
+      line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+      line += ": " + Whole(games) + (games == 1 ? " game, its winner wins the title" : " games, their winners reach the ") +
+              (round < kRoundCount ? kRoundNames[round] : "");
       EndLine(line, out);
       line = "Game  Slot  Name" + std::string(kNameWidth - 4, ' ') + "  Region    Chance";
       EndLine(line, out);
     }
     const std::string region = RegionOfSlot(row.Slot);
     line = RightAligned(Whole(row.Game), 4) + RightAligned(Whole(row.Slot), 6) + "  " + PaddedName(row.Slot) + "  " +
-           region + std::string(kRegionWidth - region.size(), ' ') + RightAligned(Percent(row.Chance, 1), 7);
+           region + std::string(kRegionWidth - region.size(), ' ') + RightAligned(ChanceText(row.Chance), 7);
     EndLine(line, out);
   }
   EndLine(line, out);
-  line = "Comes true with chance " + NumberText(report.Picks.Probability, std::chars_format::general, 3) +
+  line = "Comes true with chance " + OneInText(report.Picks.Probability) +
          "; expected points " + Points(report.Picks.ExpectedPoints) + " (" +
          ScoringText(report.Scoring) + " per right pick, round by round).";
   EndLine(line, out);

@@ -1,4 +1,4 @@
-// tallyforge-odds: every team's exact chance to win each round of a lineup,
+// tallyforge-odds: every team's exact chance to reach each round of a lineup,
 // optionally checked by simulation with the program's own generator, printed
 // as a table, CSV or JSON and drawn as a picture; or a bracket to hand in to a
 // pool.
@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <thread>
@@ -47,12 +49,15 @@ constexpr int kDone = 0, kFailed = 1, kUsage = 2;
 const char* const kUsageLine = "Usage: tallyforge-odds [OPTION]... [FILE]";
 
 const char* const kHelp = R"(
-Print every team's exact chance to win each round of a lineup's bracket, under
-the program's strength numbers and game rule.
+Print every team's exact chance to reach each round of a lineup's bracket (the
+2nd round, the 3rd round, the regional final, the Final Four, the final) and to
+win the title, under the program's strength numbers and game rule.
 
 FILE is a text lineup in the format of brackets.txt, or a roster in the format
 of roster.dat when its name ends in ".dat"; a regular file or a pipe. Without
-FILE, brackets.txt in the working directory is read, or else roster.dat.
+FILE, brackets.txt or roster.dat in the working directory is read; with both
+there, the one changed last (brackets.txt when they tie), said on standard
+error.
 
 Options:
   --simulate N     also play N tournaments (1 to 1000000000) with the program's
@@ -60,7 +65,12 @@ Options:
                    each estimate under the exact figure with its standard
                    error; a figure whose count is improbable under the exact
                    chance (a two-sided exact binomial test at the level of 4.5
-                   standard errors) is flagged
+                   standard errors) is flagged. The estimates converge to the
+                   chances of a real run, which differ from the exact ones by
+                   a fixed amount after the first region: runs started a few
+                   hundred draws apart fall into step on the generator's one
+                   cycle. No N is free of it; from about 67 million on, flags
+                   can be that difference showing, on any seed
   --seed S         the seed of the tournaments' start states (0 to 4294967295;
                    default: the time of day, as the window seeds its generator)
   --threads K      use at most K threads (1 to 1024; default: one per core)
@@ -71,21 +81,23 @@ Options:
   --bracket B      print a bracket to hand in to a pool instead of the chances:
                    B is likely (the bracket most likely to come true) or best
                    (the one with the most expected points); round by round,
-                   each pick with its exact chance to win its game, then the
-                   bracket's chance of coming true and its expected points.
-                   Not with --simulate or --picture
+                   1st round to final, each pick with its exact chance to win
+                   its game (to reach the next round), then the bracket's
+                   chance of coming true and its expected points. Not with
+                   --simulate or --picture
   --results FILE   the games of the real tournament decided so far: every
                    figure, the bracket and the simulation are then given those
                    results (a decided game is its winner's for certain). FILE is
                    CSV with the header round,game,slot,name and one row per
-                   decided game in any order: the round (1 first round ... 6
-                   final), the game's number in that round as --bracket
-                   numbers them, the winner's slot (1-64) and, optionally, its
-                   name as the lineup has it. Columns after these are ignored,
-                   so the CSV --bracket writes is a results file of all 63
-                   games. The table shows "out" for a team's rounds from the one
-                   it lost; CSV and JSON add the round it was knocked out in
-  --scoring W      the points a right pick earns in each round, first round to
+                   decided game in any order: the round (1 for the 1st round to
+                   6 for the final), the game's number in that round as
+                   --bracket numbers them, the winner's slot (1-64) and,
+                   optionally, its name as the lineup has it. Columns after
+                   these are ignored, so the CSV --bracket writes is a results
+                   file of all 63 games. The table shows "out" for a team's
+                   rounds from the one it lost; CSV and JSON add the round it
+                   was knocked out in
+  --scoring W      the points a right pick earns in each round, 1st round to
                    final: six numbers of at least 0 separated by commas,
                    decimals after a point (default 1,2,4,8,16,32); only with
                    --bracket
@@ -178,6 +190,31 @@ struct TOptions {
   std::string ResultsName;  // empty: no results given
 };
 
+// With both brackets.txt and roster.dat here, the one changed last: the
+// window's Save writes roster.dat, "Save text data" brackets.txt, so the
+// command reads what the window last wrote. A tie keeps brackets.txt. Which
+// one and why is said on standard error.
+std::string NewerDefaultLineup() {
+  std::error_code textError, rosterError;
+  const auto textTime = std::filesystem::last_write_time("brackets.txt", textError);
+  const auto rosterTime = std::filesystem::last_write_time("roster.dat", rosterError);
+  const std::string other = "; name FILE to read the other";
+  if (textError || rosterError) {
+    Say("reading brackets.txt: the times it and roster.dat were changed cannot both be read" + other);
+    return "brackets.txt";
+  }
+  if (rosterTime > textTime) {
+    Say("reading roster.dat: changed after brackets.txt (the window's Save writes it)" + other);
+    return "roster.dat";
+  }
+  if (textTime > rosterTime) {
+    Say("reading brackets.txt: changed after roster.dat" + other);
+    return "brackets.txt";
+  }
+  Say("reading brackets.txt: it and roster.dat were changed at the same time, and brackets.txt comes first" + other);
+  return "brackets.txt";
+}
+
 // Fills options from the command line; returns an exit status when the
 // program should stop (help, version, a usage error or no lineup to read).
 std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
@@ -269,12 +306,10 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
   if (options.Bracket && (options.Tournaments || !options.Picture.empty()))
     return UsageError(std::string(options.Tournaments ? "--simulate" : "--picture") + " does not go with --bracket");
   if (!haveFile) {
-    if (NameExists("brackets.txt"))
-      options.FileName = "brackets.txt";
-    else if (NameExists("roster.dat"))
-      options.FileName = "roster.dat";
-    else
+    const bool text = NameExists("brackets.txt"), roster = NameExists("roster.dat");
+    if (!text && !roster)
       return Failure("no lineup: neither brackets.txt nor roster.dat is in the working directory, and no FILE was named");
+    options.FileName = text && roster ? NewerDefaultLineup() : text ? "brackets.txt" : "roster.dat";
   }
   return std::nullopt;
 }
@@ -345,6 +380,9 @@ std::string Duration(double seconds) {
 }
 
 // The progress line, on a terminal only, once the simulation has run a second.
+// It fits the terminal's width as it is at each update, so it never wraps:
+// what does not fit is left out, the time left before the speed, the
+// percentage last.
 class TProgressLine {
  public:
   TProgressLine(std::uint64_t total, bool enabled) : Total(total), Enabled(enabled) {}
@@ -353,25 +391,38 @@ class TProgressLine {
     const double elapsed = std::chrono::duration<double>(Clock::now() - Start).count();
     if (elapsed < 1.0 || played == 0) return;
     const double rate = static_cast<double>(played) / elapsed;
-    char speed[48];
+    char text[64];
+    std::snprintf(text, sizeof text, "%3.0f%%", 100.0 * static_cast<double>(played) / static_cast<double>(Total));
+    const std::string percent = text;
     if (rate >= 1e6)
-      std::snprintf(speed, sizeof speed, "%.2f million", rate / 1e6);
+      std::snprintf(text, sizeof text, "%.2f million tournaments/s", rate / 1e6);
     else
-      std::snprintf(speed, sizeof speed, "%.0f", rate);
-    char line[128];
-    const int width = std::snprintf(line, sizeof line, "%3.0f%%  %s tournaments/s  %s left",
-                                    100.0 * static_cast<double>(played) / static_cast<double>(Total), speed,
-                                    Duration(static_cast<double>(Total - played) / rate).c_str());
-    WriteText(stderr, LineEraser(Width) + line);
-    Width = static_cast<std::size_t>(std::max(width, 0));
+      std::snprintf(text, sizeof text, "%.0f tournaments/s", rate);
+    const std::string speed = text;
+    const std::string left = Duration(static_cast<double>(Total - played) / rate) + " left";
+    // The last column is kept free: some terminals wrap on reaching it.
+    const std::size_t room = TerminalWidthOr(kAssumedWidth) - 1;
+    std::string line = percent.substr(0, room);
+    for (const std::string& longer : {percent + "  " + speed + "  " + left, percent + "  " + left})
+      if (longer.size() <= room) {
+        line = longer;
+        break;
+      }
+    WriteText(stderr, LineEraser(std::min(Width, room)) + line);
+    Width = line.size();
     Shown = true;
   }
   void Clear() {
-    if (Shown) WriteText(stderr, LineEraser(Width));
+    if (Shown) WriteText(stderr, LineEraser(std::min(Width, TerminalWidthOr(kAssumedWidth) - 1)));
   }
 
  private:
   using Clock = std::chrono::steady_clock;
+  static constexpr std::size_t kAssumedWidth = 80;  // a terminal that does not tell its width
+  static std::size_t TerminalWidthOr(std::size_t fallback) {
+    const std::size_t columns = TerminalWidth(stderr);
+    return columns != 0 ? columns : fallback;
+  }
   std::uint64_t Total;
   bool Enabled;
   bool Shown = false;

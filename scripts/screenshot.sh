@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the real window under a virtual X server, after
-# "Load From Text" with docs/sample-brackets.txt and one "Run".
+# "Load From Text" with docs/sample-brackets.txt and one "Run"; then
+# docs/readout.png: the readout window that the captionless button opens.
 # Needs xvfb, xdotool and imagemagick, and a build in build/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -8,13 +9,18 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$ROOT/docs/sample-brackets.txt" "$work/brackets.txt"
 cd "$work"
-xvfb-run -a -s "-screen 0 900x700x24" bash -c "
+# A screen with room for the readout beside the main window.
+xvfb-run -a -s "-screen 0 1800x900x24" bash -c "
   '$ROOT/build/ui/tallyforge' & pid=\$!
   sleep 2
   w=\$(xdotool search --onlyvisible --name Tallyforge | head -1)
   xdotool mousemove --window \$w 552 100 click 1; sleep 0.5   # Load From Text
   xdotool mousemove --window \$w 533 348 click 1; sleep 0.5   # Run
   import -window root '$work/root.png'
+  xdotool mousemove --window \$w 541 428 click 1; sleep 1     # the captionless button
+  r=\$(xdotool search --onlyvisible --name 'Tallyforge readout' | head -1)
+  import -window \$r '$work/readout.png'
   kill \$pid"
 convert "$work/root.png" -crop 643x455+81+95 +repage "$ROOT/docs/screenshot.png"
-echo "wrote docs/screenshot.png"
+cp "$work/readout.png" "$ROOT/docs/readout.png"
+echo "wrote docs/screenshot.png and docs/readout.png"

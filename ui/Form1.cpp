@@ -14,6 +14,7 @@
 #include "engine/Strength.h"
 #include "engine/Tables.h"
 #include "files/BracketText.h"
+#include "files/CodePage.h"
 #include "files/Roster.h"
 #include "ui/CodePage.h"
 #include "ui/ControlNames.h"
@@ -93,6 +94,7 @@ TEdit* TForm1::MakeEdit(QWidget* parent, const char* name, int x, int y, int wid
 QPushButton* TForm1::MakeButton(const char* name, const char* caption, int x, int y, int width) {
   auto* button = new QPushButton(Caption(caption), this);
   button->setObjectName(Caption(name));
+  button->setAutoDefault(true);  // Enter presses the button that has the focus, as on Windows
   button->setGeometry(x, y, width, 25);
   return button;
 }
@@ -231,14 +233,21 @@ void TForm1::ReadTeamRow(TEdit& NameEdit, TEdit& RankEdit, TEdit& WinsEdit, TEdi
     TEdit& edit;
     std::int32_t& value;
     std::int32_t lowest, highest;
-  } numbers[] = {{RankEdit, CurrentTeam.Rank, 1, 16},
-                 {WinsEdit, CurrentTeam.Wins, 1, 39},
-                 {LossEdit, CurrentTeam.Losses, 0, 39}};
+    const char* caption;
+  } numbers[] = {{RankEdit, CurrentTeam.Rank, 1, 16, kColumnCaptions[1]},
+                 {WinsEdit, CurrentTeam.Wins, 1, 39, kColumnCaptions[2]},
+                 {LossEdit, CurrentTeam.Losses, 0, 39, kColumnCaptions[3]}};
   for (const auto& n : numbers) {
     n.edit.SetColor(clWindow);
     ParseBoundedInt(n.edit.Text(), n.value, n.lowest, n.highest, EntryValid);
     if (!EntryValid) {
       n.edit.SetColor(clSilver);
+      const QString typed = QString::fromStdString(VisibleName(n.edit.Text()));
+      RefusedNumber = QStringLiteral("%1 takes a number from %2 to %3, %4")
+                          .arg(Caption(n.caption))
+                          .arg(n.lowest)
+                          .arg(n.highest)
+                          .arg(typed.isEmpty() ? QStringLiteral("and is empty") : QStringLiteral("not \"%1\"").arg(typed));
       return;
     }
   }
@@ -246,13 +255,25 @@ void TForm1::ReadTeamRow(TEdit& NameEdit, TEdit& RankEdit, TEdit& WinsEdit, TEdi
 
 void TForm1::Button1Click(QObject*) {
   EntryValid = true;
+  RefusedSave.clear();
+  int refusedSlot = 0;
   for (int n = 1; n <= kTeamCount; ++n) {
     const TRowEdits& row = Rows[n - 1];
+    const bool wasValid = EntryValid;
     ReadTeamRow(*row.Name, *row.Rank, *row.Wins, *row.Loss);
+    if (wasValid && !EntryValid) refusedSlot = n;
     Teams[n] = CurrentTeam;
   }
   LineupName = QStringLiteral("the lineup as typed, not saved");
-  if (!EntryValid) return;
+  if (!EntryValid) {
+    // This window stays silent; the readout tells where the Save stopped.
+    const std::string name = VisibleName(Teams[refusedSlot].Name.View());
+    RefusedSave = QStringLiteral("The last Save stopped at %1, row %2 (%3): %4; roster.dat was not written.")
+                      .arg(Caption(kRegionCaptions[(refusedSlot - 1) / kRowsPerRegion]))
+                      .arg((refusedSlot - 1) % kRowsPerRegion + 1)
+                      .arg(name.empty() ? QStringLiteral("no name") : QString::fromStdString(name), RefusedNumber);
+    return;
+  }
   SaveLineup();
   LineupName = QStringLiteral("roster.dat");
 }
@@ -302,6 +323,7 @@ void TForm1::Button3Click(QObject*) {
   bool loaded = false;
   LoadLineup(loaded);
   if (!loaded) return;
+  RefusedSave.clear();
   LineupName = QStringLiteral("roster.dat");
   ShowLineup();
 }
@@ -310,6 +332,7 @@ void TForm1::Button6Click(QObject*) {
   bool loaded = false;
   LoadBracketText(loaded);
   if (!loaded) return;
+  RefusedSave.clear();
   LineupName = QStringLiteral("brackets.txt");
   ShowLineup();
   for (int k = 1; k <= 32; ++k) ShowResultName(RoundOf32[k], *RoundOf32Fields[k - 1]);
@@ -331,7 +354,7 @@ void TForm1::Button4Click(QObject*) {
   const QString b = StrengthNumberText(TeamB);
   if (!Readout)
     Readout = std::make_unique<TReadoutWindow>(this, [this](const TBracketPicks& picks) { ShowBracket(picks); });
-  Readout->ShowLineup(LineupName, a, b);
+  Readout->ShowLineup(LineupName, a, b, RefusedSave);
   Readout->ShowBesideMainWindow();
 }
 
@@ -346,5 +369,5 @@ void TForm1::RefreshReadout() {
       return QStringLiteral("none (%1)").arg(QString::fromLatin1(e.what()));
     }
   };
-  Guarded([&] { Readout->ShowLineup(LineupName, shown(Teams[1]), shown(Teams[15])); });
+  Guarded([&] { Readout->ShowLineup(LineupName, shown(Teams[1]), shown(Teams[15]), RefusedSave); });
 }

@@ -91,4 +91,7 @@ class TForm1 : public QWidget {
   // made by the first click of Button4.
   std::unique_ptr<TReadoutWindow> Readout;
   QString LineupName = QStringLiteral("no lineup saved or loaded yet");  // where Teams came from
+  // Where the last Save stopped, for the readout: the field, its range and
+  // what it held; "" after a Save or load that went through.
+  QString RefusedNumber, RefusedSave;
 };

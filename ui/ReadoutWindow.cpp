@@ -12,9 +12,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,7 +32,7 @@
 namespace {
 
 // The size the readout asks for, and the least it shrinks to on a small screen.
-constexpr QSize kReadoutSize(900, 720), kSmallestReadout(480, 360);
+constexpr QSize kReadoutSize(1000, 720), kSmallestReadout(480, 360);
 constexpr int kGapToMainWindow = 8;
 
 // The role that sorting reads: numbers as numbers, not as their texts.
@@ -48,17 +50,20 @@ const struct {
 } kPickKinds[2] = {{"Most likely bracket", "LikelyBracket", MostLikelyBracket},
                    {"Best bracket for a pool", "BestBracket", BestPoolBracket}};
 
-// The games of each round, as the results' choices name them.
-constexpr const char* kGameRoundNames[kRoundCount] = {"First round", "Second round", "Third round",
-                                                      "Regional final", "Semifinal", "Final"};
+// A round's name as a title: "1st round" ... "Final Four", "Final".
+QString RoundTitle(int round) {
+  QString name = QString::fromLatin1(kRoundNames[round]);
+  name[0] = name[0].toUpper();
+  return name;
+}
 
-// A game in words, for its choice's accessible name and tooltip: "Second
-// round, East, game 3", "Semifinal 2 (West against Mid West)", "Final".
+// A game in words, for its choice's accessible name and tooltip: "2nd
+// round, East, game 3", "Final Four, game 2 (West against Mid West)", "Final".
 QString GameName(int round, int game) {
-  const QString name = QString::fromLatin1(kGameRoundNames[round]);
+  const QString name = RoundTitle(round);
   if (round == kRoundCount - 1) return name;
   if (round == kRoundCount - 2)
-    return QStringLiteral("%1 %2 (%3 against %4)")
+    return QStringLiteral("%1, game %2 (%3 against %4)")
         .arg(name)
         .arg(game)
         .arg(QString::fromLatin1(RegionOfSlot(FirstSlotOf(round, game))),
@@ -98,16 +103,33 @@ QStandardItem* MakeNumberItem(int number) {
 
 // One pick in words: its champion and Final Four, its chance of coming true
 // and its expected points.
-QString PickText(const char* title, const TBracketPicks& picks) {
+QString PickText(const QString& title, const TBracketPicks& picks) {
   QStringList finalFour;
   for (const int slot : picks.RoundOf4) finalFour << NameOf(slot);
   return QStringLiteral("%1: champion %2 (%3); Final Four %4.\nComes true with chance %5; "
                         "expected points %6 (%7 per right pick, round by round).")
-      .arg(QString::fromLatin1(title), NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
-           finalFour.join(QStringLiteral(", ")),
-           QString::number(picks.Probability, 'g', 3), QString::number(picks.ExpectedPoints, 'f', 2),
-           QString::fromStdString(ScoringText(kDoublingScoring)));
+      .arg(title, NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
+           finalFour.join(QStringLiteral(", ")), QString::fromStdString(OneInText(picks.Probability)),
+           QString::number(picks.ExpectedPoints, 'f', 2), QString::fromStdString(ScoringText(kDoublingScoring)));
 }
+
+// True when two picks name the same winner of every game.
+bool SameBracket(const TBracketPicks& a, const TBracketPicks& b) {
+  return a.RoundOf32 == b.RoundOf32 && a.RoundOf16 == b.RoundOf16 && a.RoundOf8 == b.RoundOf8 &&
+         a.RoundOf4 == b.RoundOf4 && a.RoundOf2 == b.RoundOf2 && a.Champion == b.Champion;
+}
+
+// A row that holds no number: as the lineup is before anything is loaded or
+// saved, and as a Save leaves the rows after the field it stopped at.
+bool HasNoNumbers(const TTeam& team) { return team.Rank == 0 && team.Wins == 0 && team.Losses == 0; }
+
+const QString kExplanation = QStringLiteral(
+    "A strength number, from a team's rank, wins and losses, is its chance to pass one draw of a game: the "
+    "higher, the likelier it wins. Each round's column is a team's exact chance to reach that round, the last "
+    "its chance to win the title. A column's first click sorts it highest first.");
+
+const QString kNoLineup =
+    QStringLiteral("No lineup yet: type a lineup and press Save, or load one (Load Lineup or Load From Text).");
 
 // The free room on one side of the main window within the screen.
 struct TSide {
@@ -165,39 +187,79 @@ TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWind
   CreateControls();
 }
 
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setTextFormat(Qt::PlainText);  // names come from lineup files
+  l->setWordWrap(true);
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return l;
+}
+
+// A button that Enter presses when it has the focus, as on Windows.
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const char* name, const QString& accessibleName) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(accessibleName);
+  button->setAutoDefault(true);
+  return button;
+}
+
+}  // namespace
+
 void TReadoutWindow::CreateControls() {
   auto* layout = new QVBoxLayout(this);
-  const auto label = [this](const char* name) {
-    auto* l = new QLabel(this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);  // names come from lineup files
-    l->setWordWrap(true);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return l;
-  };
-  StrengthNumbers = label("StrengthNumbers");
-  Summary = label("Summary");
-  layout->addWidget(StrengthNumbers);
-  layout->addWidget(Summary);
+  CreateLineupPart(layout);
+  CreateChancesPart(layout);
+  CreatePicksPart(layout);
+  CreateButtonRow(layout);
+  // Tab goes from the chances on to the picks, as they stand below them.
+  setTabOrder(Chances, ShowPickButtons[0]);
+}
 
+// The strength numbers, what the figures mean, the lineup and its warnings.
+void TReadoutWindow::CreateLineupPart(QVBoxLayout* layout) {
+  StrengthNumbers = MakeLabel(this, "StrengthNumbers");
+  Explanation = MakeLabel(this, "Explanation");
+  SetLabelText(Explanation, kExplanation);
+  Summary = MakeLabel(this, "Summary");
+  Warning = MakeLabel(this, "Warning");
+  Warning->hide();
+  for (QLabel* label : {StrengthNumbers, Explanation, Summary, Warning}) layout->addWidget(label);
+}
+
+void TReadoutWindow::CreateChancesPart(QVBoxLayout* layout) {
   ChancesModel = new QStandardItemModel(kTeamCount, kFirstRoundColumn + kRoundCount, this);
   ChancesModel->setSortRole(kSortRole);
   for (int c = 0; c < kFirstRoundColumn; ++c)
     ChancesModel->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(kColumnTitles[c])));
-  for (int round = 0; round < kRoundCount; ++round)
-    ChancesModel->setHorizontalHeaderItem(kFirstRoundColumn + round,
-                                          new QStandardItem(QString::fromLatin1(kRoundTitles[round])));
+  for (int round = 0; round < kRoundCount; ++round) {
+    // Two lines, "Reaches" over "2nd round"; a chance sorts highest first.
+    auto* header = new QStandardItem(QString::fromLatin1(kReachTitles[round].Verb) + QLatin1Char('\n') +
+                                     QString::fromLatin1(kReachTitles[round].Goal));
+    header->setData(Qt::DescendingOrder, Qt::InitialSortOrderRole);
+    header->setToolTip(round + 1 < kRoundCount
+                           ? QStringLiteral("Each team's exact chance to reach the %1").arg(kRoundNames[round + 1])
+                           : QStringLiteral("Each team's exact chance to win the title"));
+    ChancesModel->setHorizontalHeaderItem(kFirstRoundColumn + round, header);
+  }
   Chances = new QTableView(this);
   Chances->setObjectName(QStringLiteral("Chances"));
   Chances->setAccessibleName(QStringLiteral("Chances to reach each round"));
   Chances->setModel(ChancesModel);
   Chances->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Chances->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab goes on to the next control; the arrow keys move within the table.
+  Chances->setTabKeyNavigation(false);
   Chances->verticalHeader()->hide();
   // Rows as high as a line of text, so a region's 16 teams fit in view.
   Chances->verticalHeader()->setDefaultSectionSize(Chances->fontMetrics().height() + 6);
   Chances->setSortingEnabled(true);
   Chances->sortByColumn(kSlotColumn, Qt::AscendingOrder);
+  // A new order is read from its first row.
+  connect(Chances->horizontalHeader(), &QHeaderView::sortIndicatorChanged, Chances, &QTableView::scrollToTop);
   // The chances on one page, the results so far on the other; the summary
   // and the picks below them follow the results on either.
   auto* pages = new QTabWidget(this);
@@ -208,18 +270,20 @@ void TReadoutWindow::CreateControls() {
   CreateResultChoices(resultsPage);
   pages->addTab(resultsPage, QStringLiteral("Results so far"));
   layout->addWidget(pages, 1);
+}
 
+void TReadoutWindow::CreatePicksPart(QVBoxLayout* layout) {
   auto* picks = new QGridLayout();
   for (int k = 0; k < 2; ++k) {
-    PickTexts[k] = label(kPickKinds[k].ObjectName);
-    ShowPickButtons[k] = new QPushButton(QStringLiteral("Show in main window"), this);
-    ShowPickButtons[k]->setObjectName(QStringLiteral("Show") + QString::fromLatin1(kPickKinds[k].ObjectName));
-    ShowPickButtons[k]->setAccessibleName(QStringLiteral("Show the %1 in the main window")
-                                              .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
-    SaveEntryButtons[k] = new QPushButton(QStringLiteral("Save as entry…"), this);
-    SaveEntryButtons[k]->setObjectName(QStringLiteral("SaveEntry") + QString::fromLatin1(kPickKinds[k].ObjectName));
-    SaveEntryButtons[k]->setAccessibleName(QStringLiteral("Save the %1 as an entry for a pool")
-                                               .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
+    PickTexts[k] = MakeLabel(this, kPickKinds[k].ObjectName);
+    ShowPickButtons[k] = MakeButton(this, QStringLiteral("Show in main window"),
+                                    (std::string("Show") + kPickKinds[k].ObjectName).c_str(),
+                                    QStringLiteral("Show the %1 in the main window")
+                                        .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
+    SaveEntryButtons[k] = MakeButton(this, QStringLiteral("Save as entry…"),
+                                     (std::string("SaveEntry") + kPickKinds[k].ObjectName).c_str(),
+                                     QStringLiteral("Save the %1 as an entry for a pool")
+                                         .arg(QString::fromLatin1(kPickKinds[k].Title).toLower()));
     picks->addWidget(PickTexts[k], k, 0);
     picks->addWidget(ShowPickButtons[k], k, 1, Qt::AlignTop);
     picks->addWidget(SaveEntryButtons[k], k, 2, Qt::AlignTop);
@@ -230,15 +294,15 @@ void TReadoutWindow::CreateControls() {
   }
   picks->setColumnStretch(0, 1);
   layout->addLayout(picks);
+}
 
+void TReadoutWindow::CreateButtonRow(QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout();
-  SavePicture = new QPushButton(QStringLiteral("Save picture…"), this);
-  SavePicture->setObjectName(QStringLiteral("SavePicture"));
-  SavePicture->setAccessibleName(QStringLiteral("Save the chances as a PNG or SVG picture"));
-  CopyChances = new QPushButton(QStringLiteral("Copy"), this);
-  CopyChances->setObjectName(QStringLiteral("CopyChances"));
-  CopyChances->setAccessibleName(QStringLiteral("Copy the chances as tab-separated text"));
-  Status = label("Status");
+  SavePicture = MakeButton(this, QStringLiteral("Save picture…"), "SavePicture",
+                           QStringLiteral("Save the chances as a PNG or SVG picture"));
+  CopyChances = MakeButton(this, QStringLiteral("Copy"), "CopyChances",
+                           QStringLiteral("Copy the chances as tab-separated text"));
+  Status = MakeLabel(this, "Status");
   SetLabelText(Status, kStatusHint);
   buttons->addWidget(SavePicture);
   buttons->addWidget(CopyChances);
@@ -252,9 +316,7 @@ void TReadoutWindow::CreateResultChoices(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   auto* buttons = new QHBoxLayout();
   const auto button = [&](QPushButton*& b, const char* caption, const char* name, const char* accessible) {
-    b = new QPushButton(QString::fromUtf8(caption), page);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAccessibleName(QString::fromLatin1(accessible));
+    b = MakeButton(page, QString::fromUtf8(caption), name, QString::fromLatin1(accessible));
     buttons->addWidget(b);
   };
   button(LoadResults, "Load results…", "LoadResults", "Load the results so far from a results file");
@@ -263,10 +325,7 @@ void TReadoutWindow::CreateResultChoices(QWidget* page) {
   connect(LoadResults, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { LoadResultsClick(); }); });
   connect(SaveResults, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { SaveResultsClick(); }); });
   connect(ClearResults, &QPushButton::clicked, this, [this] { RunGuarded(this, [&] { ClearResultsClick(); }); });
-  ResultsStatus = new QLabel(page);
-  ResultsStatus->setObjectName(QStringLiteral("ResultsStatus"));
-  ResultsStatus->setTextFormat(Qt::PlainText);
-  ResultsStatus->setWordWrap(true);
+  ResultsStatus = MakeLabel(page, "ResultsStatus");
   buttons->addWidget(ResultsStatus, 1);
   layout->addLayout(buttons);
 
@@ -284,7 +343,7 @@ void TReadoutWindow::CreateResultChoices(QWidget* page) {
                     Qt::AlignTop);
   for (int round = 0; round < kRoundCount; ++round) {
     const int column = round + 1;
-    auto* title = new QLabel(QString::fromLatin1(kGameRoundNames[round]), bracket);
+    auto* title = new QLabel(RoundTitle(round), bracket);
     grid->addWidget(title, 0, column, Qt::AlignHCenter);
     for (int game = 1; game <= GamesIn(round); ++game) {
       auto* choice = new QComboBox(bracket);
@@ -303,8 +362,16 @@ void TReadoutWindow::CreateResultChoices(QWidget* page) {
   layout->addWidget(scroll, 1);
 }
 
+void TReadoutWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
-                                const QString& slot15Strength) {
+                                const QString& slot15Strength, const QString& refusedSave) {
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
   // Results belong to the lineup they were chosen for.
@@ -320,12 +387,32 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
   SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
                                     .arg(NameOf(1), slot1Strength, NameOf(15), slot15Strength));
 
+  int withoutNumbers = 0;
+  for (int slot = 1; slot <= kTeamCount; ++slot) withoutNumbers += HasNoNumbers(Teams[slot]);
+  QStringList warnings;
+  if (!refusedSave.isEmpty()) warnings << refusedSave;
+  if (withoutNumbers > 0 && withoutNumbers < kTeamCount) {
+    const bool one = withoutNumbers == 1;
+    warnings << QStringLiteral("Warning: %1 of the %2 rows %3 empty (no rank, wins or losses); the chances below "
+                               "play %4.")
+                    .arg(withoutNumbers)
+                    .arg(kTeamCount)
+                    .arg(one ? "is" : "are", one ? "it as it stands" : "them as they stand");
+  }
+  SetLabelText(Warning, warnings.join(QLatin1Char('\n')));
+  Warning->setVisible(!warnings.isEmpty());
+  if (withoutNumbers == kTeamCount) {
+    ShowNoChances(kNoLineup);
+    return;
+  }
+
   TTeamRoundTable strengths;
   try {
     strengths = ComputeRoundStrengths(Teams);
   } catch (const EUnplayableRecord& e) {
     // The message holds the team's name, shown as the table would show it.
-    ShowUnplayable(QString::fromStdString(VisibleName(e.what())));
+    ShowNoChances(QStringLiteral("Lineup: %1. No chances can be worked out: %2")
+                      .arg(LineupName, QString::fromStdString(VisibleName(e.what()))));
     return;
   }
   Playable = true;
@@ -440,13 +527,16 @@ void TReadoutWindow::ClearResultsClick() {
   FollowResults();
 }
 
-void TReadoutWindow::ShowUnplayable(const QString& why) {
+void TReadoutWindow::ShowNoChances(const QString& why) {
   Playable = false;
-  SetLabelText(Summary, QStringLiteral("Lineup: %1. No chances can be worked out: %2").arg(LineupName, why));
+  SetLabelText(Summary, why);
   Chances->hide();
   for (int k = 0; k < 2; ++k) {
     SetLabelText(PickTexts[k], QStringLiteral("%1: none.").arg(QString::fromLatin1(kPickKinds[k].Title)));
+    PickTexts[k]->show();
+    ShowPickButtons[k]->show();
     ShowPickButtons[k]->setEnabled(false);
+    SaveEntryButtons[k]->show();
   }
   SavePicture->setEnabled(false);
   CopyChances->setEnabled(false);
@@ -476,7 +566,11 @@ void TReadoutWindow::ShowChances() {
       const double chance = Exact[row][round];
       // A team out differs from a very unlikely one, and sorts below it.
       const bool out = lost >= 0 && round >= lost;
-      QStandardItem* cell = out ? MakeItem(QStringLiteral("out"), -1.0) : MakeItem(ChanceText(chance), chance);
+      QStandardItem* cell = out ? MakeItem(QStringLiteral("out"), -1.0)
+                                : MakeItem(QString::fromStdString(ChanceText(chance)), chance);
+      cell->setToolTip(QString::fromStdString(ReachTitle(round) + ": " +
+                                              (out ? std::string("out, lost in the ") + kRoundNames[lost]
+                                                   : FullChanceText(chance))));
       cell->setBackground(ChanceShade(chance));
       cell->setForeground(ChanceInk(chance));
       cell->setTextAlignment(Qt::AlignCenter);
@@ -498,14 +592,21 @@ void TReadoutWindow::ShowChances() {
 // Each column as wide as its widest text. Asking every cell for its size
 // would cost milliseconds; names are measured one by one, but of numbers
 // (whose digits are equally wide) only the longest, and a chance is never
-// wider than "100.0%".
+// wider than ">99.9%" or "100.0%".
 void TReadoutWindow::FitColumns() {
   const QFontMetrics header(Chances->horizontalHeader()->font()), cells(Chances->font());
-  constexpr int kPadding = 16;  // the cell's margins and the sort arrow's room
+  constexpr int kPadding = 16;  // the cell's margins
+  // A title keeps room for the sort arrow, which any column can show.
+  const QStyle* style = Chances->horizontalHeader()->style();
+  const int arrowRoom = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, Chances->horizontalHeader()) +
+                        2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Chances->horizontalHeader());
   for (int c = 0; c < ChancesModel->columnCount(); ++c) {
-    int width = header.horizontalAdvance(ChancesModel->horizontalHeaderItem(c)->text());
+    int title = 0;
+    for (const QString& line : ChancesModel->horizontalHeaderItem(c)->text().split(QLatin1Char('\n')))
+      title = std::max(title, header.horizontalAdvance(line) + arrowRoom + kPadding / 2);
+    int width = 0;
     if (c >= kFirstRoundColumn) {
-      width = std::max(width, cells.horizontalAdvance(QStringLiteral("100.0%")));
+      width = std::max(width, cells.horizontalAdvance(QStringLiteral(">99.9%")));
     } else if (c == kTeamColumn || c == kRegionColumn) {
       for (int row = 0; row < kTeamCount; ++row)
         width = std::max(width, cells.horizontalAdvance(ChancesModel->item(row, c)->text()));
@@ -515,15 +616,22 @@ void TReadoutWindow::FitColumns() {
         if (ChancesModel->item(row, c)->text().size() > longest.size()) longest = ChancesModel->item(row, c)->text();
       width = std::max(width, cells.horizontalAdvance(longest));
     }
-    Chances->setColumnWidth(c, width + kPadding);
+    Chances->setColumnWidth(c, std::max(title, width + kPadding));
   }
 }
 
 void TReadoutWindow::ShowPicks() {
+  // The two picks are often one bracket: then it is shown once, under both titles.
+  const bool same = SameBracket(Picks[0], Picks[1]);
   for (int k = 0; k < 2; ++k) {
-    SetLabelText(PickTexts[k], PickText(kPickKinds[k].Title, Picks[k]));
+    const QString title = same ? QStringLiteral("Most likely bracket, also the best for a pool")
+                               : QString::fromLatin1(kPickKinds[k].Title);
+    SetLabelText(PickTexts[k], PickText(title, Picks[k]));
     ShowPickButtons[k]->setEnabled(true);
     SaveEntryButtons[k]->setEnabled(true);
+    PickTexts[k]->setVisible(k == 0 || !same);
+    ShowPickButtons[k]->setVisible(k == 0 || !same);
+    SaveEntryButtons[k]->setVisible(k == 0 || !same);
   }
 }
 
@@ -589,7 +697,8 @@ void TReadoutWindow::CopyClick() {
   // The rows in the order shown; every digit of each chance, for a spreadsheet.
   QStringList lines;
   QStringList header;
-  for (int c = 0; c < ChancesModel->columnCount(); ++c) header << ChancesModel->horizontalHeaderItem(c)->text();
+  for (int c = 0; c < ChancesModel->columnCount(); ++c)
+    header << ChancesModel->horizontalHeaderItem(c)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
   lines << header.join(QLatin1Char('\t'));
   for (int row = 0; row < ChancesModel->rowCount(); ++row) {
     QStringList cells;

@@ -4,7 +4,8 @@
 // chances as a picture or as text for a spreadsheet; all of it given the
 // results of the real tournament so far, which are chosen game by game or
 // loaded from a results file, and which never touch the main window's tables
-// or files.
+// or files. Its parts stand one under the other, each made by a
+// Create...Part procedure of its own.
 #pragma once
 
 #include <QRect>
@@ -18,10 +19,12 @@
 #include "engine/Results.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class QVBoxLayout;
 
 // Where a window of `size` (frame included) goes beside the main window's
 // frame within the screen's free area, `gap` pixels away: to its right, else
@@ -41,10 +44,13 @@ class TReadoutWindow : public QWidget {
   // Works everything out anew from Teams, the lineup `lineupName` names, and
   // shows the strength numbers of slots 1 and 15 as the main window wrote
   // them. A record that cannot be played is shown, with its slot and team and
-  // why, instead of the chances and picks. The results so far stay while the
-  // lineup is the one they were chosen for; another lineup clears them, and
-  // the readout says so.
-  void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength);
+  // why, instead of the chances and picks; so is what to do when no row holds
+  // a number yet; rows without numbers are counted in a warning.
+  // `refusedSave`, when not empty, says where the last Save stopped. The
+  // results so far stay while the lineup is the one they were chosen for;
+  // another lineup clears them, and the readout says so.
+  void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength,
+                  const QString& refusedSave = QString());
   // Shows the window: beside the main window when it was not open, then in
   // front of it.
   void ShowBesideMainWindow();
@@ -63,12 +69,19 @@ class TReadoutWindow : public QWidget {
 
   const TResults& ResultsSoFar() const { return Results; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
+
  private:
   void CreateControls();
+  void CreateLineupPart(QVBoxLayout* layout);
+  void CreateChancesPart(QVBoxLayout* layout);
+  void CreatePicksPart(QVBoxLayout* layout);
+  void CreateButtonRow(QVBoxLayout* layout);
   void ShowChances();
   void FitColumns();
   void ShowPicks();
-  void ShowUnplayable(const QString& why);
+  void ShowNoChances(const QString& why);
   void CreateResultChoices(QWidget* page);
   // Chances, the summary, both picks and the choices, given Results.
   void FollowResults();
@@ -87,7 +100,9 @@ class TReadoutWindow : public QWidget {
   std::array<TTeam, kTeamCount> ResultsLineup{};  // the lineup the results were chosen for
 
   QLabel* StrengthNumbers = nullptr;
-  QLabel* Summary = nullptr;  // the lineup and its likely champion, or why there are no chances
+  QLabel* Explanation = nullptr;  // what the strength numbers and the columns mean
+  QLabel* Summary = nullptr;      // the lineup and its likely champion, or why there are no chances
+  QLabel* Warning = nullptr;      // rows without numbers, a refused Save; hidden when there is none
   QTableView* Chances = nullptr;
   QStandardItemModel* ChancesModel = nullptr;
   QLabel* PickTexts[2] = {};

@@ -1,6 +1,8 @@
 // Runs the built tallyforge-odds as a user would, in an empty working
 // directory, and checks its output, exit status and the files it leaves.
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -346,6 +348,96 @@ TEST_F(OddsCommandTest, ReadsTheDefaultLineupAndRosters) {
   EXPECT_EQ(Count(fromText.Out, '{'), Count(fromText.Out, '}'));
 }
 
+TEST_F(OddsCommandTest, WithBothDefaultFilesReadsTheOneChangedLastAndSaysWhy) {
+  std::vector<TTeam> roster(64, MakeTeam("Even", 8, 20, 10));
+  roster[0] = MakeTeam("Roster One", 1, 30, 1);
+  WriteFile("roster.dat", RosterOf(roster));
+  WriteFile("brackets.txt", TextLineup());
+  // Each file's time of last change, in seconds and nanoseconds.
+  const auto setTime = [](const char* name, time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name, times, 0), 0) << name << ": " << std::strerror(errno);
+  };
+  const struct {
+    long textNanoseconds, rosterNanoseconds;  // both in the same second
+    const char* read;                         // what the report starts with
+    const char* why;                          // a word of the reason on standard error
+  } cases[] = {
+      {100, 200, "Likely champion: Roster One (South, slot 1)", "changed after brackets.txt"},
+      {200, 100, "Likely champion: Team ", "changed after roster.dat"},
+      {100, 100, "Likely champion: Team ", "same time"},  // a tie keeps brackets.txt
+  };
+  for (const auto& c : cases) {
+    setTime("brackets.txt", 1700000000, c.textNanoseconds);
+    setTime("roster.dat", 1700000000, c.rosterNanoseconds);
+    const TRun run = RunOdds({});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind(c.read, 0), 0u) << c.why << ": " << run.Out.substr(0, 80);
+    ASSERT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
+    const std::string read = std::string(c.read).find("Roster") != std::string::npos ? "roster.dat" : "brackets.txt";
+    EXPECT_EQ(run.Err.rfind("tallyforge-odds: reading " + read, 0), 0u) << run.Err;
+  }
+  // A file named on the command line is read without a word.
+  const TRun named = RunOdds({"brackets.txt"});
+  EXPECT_TRUE(named.Err.empty()) << named.Err;
+}
+
+TEST_F(OddsCommandTest, ChancesReadAsPercentagesWithoutScientificNotation) {
+  // Strong and weak teams, so that many chances lie below 0.1% and near 1.
+  std::string text;
+  for (int n = 1; n <= 64; ++n)
+    text += "T" + std::to_string(n) + "," + std::to_string((n - 1) % 16 + 1) + "," +
+            std::to_string(n % 16 == 1 ? 39 : 5) + "," + std::to_string(n % 16 == 1 ? 0 : 30) + ",\r\n";
+  WriteFile("lineup.txt", text);
+  const TRun csv = RunOdds({"--format", "csv", "lineup.txt"});
+  ASSERT_EQ(csv.Status, 0) << csv.Err;
+  const auto records = CsvRecords(csv.Out);
+  ASSERT_EQ(records.size(), 65u);
+  for (const int decimals : {1, 2}) {
+    // Two decimals when each exact figure has a simulated one beside it.
+    std::vector<std::string> args{"lineup.txt"};
+    if (decimals == 2) args.insert(args.begin(), {"--simulate", "1000", "--seed", "1"});
+    const TRun table = RunOdds(args);
+    ASSERT_EQ(table.Status, 0) << table.Err;
+    int below = 0, rows = 0;
+    for (const auto& line : Lines(table.Out)) {
+      std::istringstream words(line);
+      std::string word;
+      std::vector<std::string> cells;
+      while (words >> word) cells.push_back(word);
+      // Slot, name (one word here), rank, wins, losses, six chances.
+      if (cells.size() != 5 + 6 || cells[0].find_first_not_of("0123456789") != std::string::npos) continue;
+      const int slot = std::stoi(cells[0]);
+      ++rows;
+      for (int round = 0; round < 6; ++round) {
+        const std::string& cell = cells[5 + static_cast<std::size_t>(round)];
+        const double exact = NumberOf(records[static_cast<std::size_t>(slot)][6 + static_cast<std::size_t>(round)]);
+        const std::string what = "slot " + std::to_string(slot) + " round " + std::to_string(round) + ": " + cell;
+        ASSERT_FALSE(cell.empty());
+        ASSERT_EQ(cell.back(), '%') << what;
+        EXPECT_EQ(cell.find_first_of("eE"), std::string::npos) << what;
+        const std::string least = decimals == 1 ? "<0.1%" : "<0.01%", most = decimals == 1 ? ">99.9%" : ">99.99%";
+        const double step = decimals == 1 ? 0.1 : 0.01;
+        if (cell == least) {
+          ++below;
+          EXPECT_TRUE(exact > 0 && 100 * exact < step) << what;
+        } else if (cell == most) {
+          EXPECT_TRUE(exact < 1 && 100 * exact > 100 - step) << what;
+        } else {
+          const double shown = NumberOf(cell.substr(0, cell.size() - 1));
+          EXPECT_EQ(cell.size() - cell.find('.') - 2, static_cast<std::size_t>(decimals)) << what;
+          EXPECT_LE(std::abs(shown - 100 * exact), step / 2 + 1e-9) << what;
+          EXPECT_TRUE(shown != 0 || exact == 0) << what << " shown as 0 but is " << exact;
+          EXPECT_TRUE(shown != 100 || exact == 1) << what << " shown as 100 but is " << exact;
+        }
+      }
+    }
+    EXPECT_GT(below, 0) << "the lineup has chances below the least figure shown";
+    EXPECT_EQ(rows, 64);
+  }
+}
+
 TEST_F(OddsCommandTest, OutputIsTheSameUnderACommaDecimalLocale) {
   const char* const kCommaLocale = "de_DE.UTF-8";
   const std::string before = std::setlocale(LC_ALL, nullptr);
@@ -428,7 +520,8 @@ TEST_F(OddsCommandTest, SaysWhatIsOddAboutALineup) {
   ASSERT_EQ(Lines(shortLineup.Err).size(), 1u) << shortLineup.Err;
   EXPECT_NE(shortLineup.Err.find("12 of 64 teams"), std::string::npos) << shortLineup.Err;
   EXPECT_NE(shortLineup.Err.find("2 of them"), std::string::npos) << shortLineup.Err;
-  EXPECT_EQ(Lines(shortLineup.Out).size(), 2u + 4 * 19);
+  // Two lines, then per region a blank line, its name, two header lines and 16 teams.
+  EXPECT_EQ(Lines(shortLineup.Out).size(), 2u + 4 * 20);
 
   // 64 equal teams tie at the top: no one team is named the likely champion.
   std::vector<TTeam> equal(64, MakeTeam("Same", 5, 20, 8));
@@ -805,6 +898,65 @@ TEST_F(OddsCommandTest, BadBracketOptionsAreUsageErrors) {
     EXPECT_NE(run.Err.find("Usage: tallyforge-odds"), std::string::npos) << what;
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"brackets.txt"}) << "no picture drawn";
+}
+
+TEST_F(OddsCommandTest, TheProgressLineFitsANarrowTerminal) {
+  WriteFile("brackets.txt", TextLineup());
+  for (const unsigned short columns : {24, 6}) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
+    ASSERT_NE(pid, -1) << std::strerror(errno);
+    if (pid == 0) {
+      // Standard error on the terminal; the report, which Ctrl-C forestalls, nowhere.
+      ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+      char simulate[] = "--simulate", count[] = "1000000000", threads[] = "--threads", one[] = "1";
+      char* argv[] = {const_cast<char*>(TALLYFORGE_ODDS_PROGRAM), simulate, count, threads, one, nullptr};
+      ::execv(TALLYFORGE_ODDS_PROGRAM, argv);
+      ::_exit(127);
+    }
+    // Some updates of the line (one each quarter of a second after the first
+    // second), then Ctrl-C, then what is left until the program is gone.
+    std::string seen;
+    const auto readSome = [&](int milliseconds) {
+      pollfd ready{terminal, POLLIN, 0};
+      if (::poll(&ready, 1, milliseconds) <= 0) return false;
+      char buffer[4096];
+      const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+      if (n <= 0) return false;  // EIO once the program has ended
+      seen.append(buffer, static_cast<std::size_t>(n));
+      return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Count(seen, '%') < 4 && std::chrono::steady_clock::now() < deadline) readSome(100);
+    ::kill(pid, SIGINT);
+    while (readSome(10000)) {
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(terminal);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << seen;
+
+    // Each stretch the cursor writes from the start of a line, with the
+    // sequence that blanks the line taken out, fits before the last column.
+    for (std::size_t at; (at = seen.find("\033[K")) != std::string::npos;) seen.erase(at, 3);
+    int progressLines = 0;
+    std::string stretch;
+    for (const char c : seen + "\n") {
+      if (c != '\r' && c != '\n') {
+        stretch += c;
+        continue;
+      }
+      if (stretch.rfind("tallyforge-odds: ", 0) != 0) {  // a message is a line of its own
+        EXPECT_LT(stretch.size(), columns) << "[" << stretch << "]";
+        progressLines += stretch.find('%') != std::string::npos;
+      }
+      stretch.clear();
+    }
+    EXPECT_GE(progressLines, 3) << columns << " columns: " << seen;
+  }
 }
 
 TEST_F(OddsCommandTest, CtrlCStopsTheSimulationAndEndsTheProgramByTheSignal) {

@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QTableView>
 
-#include "chart/ChancesPicture.h"
 #include "chart/Labels.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
@@ -104,11 +103,11 @@ TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAl
   expected.Winner[1][0] = 2;
   EXPECT_EQ(Readout()->ResultsSoFar(), expected);
   const TTeamRoundTable exact = ComputeExactOdds(strengths, expected);
-  EXPECT_EQ(Cell(2, 0), ChanceText(1.0));
-  EXPECT_EQ(Cell(2, 1), ChanceText(1.0));
-  EXPECT_EQ(Cell(2, 2), ChanceText(exact[1][2]));
+  EXPECT_EQ(Cell(2, 0), QString::fromStdString(ChanceText(1.0)));
+  EXPECT_EQ(Cell(2, 1), QString::fromStdString(ChanceText(1.0)));
+  EXPECT_EQ(Cell(2, 2), QString::fromStdString(ChanceText(exact[1][2])));
   for (const int round : {0, 1, 5}) EXPECT_EQ(Cell(1, round), "out") << round;
-  EXPECT_EQ(Cell(3, 0), ChanceText(1.0));
+  EXPECT_EQ(Cell(3, 0), QString::fromStdString(ChanceText(1.0)));
   EXPECT_EQ(Cell(3, 1), "out");
   EXPECT_TRUE(Summary().contains(QString::fromStdString(ChampionSentence(exact)))) << Summary().toStdString();
   // The picks keep what was decided.
@@ -123,7 +122,7 @@ TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAl
   EXPECT_EQ(Readout()->ResultsSoFar(), expected);
   EXPECT_TRUE(Status().contains("1 later result that depended on it was cleared")) << Status().toStdString();
   EXPECT_FALSE(Choice(2, 1)->isEnabled());
-  EXPECT_EQ(Cell(1, 0), ChanceText(ComputeExactOdds(strengths, expected)[0][0]));
+  EXPECT_EQ(Cell(1, 0), QString::fromStdString(ChanceText(ComputeExactOdds(strengths, expected)[0][0])));
 
   // Nothing of the main window changed, and no file was written.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&RoundOf32), sizeof RoundOf32), tablesBefore);
@@ -183,10 +182,10 @@ TEST_F(ReadoutResultsTest, EveryChoiceIsNamedByItsRoundRegionAndGame) {
   for (int round = 1; round <= kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round - 1); ++game) names << Choice(round, game)->accessibleName();
   EXPECT_EQ(names.size(), 63) << "no two alike";
-  EXPECT_TRUE(names.contains("First round, South, game 1: winner"));
-  EXPECT_TRUE(names.contains("Second round, Mid West, game 4: winner"));
+  EXPECT_TRUE(names.contains("1st round, South, game 1: winner"));
+  EXPECT_TRUE(names.contains("2nd round, Mid West, game 4: winner"));
   EXPECT_TRUE(names.contains("Regional final, West, game 1: winner"));
-  EXPECT_TRUE(names.contains("Semifinal 2 (West against Mid West): winner"));
+  EXPECT_TRUE(names.contains("Final Four, game 2 (West against Mid West): winner"));
   EXPECT_TRUE(names.contains("Final: winner"));
   for (const char* button : {"LoadResults", "SaveResults", "ClearResults", "SaveEntryLikelyBracket"})
     EXPECT_FALSE(Part<QPushButton>(QString::fromLatin1(button))->accessibleName().isEmpty()) << button;

@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <QTableView>
 #include <QTimer>
 #include <clocale>
@@ -22,6 +24,7 @@
 #include <locale>
 #include <sstream>
 
+#include "chart/Labels.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 #include "engine/RandomSource.h"
@@ -193,7 +196,8 @@ class ReadoutTest : public FormTest {
       EXPECT_EQ(TextAt(row, 1).toStdString(), Teams[slot].Name.View()) << slot;
       EXPECT_EQ(TextAt(row, 3), QString::number(Teams[slot].Rank)) << slot;
       for (int round = 0; round < kRoundCount; ++round)
-        EXPECT_EQ(TextAt(row, kRoundColumn + round), QString::number(100 * exact[slot - 1][round], 'f', 1) + "%")
+        // The one way the program shows a chance, with every digit in the tooltip.
+        EXPECT_EQ(TextAt(row, kRoundColumn + round), QString::fromStdString(ChanceText(exact[slot - 1][round])))
             << "slot " << slot << " round " << round;
     }
   }
@@ -615,13 +619,14 @@ TEST_F(ReadoutTest, ScreenReadersCanNameEveryControlAndReadEveryCell) {
       continue;
     // The table's and the tab bar's own parts, the round titles.
     if (w->objectName().isEmpty() || qobject_cast<QTabBar*>(w->parentWidget())) continue;
+    if (w->isHidden()) continue;  // the warning, with none to give
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
     ASSERT_NE(a, nullptr);
     EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
     ++named;
   }
-  EXPECT_EQ(named, 10 + 2 + 4 + 63)
-      << "two labels, the table, two picks with their buttons, two buttons and the status; a button to save "
+  EXPECT_EQ(named, 11 + 2 + 4 + 63)
+      << "three labels, the table, two picks with their buttons, two buttons and the status; a button to save "
          "each pick as an entry; the results' three buttons and status, and a choice for each of the 63 games";
 
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Part<QTableView>("Chances"));
@@ -631,7 +636,7 @@ TEST_F(ReadoutTest, ScreenReadersCanNameEveryControlAndReadEveryCell) {
   ASSERT_NE(cells, nullptr);
   ASSERT_EQ(cells->rowCount(), 64);
   ASSERT_EQ(cells->columnCount(), 12);
-  EXPECT_EQ(cells->columnDescription(kChampionColumn), "Champion");
+  EXPECT_EQ(cells->columnDescription(kChampionColumn).simplified(), "Wins title");
   for (int row = 0; row < 64; row += 9)
     for (int column = 0; column < 12; ++column) {
       QAccessibleInterface* cell = cells->cellAt(row, column);
@@ -742,7 +747,8 @@ TEST_F(ReadoutTest, CopyPutsTheChancesOnTheClipboardAsTabSeparatedText) {
   const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 65);
   EXPECT_EQ(lines[0],
-            "Slot\tTeam\tRegion\tRank\tWins\tLosses\t2nd round\t3rd round\tReg. final\tFinal Four\tFinal\tChampion");
+            "Slot\tTeam\tRegion\tRank\tWins\tLosses\tReaches 2nd round\tReaches 3rd round\tReaches regional final\t"
+            "Reaches Final Four\tReaches final\tWins title");
   const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
   for (int row = 1; row <= 64; ++row) {
     const QStringList cells = lines[row].split('\t');
@@ -754,6 +760,152 @@ TEST_F(ReadoutTest, CopyPutsTheChancesOnTheClipboardAsTabSeparatedText) {
     for (int round = 0; round < kRoundCount; ++round)
       EXPECT_EQ(cells[kRoundColumn + round].toDouble(), exact[slot - 1][round]) << "every digit";
   }
+}
+
+// ---- What a first-time user meets ---------------------------------------------
+
+TEST_F(ReadoutTest, AnEmptyLineupSaysWhatToDoAndARefusedSaveIsNamedThere) {
+  // Right after start-up no row holds a number.
+  Click("Button4");
+  EXPECT_TRUE(Part<QLabel>("Summary")->text().contains("type a lineup and press Save, or load one"))
+      << Part<QLabel>("Summary")->text().toStdString();
+  EXPECT_TRUE(Part<QTableView>("Chances")->isHidden());
+  EXPECT_FALSE(Part<QPushButton>("ShowLikelyBracket")->isEnabled());
+  EXPECT_FALSE(Part<QPushButton>("CopyChances")->isEnabled());
+  EXPECT_TRUE(Part<QLabel>("Warning")->isHidden());
+  for (const QString& text : ShownTexts()) EXPECT_FALSE(text.contains(", , ,")) << text.toStdString();
+
+  const auto typeLineup = [this](TTeam (*team)(int)) {
+    for (int n = 1; n <= 64; ++n) {
+      const TTeam t = team(n);
+      const TTeamRowNames& row = kTeamRows[n - 1];
+      Type(row.Name, NameText(t));
+      Type(row.Rank, QString::number(t.Rank));
+      Type(row.Wins, QString::number(t.Wins));
+      Type(row.Loss, QString::number(t.Losses));
+    }
+  };
+  const struct {
+    const char* row;       // the field the Save stops at
+    const char* typed;     // what it holds
+    const char* named;     // how the readout names it
+    int rowsWithoutNumbers;
+    bool chances;
+  } cases[] = {
+      // East's third row is slot 19: the rows after it, 20 to 64, keep only their names.
+      {kTeamRows[18].Wins, "40", "East, row 3 (Team 19): Wins takes a number from 1 to 39, not \"40\"", 45, true},
+      {kTeamRows[0].Rank, "", "South, row 1 (Team 1): Rank takes a number from 1 to 16, and is empty", 64, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    typeLineup(LineupA);
+    Type(c.row, QString::fromLatin1(c.typed));
+    Click("Button1");
+    EXPECT_TRUE(Reports.isEmpty()) << "the main window stays silent";
+    EXPECT_FALSE(std::filesystem::exists("roster.dat"));
+    const QString warning = Part<QLabel>("Warning")->text();
+    EXPECT_FALSE(Part<QLabel>("Warning")->isHidden());
+    EXPECT_TRUE(warning.contains(QString::fromLatin1(c.named))) << warning.toStdString();
+    EXPECT_EQ(warning.contains(QStringLiteral("%1 of the 64 rows are empty").arg(c.rowsWithoutNumbers)), c.chances)
+        << warning.toStdString();
+    EXPECT_EQ(Part<QTableView>("Chances")->isHidden(), !c.chances);
+    EXPECT_EQ(Part<QLabel>("Summary")->text().contains("type a lineup and press Save"), !c.chances);
+  }
+  // A Save that goes through takes the note away.
+  typeLineup(LineupA);
+  Click("Button1");
+  EXPECT_TRUE(std::filesystem::exists("roster.dat"));
+  EXPECT_TRUE(Part<QLabel>("Warning")->isHidden()) << Part<QLabel>("Warning")->text().toStdString();
+}
+
+TEST_F(ReadoutTest, APickThatIsBothBracketsIsShownOnce) {
+  // Equal teams: every tie goes to the lower slot, in both picks alike.
+  for (int n = 1; n <= 64; ++n) Teams[n] = MakeTeam("Same " + std::to_string(n), 5, 20, 8);
+  Click("Button4");
+  EXPECT_TRUE(Part<QLabel>("LikelyBracket")->text().startsWith("Most likely bracket, also the best for a pool:"));
+  EXPECT_TRUE(Part<QLabel>("BestBracket")->isHidden());
+  EXPECT_TRUE(Part<QPushButton>("ShowBestBracket")->isHidden());
+  EXPECT_TRUE(Part<QLabel>("LikelyBracket")->text().contains("Comes true with chance about 1 in 9.2 quintillion"))
+      << "2^63 brackets, equally likely: " << Part<QLabel>("LikelyBracket")->text().toStdString();
+
+  SetLineup(LineupA);  // two different picks
+  Click("Button4");
+  EXPECT_FALSE(Part<QLabel>("BestBracket")->isHidden());
+  EXPECT_FALSE(Part<QPushButton>("ShowBestBracket")->isHidden());
+  EXPECT_TRUE(Part<QLabel>("BestBracket")->text().startsWith("Best bracket for a pool:"));
+}
+
+TEST_F(ReadoutTest, AChanceColumnSortsHighestFirstOnItsFirstClickFromTheTop) {
+  SetLineup(LineupA);
+  Click("Button4");
+  QTableView* view = Part<QTableView>("Chances");
+  QHeaderView* header = view->horizontalHeader();
+  const auto clickHeader = [&](int column) {
+    const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+  };
+  for (int column = kRoundColumn; column <= kChampionColumn; ++column) {
+    view->scrollTo(view->model()->index(63, column));  // the last row in sight, and the column
+    ASSERT_GT(view->verticalScrollBar()->value(), 0);
+    clickHeader(column);
+    ASSERT_EQ(header->sortIndicatorSection(), column);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder) << column;
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0) << "the view goes to the top";
+    for (int row = 1; row < 64; ++row)
+      ASSERT_GE(Table()->index(row - 1, column).data(Qt::UserRole).toDouble(),
+                Table()->index(row, column).data(Qt::UserRole).toDouble())
+          << column << " row " << row;
+  }
+  clickHeader(kChampionColumn);  // the second click turns it round
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  clickHeader(1);  // a name sorts A to Z first
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+  // Each cell carries its chance with every digit in its tooltip.
+  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  for (int row = 0; row < 64; row += 7) {
+    const int slot = TextAt(row, 0).toInt();
+    const QString tip = Table()->index(row, kChampionColumn).data(Qt::ToolTipRole).toString();
+    ASSERT_TRUE(tip.startsWith("Wins title: ") && tip.endsWith("%")) << tip.toStdString();
+    EXPECT_EQ(tip.mid(12).chopped(1).toDouble(), 100 * exact[slot - 1][kRoundCount - 1]) << tip.toStdString();
+  }
+}
+
+TEST_F(ReadoutTest, TabLeavesTheTableEscapeClosesAndEnterPressesTheFocusedButton) {
+  SetLineup(LineupA);
+  Form->show();
+  Click("Button4");
+  TReadoutWindow* readout = Readout();
+  readout->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(readout));
+  QTableView* view = Part<QTableView>("Chances");
+  view->setFocus();
+  ASSERT_TRUE(view->hasFocus());
+  const QModelIndex before = view->currentIndex();
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_FALSE(view->hasFocus()) << "Tab goes on to the next control";
+  EXPECT_EQ(view->currentIndex(), before) << "not to the next cell";
+  EXPECT_EQ(QApplication::focusWidget(), Part<QPushButton>("ShowLikelyBracket"));
+
+  // Enter presses the button that has the focus.
+  QPushButton* copy = Part<QPushButton>("CopyChances");
+  copy->setFocus();
+  QApplication::clipboard()->clear();
+  QTest::keyClick(copy, Qt::Key_Return);
+  EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Slot\t"));
+
+  QTest::keyClick(view, Qt::Key_Escape);
+  EXPECT_FALSE(readout->isVisible()) << "Escape closes the readout";
+
+  // In the main window too: Enter on the captionless button opens the readout again.
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  auto* button4 = Form->findChild<QPushButton*>("Button4");
+  button4->setFocus();
+  QTest::keyClick(button4, Qt::Key_Enter);
+  EXPECT_TRUE(readout->isVisible());
+  EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
 TEST(PlaceBeside, BesideTheMainWindowWhereTheScreenHasRoom) {
