@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -49,10 +50,19 @@ struct TPoolSetup {
   const TScoring& Scoring;
   int EntryCount = 0;
   std::vector<TGame> Games;
-  // Pickers[i][s - FirstSlotOf(game i)]: the entries that picked slot s to
-  // win undecided game i.
-  std::vector<std::vector<std::vector<int>>> Pickers;
+  // The entries that picked slot s to win undecided game i, in one array:
+  // PickerEntries from PickerStart[GameStart[i] + s - FirstSlotOf(game i)]
+  // to the next start.
+  std::vector<int> GameStart, PickerStart, PickerEntries;
   std::vector<double> PointsSoFar;
+  // Bit g - 1 set when the entry picked the first team (slot 2g - 1) of
+  // first-round game g, for the simulation to count those picks at once.
+  std::vector<std::uint32_t> FirstTeamPicks;
+
+  std::span<const int> PickersOf(std::size_t game, int winner) const {
+    const int at = GameStart[game] + winner - FirstSlotOf(Games[game].Round, Games[game].Game);
+    return {PickerEntries.data() + PickerStart[at], PickerEntries.data() + PickerStart[at + 1]};
+  }
 };
 
 // Each entry's chance to share first place as summed over some outcomes, and
@@ -113,7 +123,7 @@ void Visit(TWalk& walk, int depth, double chance) {
     if (p == 0) continue;  // no such outcome
     const int winner = side == 0 ? a : b;
     walk.Winners.Winner[g.Round][g.Game - 1] = winner;
-    const std::vector<int>& pickers = setup.Pickers[depth][winner - FirstSlotOf(g.Round, g.Game)];
+    const std::span<const int> pickers = setup.PickersOf(depth, winner);
     for (const int e : pickers) walk.Points[e] += points;
     Visit(walk, depth + 1, p);
     for (const int e : pickers) walk.Points[e] -= points;
@@ -184,25 +194,53 @@ constexpr std::uint64_t Finalise(std::uint64_t z) {
   return z ^ (z >> 31);
 }
 
-// splitmix64, 32 bits a draw.
+// PCG32 (O'Neill's PCG-XSH-RR): a 64-bit linear congruential state, each
+// draw its upper bits permuted down to 32; the state starts where splitmix64
+// puts it.
+constexpr std::uint64_t kPcgMultiplier = 6364136223846793005u;
+constexpr std::uint64_t kPcgIncrement = 1442695040888963407u;
+
+// The state after k steps: a^k x + c (a^(k-1) + ... + 1).
+struct TPcgJump {
+  std::uint64_t Multiplier, Increment;
+};
+constexpr TPcgJump PcgJump(int steps) {
+  TPcgJump jump{1, 0};
+  for (int i = 0; i < steps; ++i) jump = {jump.Multiplier * kPcgMultiplier, jump.Increment * kPcgMultiplier + kPcgIncrement};
+  return jump;
+}
+
+constexpr std::uint32_t PcgOutput(std::uint64_t state) {
+  const auto xorShifted = static_cast<std::uint32_t>(((state >> 18) ^ state) >> 27);
+  return std::rotr(xorShifted, static_cast<int>(state >> 59));
+}
+
 struct TPoolGenerator {
-  std::uint64_t Counter;
+  std::uint64_t State;
   TPoolGenerator(std::uint32_t seed, std::uint64_t number)
-      : Counter(Finalise((std::uint64_t{seed} << 32) + number + kGoldenGamma)) {}
-  std::uint32_t Next() {
-    Counter += kGoldenGamma;
-    return static_cast<std::uint32_t>(Finalise(Counter) >> 32);
+      : State(Finalise((std::uint64_t{seed} << 32) + number + kGoldenGamma)) {}
+  // The next four draws, their states computed side by side from this one.
+  void NextFour(std::uint32_t (&draws)[4]) {
+    static constexpr TPcgJump kJumps[4] = {PcgJump(1), PcgJump(2), PcgJump(3), PcgJump(4)};
+    const std::uint64_t s = State;
+    draws[0] = PcgOutput(s);
+    for (int k = 1; k < 4; ++k) draws[k] = PcgOutput(s * kJumps[k - 1].Multiplier + kJumps[k - 1].Increment);
+    State = s * kJumps[3].Multiplier + kJumps[3].Increment;
   }
 };
 
 // The game rule of FirstTeamWinsGame with this generator's draws: attempts of
-// u1 (and u2 if the first team passed it), then u3 (and u4 if the first team
-// failed it), until exactly one team holds a ticket.
+// u1 and u2 (the first team's ticket when it passes u1 and the second fails
+// u2), then u3 and u4 (the second team's when the first fails u3 and the
+// second passes u4), until exactly one team holds a ticket. Each attempt
+// takes its four draws whether or not they are looked at: the draws are
+// independent, so that changes no chance, and saves the branches.
 inline bool FirstTeamWinsWith(std::uint32_t passA, std::uint32_t passB, TPoolGenerator& generator) {
   for (;;) {
-    bool ticketA = false, ticketB = false;
-    if (generator.Next() <= passA) ticketA = generator.Next() > passB;
-    if (generator.Next() > passA) ticketB = generator.Next() <= passB;
+    std::uint32_t u[4];
+    generator.NextFour(u);
+    const bool ticketA = (u[0] <= passA) & (u[1] > passB);
+    const bool ticketB = (u[2] > passA) & (u[3] <= passB);
     if (ticketA != ticketB) return ticketA;
   }
 }
@@ -232,21 +270,12 @@ struct TSimulatedSums {
   std::vector<double> Chance, StandardError;
 };
 
-TSimulatedSums Simulate(const TPoolSetup& setup, const std::vector<TPoolEntry>& entries,
-                        const TPoolControl& control) {
+TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
   const int entryCount = setup.EntryCount;
   const TPassTable pass = ComputePassThresholds(setup.Strengths);
-  // Per entry and round, the slots it picked to win that round's games; a
-  // tournament's winners of undecided games as the same masks give its
-  // right picks by one AND each.
-  std::array<bool, kRoundCount> roundOpen{};
-  for (const TGame& g : setup.Games) roundOpen[g.Round] = true;
-  std::vector<std::array<std::uint64_t, kRoundCount>> picked(entryCount);
-  for (int e = 0; e < entryCount; ++e)
-    for (int round = 0; round < kRoundCount; ++round)
-      for (int game = 1; game <= GamesIn(round); ++game)
-        picked[e][round] |= std::uint64_t{1} << (entries[e].Picks.Winner[round][game - 1] - 1);
-
+  std::uint32_t firstRoundOpen = 0;
+  for (const TGame& g : setup.Games)
+    if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
   TWinCounts total(entryCount);
   std::mutex lock;
   std::atomic<std::uint64_t> nextChunk{0};
@@ -262,22 +291,30 @@ TSimulatedSums Simulate(const TPoolSetup& setup, const std::vector<TPoolEntry>& 
       const std::uint64_t end = std::min(control.Tournaments, first + kChunkTournaments);
       for (std::uint64_t i = first; i < end; ++i) {
         TPoolGenerator generator(control.Seed, i);
-        std::array<std::uint64_t, kRoundCount> won{};
-        for (const TGame& g : setup.Games) {
+        // A first-round game's points are counted at the end for every entry
+        // at once; a later game's go straight to the entries that picked its
+        // winner. In the same order for every tournament.
+        std::copy(setup.PointsSoFar.begin(), setup.PointsSoFar.end(), points.begin());
+        std::uint32_t firstTeamsWon = 0;
+        for (std::size_t game = 0; game < setup.Games.size(); ++game) {
+          const TGame& g = setup.Games[game];
           int a = 0, b = 0;
           Entrants(winners, g, a, b);
-          const int winner = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator) ? a : b;
+          const bool firstWins = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator);
+          const int winner = firstWins ? a : b;
           winners.Winner[g.Round][g.Game - 1] = winner;
-          won[g.Round] |= std::uint64_t{1} << (winner - 1);
+          if (g.Round == 0) {
+            firstTeamsWon |= std::uint32_t{firstWins} << (g.Game - 1);
+            continue;
+          }
+          const double gamePoints = setup.Scoring[g.Round];
+          for (const int e : setup.PickersOf(game, winner)) points[e] += gamePoints;
         }
-        double best = 0;
-        for (int e = 0; e < entryCount; ++e) {
-          double sum = setup.PointsSoFar[e];
-          for (int round = 0; round < kRoundCount; ++round)
-            if (roundOpen[round]) sum += setup.Scoring[round] * std::popcount(won[round] & picked[e][round]);
-          points[e] = sum;
-          best = e == 0 ? sum : std::max(best, sum);
+        if (firstRoundOpen != 0) {
+          for (int e = 0; e < entryCount; ++e)
+            points[e] += setup.Scoring[0] * std::popcount(~(setup.FirstTeamPicks[e] ^ firstTeamsWon) & firstRoundOpen);
         }
+        const double best = *std::max_element(points.begin(), points.end());
         const double floor = TieFloor(best);
         std::uint32_t sharing = 0;
         for (const double p : points) sharing += p >= floor;
@@ -375,12 +412,22 @@ TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& resu
   }
   if (entries.empty()) return odds;
 
-  setup.Pickers.resize(setup.Games.size());
   for (std::size_t i = 0; i < setup.Games.size(); ++i) {
     const TGame& g = setup.Games[i];
-    setup.Pickers[i].resize(static_cast<std::size_t>(LastSlotOf(g.Round, g.Game) - FirstSlotOf(g.Round, g.Game) + 1));
-    for (int e = 0; e < setup.EntryCount; ++e)
-      setup.Pickers[i][entries[e].Picks.Winner[g.Round][g.Game - 1] - FirstSlotOf(g.Round, g.Game)].push_back(e);
+    const int first = FirstSlotOf(g.Round, g.Game), slots = LastSlotOf(g.Round, g.Game) - first + 1;
+    setup.GameStart.push_back(static_cast<int>(setup.PickerStart.size()));
+    for (int slot = first; slot < first + slots; ++slot) {
+      setup.PickerStart.push_back(static_cast<int>(setup.PickerEntries.size()));
+      for (int e = 0; e < setup.EntryCount; ++e)
+        if (entries[e].Picks.Winner[g.Round][g.Game - 1] == slot) setup.PickerEntries.push_back(e);
+    }
+  }
+  setup.PickerStart.push_back(static_cast<int>(setup.PickerEntries.size()));
+  for (const TPoolEntry& entry : entries) {
+    std::uint32_t firstTeams = 0;
+    for (int game = 1; game <= GamesIn(0); ++game)
+      if (entry.Picks.Winner[0][game - 1] == 2 * game - 1) firstTeams |= std::uint32_t{1} << (game - 1);
+    setup.FirstTeamPicks.push_back(firstTeams);
   }
 
   if (!control.Simulate && odds.UndecidedGames <= kMostEnumeratedGames) {
@@ -396,7 +443,7 @@ TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& resu
     throw std::invalid_argument("a simulation of 1 to 1000000000 tournaments");
   odds.Method = TPoolMethod::Simulated;
   odds.Seed = control.Seed;
-  const TSimulatedSums sums = Simulate(setup, entries, control);
+  const TSimulatedSums sums = Simulate(setup, control);
   odds.Tournaments = sums.Counts.Played;
   double leader = 0;
   for (const TPoolStanding& standing : odds.Standings) leader = std::max(leader, standing.Points);

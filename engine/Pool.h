@@ -25,14 +25,16 @@
 // Simulated otherwise (or when asked for): N tournaments of the undecided
 // games from a seed, each played by the game rule of engine/Game.h with the
 // pass thresholds of engine/Game.h, but with draws from a generator of 64-bit
-// state, splitmix64 (a counter advanced by 0x9E3779B97F4A7C15 each draw, put
-// through the splitmix64 finaliser; the draw is the upper 32 bits). Those
-// draws lie on the same 2^-32 lattice as the program's own generator, so a
-// game is won with the chance FirstTeamWinChance gives, while the long period
-// keeps tournaments from falling into step as runs of the 32-bit generator
-// do: the estimate is of the model's chance, not of a run's. Tournament i
-// (from 0) starts from the counter finalised from (seed << 32) + i. The
-// counts are whole numbers added together, so the figures for a seed and N
+// state, PCG32 (O'Neill's PCG-XSH-RR: a 64-bit linear congruential state
+// with multiplier 6364136223846793005 and increment 1442695040888963407,
+// whose upper bits are permuted down to a 32-bit draw). Those draws lie on
+// the same 2^-32 lattice as the program's own generator, so a game is won
+// with the chance FirstTeamWinChance gives, while the period of 2^64 keeps
+// tournaments from falling into step as runs of the 32-bit generator do: the
+// estimate is of the model's chance, not of a run's. Tournament i (from 0)
+// starts from the state that the splitmix64 finaliser makes of
+// (seed << 32) + i + 0x9E3779B97F4A7C15. The counts are whole numbers added
+// together, so the figures for a seed and N
 // do not depend on the number of threads either.
 #pragma once
 

@@ -188,23 +188,12 @@ TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
   }
 }
 
-// With points so far a quarter apart and whole points for every game left,
-// no two entries can tie: each simulated chance is a count of tournaments
-// won, tested against the exact chance by the exact binomial test.
-TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnes) {
-  const TResults results = ThirteenGamesLeft();
-  const TScoring scoring = {0.25, 1, 2, 4, 8, 16};
-  std::vector<TPoolEntry> entries;
-  for (int wrong = 0; wrong < 3; ++wrong) {
-    // Right in every decided game but the first `wrong` games of the first
-    // round (whose region plays on), the games left scattered.
-    entries.push_back({std::to_string(wrong), Bracket([&](int round, int game, int a, int b) {
-                         const int winner = results.Winner[round][game - 1];
-                         if (winner == 0) return Scattered(static_cast<unsigned>(wrong + 5))(round, game, a, b);
-                         return round == 0 && game <= wrong ? (winner == a ? b : a) : winner;
-                       })});
-  }
-  const TPoolOdds exact = ComputePoolOdds(Strengths, results, scoring, entries);
+// Each simulated chance against the exact one by the exact binomial test, at
+// fixed seeds. The pools below are made so that no two entries can tie: each
+// simulated chance is then a count of tournaments won.
+void ExpectSimulatedAgreesWithExact(const TTeamRoundTable& strengths, const TResults& results,
+                                    const TScoring& scoring, const std::vector<TPoolEntry>& entries) {
+  const TPoolOdds exact = ComputePoolOdds(strengths, results, scoring, entries);
   ASSERT_EQ(exact.Method, TPoolMethod::Exact);
   int possibleWinners = 0;
   for (const TPoolStanding& standing : exact.Standings) possibleWinners += standing.WinChance > 0.01;
@@ -215,7 +204,7 @@ TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnes) {
     control.Simulate = true;
     control.Tournaments = 200000;
     control.Seed = seed;
-    const TPoolOdds simulated = ComputePoolOdds(Strengths, results, scoring, entries, control);
+    const TPoolOdds simulated = ComputePoolOdds(strengths, results, scoring, entries, control);
     ASSERT_EQ(simulated.Tournaments, control.Tournaments);
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const double won = std::round(simulated.Standings[e].WinChance * static_cast<double>(control.Tournaments));
@@ -227,6 +216,39 @@ TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnes) {
                                      << exact.Standings[e].WinChance;
     }
   }
+}
+
+// Points so far a quarter apart and whole points for every game left.
+TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnesWithTheFirstRoundPlayed) {
+  const TResults results = ThirteenGamesLeft();
+  std::vector<TPoolEntry> entries;
+  for (int wrong = 0; wrong < 3; ++wrong) {
+    // Right in every decided game but the first `wrong` games of the first
+    // round (whose region plays on), the games left scattered.
+    entries.push_back({std::to_string(wrong), Bracket([&](int round, int game, int a, int b) {
+                         const int winner = results.Winner[round][game - 1];
+                         if (winner == 0) return Scattered(static_cast<unsigned>(wrong + 5))(round, game, a, b);
+                         return round == 0 && game <= wrong ? (winner == a ? b : a) : winner;
+                       })});
+  }
+  ExpectSimulatedAgreesWithExact(Strengths, results, {0.25, 1, 2, 4, 8, 16}, entries);
+}
+
+// Two entries that differ in one first-round pick: under the doubling
+// scoring their totals differ by an odd number, whatever happens.
+TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnesWithFirstRoundGamesLeft) {
+  // Region one not begun, the others through their regional finals: 18 games.
+  const TResults results = Only(Bracket(Scattered(42)), [](int round, int game) {
+    return FirstSlotOf(round, game) > 16 && round < 4;
+  });
+  ASSERT_EQ(DecidedGames(results), 45);
+  const TResults first = Bracket(Scattered(8));
+  const TResults second = Bracket([&](int round, int game, int a, int b) {
+    if (round == 0) return game == 3 ? (first.Winner[0][2] == a ? b : a) : first.Winner[0][game - 1];
+    const int kept = first.Winner[round][game - 1];
+    return kept == a || kept == b ? kept : Scattered(9)(round, game, a, b);
+  });
+  ExpectSimulatedAgreesWithExact(Strengths, results, kDoublingScoring, {{"first", first}, {"second", second}});
 }
 
 TEST_F(PoolTest, MoreThanTwentyFourGamesLeftAreSimulated) {
