@@ -81,7 +81,12 @@ std::vector<TPoolEntry> ReadPoolEntries(const std::vector<std::string>& names) {
   std::vector<std::string> fromFile;
   for (const std::string& name : names) {
     for (const std::string& file : EntryFilesOf(name)) {
-      TPoolEntry entry = ReadEntryFile(file);
+      TPoolEntry entry;
+      try {
+        entry = ReadEntryFile(file);
+      } catch (const EInOutError& e) {
+        throw EResultsFileError(file, 0, e.Reason);
+      }
       const auto same = std::find_if(entries.begin(), entries.end(),
                                      [&](const TPoolEntry& other) { return other.Name == entry.Name; });
       if (same != entries.end())

@@ -31,6 +31,7 @@ TPoolEntry ReadEntryFile(const std::string& fileName);
 std::vector<std::string> EntryFilesOf(const std::string& name);
 
 // Every entry of the names given (files or folders, as EntryFilesOf), in
-// order. Two entries of the same name are refused: the second file is named,
-// as EResultsFileError with line 0.
+// order. Every fault is an EResultsFileError that names its file: a file
+// that cannot be read (line 0, the system's reason), and two entries of the
+// same name (the second file, line 0).
 std::vector<TPoolEntry> ReadPoolEntries(const std::vector<std::string>& names);

@@ -101,7 +101,13 @@ TEST_F(PoolEntriesTest, AFolderWithoutEntriesAndAnEntryGivenTwiceAreRefused) {
     EXPECT_EQ(e.FileName, "pool/bob.csv");
     EXPECT_NE(e.Reason.find("'bob' is in the pool already, from pool/bob.csv"), std::string::npos) << e.Reason;
   }
-  EXPECT_NE(IoErrorCode([] { ReadPoolEntries({"missing.csv"}); }), 0);
+  try {
+    ReadPoolEntries({"pool/missing.csv"});
+    ADD_FAILURE() << "a missing entry taken";
+  } catch (const EResultsFileError& e) {
+    EXPECT_EQ(e.FileName, "pool/missing.csv");
+    EXPECT_EQ(e.Line, 0);
+  }
 }
 
 TEST_F(PoolEntriesTest, AnEntrysNameIsItsFileNameWithoutFolderAndExtension) {
