@@ -55,7 +55,15 @@ void BM_PoolExact(benchmark::State& state) {
     benchmark::DoNotOptimize(odds);
   }
 }
-BENCHMARK(BM_PoolExact)->Args({20, 1})->Args({24, 2})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Arguments: undecided games, threads. Real time is what a user waits; the
+// CPU time is that of the whole process.
+BENCHMARK(BM_PoolExact)
+    ->Args({20, 1})
+    ->Args({24, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(1);
 
 constexpr std::uint64_t kTournaments = 1'000'000;
 
@@ -74,6 +82,7 @@ void BM_PoolSimulated(benchmark::State& state) {
     ++control.Seed;
   }
 }
+// Arguments: threads, entries; one entry shows what the games alone cost.
 BENCHMARK(BM_PoolSimulated)->Args({1, 100})->Args({2, 100})->Args({1, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The same number of tournaments for the chances alone.
