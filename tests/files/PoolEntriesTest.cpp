@@ -73,7 +73,8 @@ TEST_F(PoolEntriesTest, AFolderMeansItsCsvFilesInNameOrder) {
   WriteFile("pool/bob.csv", ResultsFileText(Whole));
   WriteFile("pool/Ann.CSV", ResultsFileText(Whole));
   WriteFile("pool/notes.txt", "not an entry");
-  WriteFile("pool/\xC3\xA9lise.csv", ResultsFileText(Whole));
+  // Made by its UTF-8 name on every system, as the program names files.
+  WriteFile(std::filesystem::path(u8"pool/\u00E9lise.csv"), ResultsFileText(Whole));
   const std::vector<TPoolEntry> entries = ReadPoolEntries({"pool"});
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].Name, "Ann");
