@@ -33,9 +33,9 @@
 // tournaments from falling into step as runs of the 32-bit generator do: the
 // estimate is of the model's chance, not of a run's. Tournament i (from 0)
 // starts from the state that the splitmix64 finaliser makes of
-// (seed << 32) + i + 0x9E3779B97F4A7C15. The counts are whole numbers added
-// together, so the figures for a seed and N
-// do not depend on the number of threads either.
+// (seed << 32) + i + 0x9E3779B97F4A7C15; each attempt of a game takes four
+// draws. The counts are whole numbers added together, so the figures for a
+// seed and N do not depend on the number of threads either.
 #pragma once
 
 #include <atomic>
