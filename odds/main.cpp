@@ -36,10 +36,12 @@
 #include "files/BracketText.h"
 #include "files/CodePage.h"
 #include "files/FileIo.h"
+#include "files/PoolEntries.h"
 #include "files/ResultsFile.h"
 #include "files/Roster.h"
 #include "odds/Console.h"
 #include "odds/OddsReport.h"
+#include "odds/PoolReport.h"
 
 namespace {
 
@@ -85,6 +87,24 @@ Options:
                    its game (to reach the next round), then the bracket's
                    chance of coming true and its expected points. Not with
                    --simulate or --picture
+  --pool ENTRY     print the standings of a pool instead of the chances: ENTRY
+                   is an entry's file (a results file of all 63 games, such as
+                   a bracket's CSV; named after its file without folder and
+                   extension) or a folder whose .csv files are the entries, in
+                   name order; give --pool again for more. Each entry's
+                   points so far, points still possible (every undecided game
+                   whose picked team has lost no game), expected points from
+                   the exact chances, and chance to win the pool (a tie for
+                   first between k entries gives each a k-th): exact over every
+                   outcome when at most 24 games are undecided, otherwise
+                   simulated (1000000 tournaments unless --simulate says how
+                   many). "out" marks an entry that cannot finish first; when
+                   simulated, only one that cannot catch the leader's points
+                   even with every pick still alive right. --simulate makes the
+                   chances simulated even with few games left; the simulation
+                   draws from a generator of 64-bit state on the program's
+                   lattice of draws, so it estimates the chances of the model
+                   itself. Not with --bracket or --picture
   --results FILE   the games of the real tournament decided so far: every
                    figure, the bracket and the simulation are then given those
                    results (a decided game is its winner's for certain). FILE is
@@ -100,7 +120,7 @@ Options:
   --scoring W      the points a right pick earns in each round, 1st round to
                    final: six numbers of at least 0 separated by commas,
                    decimals after a point (default 1,2,4,8,16,32); only with
-                   --bracket
+                   --bracket or --pool
   --quiet          no progress line while simulating
   -h, --help       show this help and exit
   --version        show the version and exit
@@ -188,6 +208,7 @@ struct TOptions {
   std::optional<TBracketKind> Bracket;
   std::optional<TScoring> Scoring;
   std::string ResultsName;  // empty: no results given
+  std::vector<std::string> Pool;  // entry files and folders
 };
 
 // With both brackets.txt and roster.dat here, the one changed last: the
@@ -215,6 +236,14 @@ std::string NewerDefaultLineup() {
   return "brackets.txt";
 }
 
+// What is wrong with the options that go with --pool: "" when nothing.
+std::string PoolUsageProblem(const TOptions& options) {
+  if (options.Pool.empty()) return "";
+  if (options.Bracket) return "--pool does not go with --bracket";
+  if (!options.Picture.empty()) return "--pool does not go with --picture";
+  return "";
+}
+
 // Fills options from the command line; returns an exit status when the
 // program should stop (help, version, a usage error or no lineup to read).
 std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
@@ -239,7 +268,8 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
     }
     const auto takesValue = [](const std::string& name) {
       return name == "--simulate" || name == "--seed" || name == "--threads" || name == "--format" ||
-             name == "--picture" || name == "--bracket" || name == "--scoring" || name == "--results";
+             name == "--picture" || name == "--bracket" || name == "--scoring" || name == "--pool" ||
+             name == "--results";
     };
     if (!takesValue(arg)) {
       if (inlineValue) return UsageError("option '" + arg + "' takes no value");
@@ -286,6 +316,8 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
         options.Bracket = TBracketKind::Best;
       else
         return UsageError("--bracket takes likely or best, not '" + value + "'");
+    } else if (arg == "--pool") {
+      options.Pool.push_back(value);
     } else if (arg == "--results") {
       if (value.empty()) return UsageError("--results takes the name of a results file");
       options.ResultsName = value;
@@ -300,7 +332,8 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
   }
   if (!options.Tournaments && (options.Seed || options.Threads != 0))
     return UsageError(std::string(options.Seed ? "--seed" : "--threads") + " needs --simulate");
-  if (options.Scoring && !options.Bracket) return UsageError("--scoring needs --bracket");
+  if (const std::string wrong = PoolUsageProblem(options); !wrong.empty()) return UsageError(wrong);
+  if (options.Scoring && !options.Bracket && options.Pool.empty()) return UsageError("--scoring needs --bracket or --pool");
   // A bracket is printed instead of the chances, which the simulation checks
   // and the picture draws.
   if (options.Bracket && (options.Tournaments || !options.Picture.empty()))
@@ -529,6 +562,46 @@ int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, cons
   return kDone;
 }
 
+// The results file of --results, read and checked against the lineup; ""
+// or the reason.
+// Prints the standings of the pool instead of the chances.
+int PrintPool(const TOptions& options, const TTeamRoundTable& strengths, const TResults& results) {
+  TPoolReport report;
+  report.LineupName = options.FileName;
+  report.ResultsName = options.ResultsName;
+  report.Scoring = options.Scoring.value_or(kDoublingScoring);
+  report.DecidedGames = DecidedGames(results);
+  std::vector<TPoolEntry> entries;
+  try {
+    entries = ReadPoolEntries(options.Pool);
+  } catch (const EResultsFileError& e) {
+    return Failure(e.what());
+  }
+  for (const TPoolEntry& entry : entries) report.EntryNames.push_back(entry.Name);
+  TPoolControl control;
+  control.Simulate = options.Tournaments.has_value();
+  control.Tournaments = options.Tournaments.value_or(control.Tournaments);
+  if (options.Seed) {
+    control.Seed = *options.Seed;
+  } else {
+    SeedRandomFromClock();
+    control.Seed = RandomState;
+  }
+  control.Threads = options.Threads;
+  control.Stop = &StopRequested;
+  {
+    TInterruptGuard interrupts(StopRequested);
+    report.Odds = ComputePoolOdds(strengths, results, report.Scoring, entries, control);
+  }
+  if (StopRequested.load()) {
+    Say("interrupted before the pool's chances were worked out");
+    EndByInterrupt();
+  }
+  if (!WriteOut(PoolReportText(report, options.Format)))
+    return Failure(std::string("standard output: ") + std::strerror(errno));
+  return kDone;
+}
+
 int Run(int argc, char** argv) {
   TOptions options;
   if (const auto status = ParseArguments(argc, argv, options)) return *status;
@@ -559,6 +632,7 @@ int Run(int argc, char** argv) {
     report.Given = given;
   }
   const TResults& results = report.Given ? report.Given->Results : kNoResults;
+  if (!options.Pool.empty()) return PrintPool(options, strengths, results);
   report.Exact = ComputeExactOdds(strengths, results);
   if (options.Bracket) return PrintBracket(options, strengths, report);
 

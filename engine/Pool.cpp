@@ -1,0 +1,459 @@
+#include "engine/Pool.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <mutex>
+#include <span>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "engine/Game.h"
+#include "engine/Simulation.h"
+
+namespace {
+
+constexpr double kTieTolerance = 1e-12;
+// The outcomes are split by this many undecided games into parts; a fixed
+// number, so the parts and the order of their sums are the same for any
+// number of threads.
+constexpr int kSplitGames = 8;
+constexpr std::uint64_t kChunkTournaments = 1024;
+
+struct TGame {
+  int Round;  // 0-5
+  int Game;   // from 1
+};
+
+// The two teams of a game given the winners of the games before it.
+inline void Entrants(const TResults& winners, const TGame& g, int& a, int& b) {
+  if (g.Round == 0) {
+    a = 2 * g.Game - 1;
+    b = 2 * g.Game;
+  } else {
+    a = winners.Winner[g.Round - 1][2 * g.Game - 2];
+    b = winners.Winner[g.Round - 1][2 * g.Game - 1];
+  }
+}
+
+// What both methods share: the undecided games in round and game order (so
+// each game's entrants are known when it is played), and for each of them
+// the entries by the slot they picked.
+struct TPoolSetup {
+  TPoolSetup(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring)
+      : Strengths(strengths), Results(results), Scoring(scoring) {}
+  const TTeamRoundTable& Strengths;
+  const TResults& Results;
+  const TScoring& Scoring;
+  int EntryCount = 0;
+  std::vector<TGame> Games;
+  // The entries that picked slot s to win undecided game i, in one array:
+  // PickerEntries from PickerStart[GameStart[i] + s - FirstSlotOf(game i)]
+  // to the next start.
+  std::vector<int> GameStart, PickerStart, PickerEntries;
+  std::vector<double> PointsSoFar;
+  // Bit g - 1 set when the entry picked the first team (slot 2g - 1) of
+  // first-round game g, for the simulation to count those picks at once.
+  std::vector<std::uint32_t> FirstTeamPicks;
+
+  std::span<const int> PickersOf(std::size_t game, int winner) const {
+    const int at = GameStart[game] + winner - FirstSlotOf(Games[game].Round, Games[game].Game);
+    return {PickerEntries.data() + PickerStart[at], PickerEntries.data() + PickerStart[at + 1]};
+  }
+};
+
+// Each entry's chance to share first place as summed over some outcomes, and
+// whether it shared first in any of them.
+struct TWinSums {
+  std::vector<double> Chance;
+  std::vector<char> Shared;
+};
+
+// True for the totals that tie with the best: `floor` is the least of them.
+inline double TieFloor(double best) { return best - kTieTolerance * std::abs(best); }
+
+// ---- Exact: every outcome ---------------------------------------------------
+
+struct TWalk {
+  const TPoolSetup& Setup;
+  int SplitDepth;
+  unsigned Part;  // the outcome of the first SplitDepth games, one bit each
+  TResults Winners;
+  std::vector<double> Points;
+  TWinSums Sums;
+};
+
+void EndOfOutcome(TWalk& walk, double chance) {
+  const std::vector<double>& points = walk.Points;
+  const double best = *std::max_element(points.begin(), points.end());
+  const double floor = TieFloor(best);
+  int sharing = 0;
+  for (const double p : points) sharing += p >= floor;
+  const double share = chance / sharing;
+  for (std::size_t e = 0; e < points.size(); ++e) {
+    if (points[e] >= floor) {
+      walk.Sums.Chance[e] += share;
+      walk.Sums.Shared[e] = 1;
+    }
+  }
+}
+
+// Depth first: each game's two outcomes in turn, the entries that picked its
+// winner holding its points while the games after it are gone through. The
+// points are whole sums of the same additions in the same order for any
+// split, and taken back after; a decimal scoring's rounding is covered by
+// the tie tolerance.
+void Visit(TWalk& walk, int depth, double chance) {
+  const TPoolSetup& setup = walk.Setup;
+  if (depth == static_cast<int>(setup.Games.size())) {
+    EndOfOutcome(walk, chance);
+    return;
+  }
+  const TGame& g = setup.Games[depth];
+  int a = 0, b = 0;
+  Entrants(walk.Winners, g, a, b);
+  const double firstWins = FirstTeamWinChance(setup.Strengths[a - 1][g.Round], setup.Strengths[b - 1][g.Round]);
+  const double points = setup.Scoring[g.Round];
+  for (int side = 0; side < 2; ++side) {
+    if (depth < walk.SplitDepth && static_cast<int>((walk.Part >> depth) & 1u) != side) continue;
+    const double p = chance * (side == 0 ? firstWins : 1.0 - firstWins);
+    if (p == 0) continue;  // no such outcome
+    const int winner = side == 0 ? a : b;
+    walk.Winners.Winner[g.Round][g.Game - 1] = winner;
+    const std::span<const int> pickers = setup.PickersOf(depth, winner);
+    for (const int e : pickers) walk.Points[e] += points;
+    Visit(walk, depth + 1, p);
+    for (const int e : pickers) walk.Points[e] -= points;
+  }
+  walk.Winners.Winner[g.Round][g.Game - 1] = 0;
+}
+
+// Runs work() on `threads` threads, the calling thread one of them; a thread
+// that cannot be started leaves its share to the others.
+template <typename Work>
+void OnThreads(unsigned threads, Work work) {
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < threads; ++i) {
+    try {
+      workers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& worker : workers) worker.join();
+}
+
+unsigned ThreadsToUse(unsigned asked, std::uint64_t parts) {
+  unsigned threads = asked != 0 ? asked : std::thread::hardware_concurrency();
+  threads = std::clamp(threads, 1u, kMostSimulationThreads);
+  return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(threads, parts)));
+}
+
+bool StopAsked(const TPoolControl& control) {
+  return control.Stop != nullptr && control.Stop->load(std::memory_order_relaxed);
+}
+
+TWinSums EveryOutcome(const TPoolSetup& setup, const TPoolControl& control) {
+  const int splitDepth = std::min(static_cast<int>(setup.Games.size()), kSplitGames);
+  const unsigned parts = 1u << splitDepth;
+  std::vector<TWinSums> partSums(parts);
+  std::atomic<unsigned> nextPart{0};
+  OnThreads(ThreadsToUse(control.Threads, parts), [&] {
+    for (;;) {
+      if (StopAsked(control)) return;
+      const unsigned part = nextPart.fetch_add(1);
+      if (part >= parts) return;
+      TWalk walk{setup, splitDepth, part, setup.Results, setup.PointsSoFar,
+                 {std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)}};
+      Visit(walk, 0, 1.0);
+      partSums[part] = std::move(walk.Sums);
+    }
+  });
+  TWinSums total{std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)};
+  for (const TWinSums& sums : partSums) {
+    if (sums.Chance.empty()) continue;  // not reached before a stop
+    for (int e = 0; e < setup.EntryCount; ++e) {
+      total.Chance[e] += sums.Chance[e];
+      total.Shared[e] |= sums.Shared[e];
+    }
+  }
+  return total;
+}
+
+// ---- Simulated: tournaments of the undecided games --------------------------
+
+constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15u;
+
+constexpr std::uint64_t Finalise(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+// PCG32 (O'Neill's PCG-XSH-RR): a 64-bit linear congruential state, each
+// draw its upper bits permuted down to 32; the state starts where splitmix64
+// puts it.
+constexpr std::uint64_t kPcgMultiplier = 6364136223846793005u;
+constexpr std::uint64_t kPcgIncrement = 1442695040888963407u;
+
+// The state after k steps: a^k x + c (a^(k-1) + ... + 1).
+struct TPcgJump {
+  std::uint64_t Multiplier, Increment;
+};
+constexpr TPcgJump PcgJump(int steps) {
+  TPcgJump jump{1, 0};
+  for (int i = 0; i < steps; ++i) jump = {jump.Multiplier * kPcgMultiplier, jump.Increment * kPcgMultiplier + kPcgIncrement};
+  return jump;
+}
+
+constexpr std::uint32_t PcgOutput(std::uint64_t state) {
+  const auto xorShifted = static_cast<std::uint32_t>(((state >> 18) ^ state) >> 27);
+  return std::rotr(xorShifted, static_cast<int>(state >> 59));
+}
+
+struct TPoolGenerator {
+  std::uint64_t State;
+  TPoolGenerator(std::uint32_t seed, std::uint64_t number)
+      : State(Finalise((std::uint64_t{seed} << 32) + number + kGoldenGamma)) {}
+  // The next four draws, their states computed side by side from this one.
+  void NextFour(std::uint32_t (&draws)[4]) {
+    static constexpr TPcgJump kJumps[4] = {PcgJump(1), PcgJump(2), PcgJump(3), PcgJump(4)};
+    const std::uint64_t s = State;
+    draws[0] = PcgOutput(s);
+    for (int k = 1; k < 4; ++k) draws[k] = PcgOutput(s * kJumps[k - 1].Multiplier + kJumps[k - 1].Increment);
+    State = s * kJumps[3].Multiplier + kJumps[3].Increment;
+  }
+};
+
+// The game rule of FirstTeamWinsGame with this generator's draws: attempts of
+// u1 and u2 (the first team's ticket when it passes u1 and the second fails
+// u2), then u3 and u4 (the second team's when the first fails u3 and the
+// second passes u4), until exactly one team holds a ticket. Each attempt
+// takes its four draws whether or not they are looked at: the draws are
+// independent, so that changes no chance, and saves the branches.
+inline bool FirstTeamWinsWith(std::uint32_t passA, std::uint32_t passB, TPoolGenerator& generator) {
+  for (;;) {
+    std::uint32_t u[4];
+    generator.NextFour(u);
+    const bool ticketA = (u[0] <= passA) & (u[1] > passB);
+    const bool ticketB = (u[2] > passA) & (u[3] <= passB);
+    if (ticketA != ticketB) return ticketA;
+  }
+}
+
+// A thread's counts: the tournaments an entry won alone, and those it shared
+// with k - 1 others, by k.
+struct TWinCounts {
+  std::uint64_t Played = 0;
+  std::vector<std::uint64_t> Alone;
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint64_t>>> Shared;  // (k, tournaments)
+  std::vector<char> SharedFirst;
+
+  explicit TWinCounts(int entries) : Alone(entries, 0), Shared(entries), SharedFirst(entries, 0) {}
+  void AddShared(int entry, std::uint32_t k, std::uint64_t count) {
+    for (auto& [ways, tournaments] : Shared[entry]) {
+      if (ways == k) {
+        tournaments += count;
+        return;
+      }
+    }
+    Shared[entry].emplace_back(k, count);
+  }
+};
+
+struct TSimulatedSums {
+  TWinCounts Counts;
+  std::vector<double> Chance, StandardError;
+};
+
+TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
+  const int entryCount = setup.EntryCount;
+  const TPassTable pass = ComputePassThresholds(setup.Strengths);
+  std::uint32_t firstRoundOpen = 0;
+  for (const TGame& g : setup.Games)
+    if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
+  TWinCounts total(entryCount);
+  std::mutex lock;
+  std::atomic<std::uint64_t> nextChunk{0};
+  const std::uint64_t chunks = (control.Tournaments + kChunkTournaments - 1) / kChunkTournaments;
+  OnThreads(ThreadsToUse(control.Threads, chunks), [&] {
+    TWinCounts counts(entryCount);
+    TResults winners = setup.Results;
+    std::vector<double> points(entryCount);
+    for (;;) {
+      if (StopAsked(control)) break;
+      const std::uint64_t first = nextChunk.fetch_add(1) * kChunkTournaments;
+      if (first >= control.Tournaments) break;
+      const std::uint64_t end = std::min(control.Tournaments, first + kChunkTournaments);
+      for (std::uint64_t i = first; i < end; ++i) {
+        TPoolGenerator generator(control.Seed, i);
+        // A first-round game's points are counted at the end for every entry
+        // at once; a later game's go straight to the entries that picked its
+        // winner. In the same order for every tournament.
+        std::copy(setup.PointsSoFar.begin(), setup.PointsSoFar.end(), points.begin());
+        std::uint32_t firstTeamsWon = 0;
+        for (std::size_t game = 0; game < setup.Games.size(); ++game) {
+          const TGame& g = setup.Games[game];
+          int a = 0, b = 0;
+          Entrants(winners, g, a, b);
+          const bool firstWins = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator);
+          const int winner = firstWins ? a : b;
+          winners.Winner[g.Round][g.Game - 1] = winner;
+          if (g.Round == 0) {
+            firstTeamsWon |= std::uint32_t{firstWins} << (g.Game - 1);
+            continue;
+          }
+          const double gamePoints = setup.Scoring[g.Round];
+          for (const int e : setup.PickersOf(game, winner)) points[e] += gamePoints;
+        }
+        if (firstRoundOpen != 0) {
+          for (int e = 0; e < entryCount; ++e)
+            points[e] += setup.Scoring[0] * std::popcount(~(setup.FirstTeamPicks[e] ^ firstTeamsWon) & firstRoundOpen);
+        }
+        const double best = *std::max_element(points.begin(), points.end());
+        const double floor = TieFloor(best);
+        std::uint32_t sharing = 0;
+        for (const double p : points) sharing += p >= floor;
+        for (int e = 0; e < entryCount; ++e) {
+          if (points[e] < floor) continue;
+          counts.SharedFirst[e] = 1;
+          if (sharing == 1)
+            ++counts.Alone[e];
+          else
+            counts.AddShared(e, sharing, 1);
+        }
+      }
+      counts.Played += end - first;
+    }
+    std::lock_guard guard(lock);
+    total.Played += counts.Played;
+    for (int e = 0; e < entryCount; ++e) {
+      total.Alone[e] += counts.Alone[e];
+      total.SharedFirst[e] |= counts.SharedFirst[e];
+      for (const auto& [ways, tournaments] : counts.Shared[e]) total.AddShared(e, ways, tournaments);
+    }
+  });
+
+  TSimulatedSums sums{std::move(total), std::vector<double>(entryCount, 0.0), std::vector<double>(entryCount, 0.0)};
+  const auto n = static_cast<double>(sums.Counts.Played);
+  if (sums.Counts.Played == 0) return sums;
+  for (int e = 0; e < entryCount; ++e) {
+    // Each tournament gives the entry 1, a k-th or nothing: the mean of those
+    // shares and its standard error. Summed by k in order, whichever thread
+    // counted first.
+    auto shared = sums.Counts.Shared[e];
+    std::sort(shared.begin(), shared.end());
+    double sum = static_cast<double>(sums.Counts.Alone[e]);
+    double sumOfSquares = sum;
+    for (const auto& [ways, tournaments] : shared) {
+      const double share = 1.0 / ways;
+      sum += share * static_cast<double>(tournaments);
+      sumOfSquares += share * share * static_cast<double>(tournaments);
+    }
+    const double mean = sum / n;
+    sums.Chance[e] = mean;
+    sums.StandardError[e] = std::sqrt(std::max(0.0, sumOfSquares / n - mean * mean) / n);
+  }
+  return sums;
+}
+
+}  // namespace
+
+std::string EntryProblem(const TResults& picks) {
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (picks.Winner[round][game - 1] == 0)
+        return "round " + std::to_string(round + 1) + " game " + std::to_string(game) + " is not picked";
+  for (int round = 0; round < kRoundCount; ++round) {
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (std::string problem = ResultProblem(picks, round, game, picks.Winner[round][game - 1]); !problem.empty())
+        return problem;
+    for (int game = GamesIn(round) + 1; game <= kTeamCount / 2; ++game)
+      if (picks.Winner[round][game - 1] != 0) return "a pick past the last game of round " + std::to_string(round + 1);
+  }
+  return "";
+}
+
+TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
+                          const std::vector<TPoolEntry>& entries, const TPoolControl& control) {
+  RequireConsistent(results);
+  if (!IsValidScoring(scoring)) throw std::invalid_argument("a scoring that is not six numbers of at least 0");
+  for (const TPoolEntry& entry : entries)
+    if (const std::string problem = EntryProblem(entry.Picks); !problem.empty())
+      throw std::invalid_argument("entry " + entry.Name + ": " + problem);
+
+  TPoolSetup setup(strengths, results, scoring);
+  setup.EntryCount = static_cast<int>(entries.size());
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (results.Winner[round][game - 1] == 0) setup.Games.push_back({round, game});
+
+  TPoolOdds odds;
+  odds.UndecidedGames = static_cast<int>(setup.Games.size());
+  odds.Standings.resize(entries.size());
+  const TTeamRoundTable exact = ComputeExactOdds(strengths, results);
+  setup.PointsSoFar.assign(entries.size(), 0.0);
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    TPoolStanding& standing = odds.Standings[e];
+    for (int round = 0; round < kRoundCount; ++round) {
+      for (int game = 1; game <= GamesIn(round); ++game) {
+        const int pick = entries[e].Picks.Winner[round][game - 1];
+        const int winner = results.Winner[round][game - 1];
+        if (winner == pick) standing.Points += scoring[round];
+        if (winner == pick || (winner == 0 && RoundKnockedOut(results, pick) < 0)) standing.Possible += scoring[round];
+        standing.Expected += scoring[round] * exact[pick - 1][round];
+      }
+    }
+    setup.PointsSoFar[e] = standing.Points;
+  }
+  if (entries.empty()) return odds;
+
+  for (std::size_t i = 0; i < setup.Games.size(); ++i) {
+    const TGame& g = setup.Games[i];
+    const int first = FirstSlotOf(g.Round, g.Game), slots = LastSlotOf(g.Round, g.Game) - first + 1;
+    setup.GameStart.push_back(static_cast<int>(setup.PickerStart.size()));
+    for (int slot = first; slot < first + slots; ++slot) {
+      setup.PickerStart.push_back(static_cast<int>(setup.PickerEntries.size()));
+      for (int e = 0; e < setup.EntryCount; ++e)
+        if (entries[e].Picks.Winner[g.Round][g.Game - 1] == slot) setup.PickerEntries.push_back(e);
+    }
+  }
+  setup.PickerStart.push_back(static_cast<int>(setup.PickerEntries.size()));
+  for (const TPoolEntry& entry : entries) {
+    std::uint32_t firstTeams = 0;
+    for (int game = 1; game <= GamesIn(0); ++game)
+      if (entry.Picks.Winner[0][game - 1] == 2 * game - 1) firstTeams |= std::uint32_t{1} << (game - 1);
+    setup.FirstTeamPicks.push_back(firstTeams);
+  }
+
+  if (!control.Simulate && odds.UndecidedGames <= kMostEnumeratedGames) {
+    const TWinSums sums = EveryOutcome(setup, control);
+    for (int e = 0; e < setup.EntryCount; ++e) {
+      odds.Standings[e].WinChance = sums.Chance[e];
+      odds.Standings[e].Out = !sums.Shared[e];
+    }
+    return odds;
+  }
+
+  if (control.Tournaments == 0 || control.Tournaments > kMostSimulatedTournaments)
+    throw std::invalid_argument("a simulation of 1 to 1000000000 tournaments");
+  odds.Method = TPoolMethod::Simulated;
+  odds.Seed = control.Seed;
+  const TSimulatedSums sums = Simulate(setup, control);
+  odds.Tournaments = sums.Counts.Played;
+  double leader = 0;
+  for (const TPoolStanding& standing : odds.Standings) leader = std::max(leader, standing.Points);
+  for (int e = 0; e < setup.EntryCount; ++e) {
+    TPoolStanding& standing = odds.Standings[e];
+    standing.WinChance = sums.Chance[e];
+    standing.WinStandardError = sums.StandardError[e];
+    // Only what is certain: it cannot catch the leader even with every pick
+    // still alive right.
+    standing.Out = standing.Possible < TieFloor(leader) && !sums.Counts.SharedFirst[e];
+  }
+  return odds;
+}

@@ -1,0 +1,100 @@
+// A bracket pool: entries, each a whole bracket, scored against the real
+// tournament's results so far, with what each entry can still reach and its
+// chance to win the pool under the program's strength numbers and game rule.
+//
+// Points. A pick earns its round's points (TScoring) when the picked team
+// wins that game. An entry's points so far count the decided games; its
+// points still possible add every undecided game whose picked team has lost
+// no decided game; its expected points are the sum over its picks of the
+// round's points times the pick's exact chance to win that game given the
+// results (ComputeExactOdds), so points earned count as earned.
+//
+// Chance to win. The entries with the most points at the end share first
+// place: a tie between k entries gives each a k-th, so the chances add up to
+// 1. Two totals within a relative 1e-12 of each other tie, so that totals
+// from decimal points that differ only by their rounding are not told apart.
+//
+// Exact, by going through every outcome of the undecided games when at most
+// kMostEnumeratedGames are undecided: an outcome's chance is the product of
+// each undecided game's FirstTeamWinChance between the two teams that reach it
+// in that outcome, with their strength numbers of that round. The outcomes
+// are split by the first eight undecided games (in round and game order) into
+// 256 parts, gone through by as many threads as asked, and their sums added
+// in the parts' order: the figures do not depend on the number of threads.
+//
+// Simulated otherwise (or when asked for): N tournaments of the undecided
+// games from a seed, each played by the game rule of engine/Game.h with the
+// pass thresholds of engine/Game.h, but with draws from a generator of 64-bit
+// state, PCG32 (O'Neill's PCG-XSH-RR: a 64-bit linear congruential state
+// with multiplier 6364136223846793005 and increment 1442695040888963407,
+// whose upper bits are permuted down to a 32-bit draw). Those draws lie on
+// the same 2^-32 lattice as the program's own generator, so a game is won
+// with the chance FirstTeamWinChance gives, while the period of 2^64 keeps
+// tournaments from falling into step as runs of the 32-bit generator do: the
+// estimate is of the model's chance, not of a run's. Tournament i (from 0)
+// starts from the state that the splitmix64 finaliser makes of
+// (seed << 32) + i + 0x9E3779B97F4A7C15; each attempt of a game takes four
+// draws. The counts are whole numbers added together, so the figures for a
+// seed and N do not depend on the number of threads either.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Odds.h"
+#include "engine/Picks.h"
+#include "engine/Results.h"
+
+inline constexpr int kMostEnumeratedGames = 24;
+
+// One entry of the pool: a name and a bracket of all 63 games, consistent
+// (engine/Results.h).
+struct TPoolEntry {
+  std::string Name;
+  TResults Picks;
+};
+
+// Why `picks` is no entry: "" when all 63 games are picked consistently, else
+// the first game missing in round and game order ("round R game G is not
+// picked") or the first inconsistent pick, as ResultProblem tells it.
+std::string EntryProblem(const TResults& picks);
+
+enum class TPoolMethod { Exact, Simulated };
+
+struct TPoolStanding {
+  double Points = 0;    // so far
+  double Possible = 0;  // so far plus every undecided game whose pick is alive
+  double Expected = 0;  // exactly, given the results
+  double WinChance = 0;
+  double WinStandardError = 0;  // of a simulated chance; 0 when exact
+  // Certain to finish out of first place: in no outcome with a chance when
+  // exact; when simulated, only when its points still possible are below
+  // the leader's points so far.
+  bool Out = false;
+};
+
+struct TPoolOdds {
+  TPoolMethod Method = TPoolMethod::Exact;
+  int UndecidedGames = 0;
+  std::uint64_t Tournaments = 0;  // played, when simulated
+  std::uint32_t Seed = 0;         // when simulated
+  std::vector<TPoolStanding> Standings;  // in the entries' order
+};
+
+struct TPoolControl {
+  bool Simulate = false;              // simulate even when exact is possible
+  std::uint64_t Tournaments = 1'000'000;  // when simulated: 1 to kMostSimulatedTournaments
+  std::uint32_t Seed = 0;
+  unsigned Threads = 0;                   // 0: one per core
+  const std::atomic<bool>* Stop = nullptr;  // when set, the work stops early (figures then incomplete)
+};
+
+// The standings of `entries` given `results` under `scoring`, exact or
+// simulated as above. `strengths` come from ComputeRoundStrengths. Throws
+// std::invalid_argument for results that are not consistent, an entry that
+// EntryProblem refuses, a scoring that is not valid, or a simulation of 0 or
+// more than kMostSimulatedTournaments tournaments.
+TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
+                          const std::vector<TPoolEntry>& entries, const TPoolControl& control = {});

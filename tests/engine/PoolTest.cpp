@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <stdexcept>
+
+#include "engine/Binomial.h"
+#include "engine/Game.h"
+#include "engine/Pool.h"
+#include "engine/Simulation.h"
+#include "tests/TestTeams.h"
+
+namespace {
+
+// A whole bracket: `choose(round, game, a, b)` picks the winner of each game
+// from the two teams the bracket itself put there, round by round.
+using TChooser = std::function<int(int round, int game, int a, int b)>;
+TResults Bracket(const TChooser& choose) {
+  TResults picks;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      const int a = round == 0 ? 2 * game - 1 : picks.Winner[round - 1][2 * game - 2];
+      const int b = round == 0 ? 2 * game : picks.Winner[round - 1][2 * game - 1];
+      picks.Winner[round][game - 1] = choose(round, game, a, b);
+    }
+  return picks;
+}
+
+// The first team of every game wins it: slots 1, 17, 33 and 49 reach the
+// Final Four.
+int FirstTeam(int, int, int a, int) { return a; }
+
+// A fixed scatter of picks, different for each `salt`.
+TChooser Scattered(unsigned salt) {
+  return [salt](int round, int game, int a, int b) {
+    const unsigned h = (salt * 2654435761u) ^ (static_cast<unsigned>(round * 64 + game) * 40503u);
+    return ((h >> 7) ^ (h >> 13)) & 1u ? b : a;
+  };
+}
+
+// Only the games that `keep` keeps, of a bracket.
+TResults Only(const TResults& bracket, const std::function<bool(int round, int game)>& keep) {
+  TResults results;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (keep(round, game)) results.Winner[round][game - 1] = bracket.Winner[round][game - 1];
+  return results;
+}
+
+class PoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int n = 1; n <= 64; ++n)
+      Teams[n] = MakeTeam("Team " + std::to_string(n), (n * 5) % 16 + 1, 8 + (n * 11) % 30, (n * 3) % 17);
+    Strengths = ComputeRoundStrengths(Teams);
+  }
+  double Chance(int a, int b, int round) const { return FirstTeamWinChance(Strengths[a - 1][round], Strengths[b - 1][round]); }
+  TTeamRoundTable Strengths{};
+};
+
+// Everything up to the Final Four decided (the first team of every game won),
+// then two entries that differ in the last three games: A = 1 and B = 17 meet
+// in one semifinal, C = 33 and D = 49 in the other.
+TEST_F(PoolTest, TwoEntriesAndThreeGamesLeftAsWorkedOutByHand) {
+  constexpr int A = 1, B = 17, C = 33, D = 49;
+  const TResults results = Only(Bracket(FirstTeam), [](int round, int) { return round < 4; });
+  ASSERT_EQ(DecidedGames(results), 60);
+  const auto entry = [&](int semi1, int semi2, int champion) {
+    TResults picks = Bracket(FirstTeam);
+    picks.Winner[4][0] = semi1;
+    picks.Winner[4][1] = semi2;
+    picks.Winner[5][0] = champion;
+    return picks;
+  };
+  const std::vector<TPoolEntry> entries = {{"first", entry(A, C, A)}, {"second", entry(B, C, C)}};
+
+  const double pA = Chance(A, B, 4), pC = Chance(C, D, 4);
+  const double aBeatsC = Chance(A, C, 5), aBeatsD = Chance(A, D, 5), bBeatsC = Chance(B, C, 5);
+  const double aChampion = pA * (pC * aBeatsC + (1 - pC) * aBeatsD);
+  const double cChampion = pC * (pA * (1 - aBeatsC) + (1 - pA) * (1 - bBeatsC));
+
+  struct TCase {
+    TScoring Scoring;
+    // The first entry's chance to win: it needs A in the final, and loses
+    // (or, with a final worth a semifinal, ties) only when C beats A.
+    double FirstWins;
+  };
+  const TCase cases[] = {
+      {{1, 2, 4, 8, 16, 32}, pA * (pC * aBeatsC + (1 - pC))},
+      {{1, 2, 4, 8, 16, 16}, pA * (pC * (aBeatsC + (1 - aBeatsC) / 2) + (1 - pC))},
+  };
+  for (const TCase& c : cases) {
+    const TPoolOdds odds = ComputePoolOdds(Strengths, results, c.Scoring, entries);
+    ASSERT_EQ(odds.Method, TPoolMethod::Exact);
+    EXPECT_EQ(odds.UndecidedGames, 3);
+    const double soFar = 32 * c.Scoring[0] + 16 * c.Scoring[1] + 8 * c.Scoring[2] + 4 * c.Scoring[3];
+    const TPoolStanding& first = odds.Standings[0];
+    const TPoolStanding& second = odds.Standings[1];
+    EXPECT_DOUBLE_EQ(first.Points, soFar);
+    EXPECT_DOUBLE_EQ(second.Points, soFar);
+    EXPECT_DOUBLE_EQ(first.Possible, soFar + 2 * c.Scoring[4] + c.Scoring[5]);
+    EXPECT_DOUBLE_EQ(first.Expected, soFar + c.Scoring[4] * (pA + pC) + c.Scoring[5] * aChampion);
+    EXPECT_DOUBLE_EQ(second.Expected, soFar + c.Scoring[4] * (1 - pA + pC) + c.Scoring[5] * cChampion);
+    EXPECT_NEAR(first.WinChance, c.FirstWins, 1e-14);
+    EXPECT_NEAR(second.WinChance, 1 - c.FirstWins, 1e-14);
+    EXPECT_FALSE(first.Out);
+    EXPECT_FALSE(second.Out);
+  }
+}
+
+TEST_F(PoolTest, AnEntryWithEveryPickGoneIsOutAndThePossiblePointsStopAtTheDeadPicks) {
+  const TResults results = Only(Bracket(FirstTeam), [](int round, int) { return round < 4; });
+  const TResults allWrong = Bracket([](int, int, int, int b) { return b; });  // every decided game lost
+  const TResults right = Bracket(FirstTeam);
+  const std::vector<TPoolEntry> entries = {{"right", right}, {"wrong", allWrong}};
+  const TPoolOdds odds = ComputePoolOdds(Strengths, results, kDoublingScoring, entries);
+  EXPECT_EQ(odds.Standings[1].Points, 0);
+  EXPECT_EQ(odds.Standings[1].Possible, 0);
+  EXPECT_TRUE(odds.Standings[1].Out);
+  EXPECT_EQ(odds.Standings[1].WinChance, 0);
+  EXPECT_EQ(odds.Standings[0].WinChance, 1);
+  EXPECT_EQ(odds.Standings[0].Possible, PerfectScore(kDoublingScoring));
+
+  // Simulated, only what is certain is told: here it is.
+  TPoolControl control;
+  control.Simulate = true;
+  control.Tournaments = 1000;
+  const TPoolOdds simulated = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+  EXPECT_EQ(simulated.Method, TPoolMethod::Simulated);
+  EXPECT_TRUE(simulated.Standings[1].Out);
+  EXPECT_FALSE(simulated.Standings[0].Out);
+}
+
+TEST_F(PoolTest, IdenticalEntriesShareEveryOutcome) {
+  const TResults results = Only(Bracket(FirstTeam), [](int round, int game) { return round == 0 && game > 4; });
+  const std::vector<TPoolEntry> entries = {
+      {"a", Bracket(Scattered(1))}, {"b", Bracket(Scattered(1))}, {"c", Bracket(Scattered(1))}};
+  for (const bool simulate : {false, true}) {
+    TPoolControl control;
+    control.Simulate = simulate;
+    control.Tournaments = 5000;
+    const TPoolOdds odds = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+    for (const TPoolStanding& standing : odds.Standings) {
+      EXPECT_NEAR(standing.WinChance, 1.0 / 3, 1e-15) << simulate;
+      EXPECT_EQ(standing.WinStandardError, 0);
+      EXPECT_FALSE(standing.Out);
+    }
+  }
+}
+
+// Region one still in its second round, the other regions in their regional
+// finals: 13 games undecided.
+TResults ThirteenGamesLeft() {
+  return Only(Bracket(Scattered(99)), [](int round, int game) {
+    const int firstSlot = FirstSlotOf(round, game);
+    return round == 0 || (firstSlot > 16 && round < 3);
+  });
+}
+
+TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
+  const TResults results = ThirteenGamesLeft();
+  std::vector<TPoolEntry> entries;
+  for (unsigned salt = 1; salt <= 12; ++salt) entries.push_back({std::to_string(salt), Bracket(Scattered(salt))});
+  entries.push_back({"copy of 1", entries.front().Picks});
+  for (const bool simulate : {false, true}) {
+    TPoolControl control;
+    control.Simulate = simulate;
+    control.Tournaments = 20000;
+    control.Seed = 7;
+    control.Threads = 1;
+    const TPoolOdds one = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+    EXPECT_EQ(one.UndecidedGames, 13);
+    double sum = 0;
+    for (const TPoolStanding& standing : one.Standings) sum += standing.WinChance;
+    EXPECT_NEAR(sum, 1.0, 1e-12) << simulate;
+    for (const unsigned threads : {2u, 5u}) {
+      control.Threads = threads;
+      const TPoolOdds more = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        EXPECT_EQ(more.Standings[e].WinChance, one.Standings[e].WinChance) << simulate << threads;
+        EXPECT_EQ(more.Standings[e].WinStandardError, one.Standings[e].WinStandardError);
+        EXPECT_EQ(more.Standings[e].Out, one.Standings[e].Out);
+      }
+    }
+    // The copy shares every outcome its original wins.
+    EXPECT_EQ(one.Standings.back().WinChance, one.Standings.front().WinChance);
+  }
+}
+
+// Each simulated chance against the exact one by the exact binomial test, at
+// fixed seeds. The pools below are made so that no two entries can tie: each
+// simulated chance is then a count of tournaments won.
+void ExpectSimulatedAgreesWithExact(const TTeamRoundTable& strengths, const TResults& results,
+                                    const TScoring& scoring, const std::vector<TPoolEntry>& entries) {
+  const TPoolOdds exact = ComputePoolOdds(strengths, results, scoring, entries);
+  ASSERT_EQ(exact.Method, TPoolMethod::Exact);
+  int possibleWinners = 0;
+  for (const TPoolStanding& standing : exact.Standings) possibleWinners += standing.WinChance > 0.01;
+  ASSERT_GE(possibleWinners, 2) << "a pool whose chances are worth checking";
+
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    TPoolControl control;
+    control.Simulate = true;
+    control.Tournaments = 200000;
+    control.Seed = seed;
+    const TPoolOdds simulated = ComputePoolOdds(strengths, results, scoring, entries, control);
+    ASSERT_EQ(simulated.Tournaments, control.Tournaments);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const double won = std::round(simulated.Standings[e].WinChance * static_cast<double>(control.Tournaments));
+      ASSERT_NEAR(won / static_cast<double>(control.Tournaments), simulated.Standings[e].WinChance, 1e-12)
+          << "a tie happened, so the figure is no count";
+      const TEstimate estimate =
+          CompareWithExact(static_cast<std::uint64_t>(won), control.Tournaments, exact.Standings[e].WinChance);
+      EXPECT_FALSE(estimate.Flagged) << "seed " << seed << " entry " << e << ": " << estimate.Estimate << " vs "
+                                     << exact.Standings[e].WinChance;
+    }
+  }
+}
+
+// Points so far a quarter apart and whole points for every game left.
+TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnesWithTheFirstRoundPlayed) {
+  const TResults results = ThirteenGamesLeft();
+  std::vector<TPoolEntry> entries;
+  for (int wrong = 0; wrong < 3; ++wrong) {
+    // Right in every decided game but the first `wrong` games of the first
+    // round (whose region plays on), the games left scattered.
+    entries.push_back({std::to_string(wrong), Bracket([&](int round, int game, int a, int b) {
+                         const int winner = results.Winner[round][game - 1];
+                         if (winner == 0) return Scattered(static_cast<unsigned>(wrong + 5))(round, game, a, b);
+                         return round == 0 && game <= wrong ? (winner == a ? b : a) : winner;
+                       })});
+  }
+  ExpectSimulatedAgreesWithExact(Strengths, results, {0.25, 1, 2, 4, 8, 16}, entries);
+}
+
+// Two entries that differ in one first-round pick: under the doubling
+// scoring their totals differ by an odd number, whatever happens.
+TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnesWithFirstRoundGamesLeft) {
+  // Region one not begun, the others through their regional finals: 18 games.
+  const TResults results = Only(Bracket(Scattered(42)), [](int round, int game) {
+    return FirstSlotOf(round, game) > 16 && round < 4;
+  });
+  ASSERT_EQ(DecidedGames(results), 45);
+  const TResults first = Bracket(Scattered(8));
+  const TResults second = Bracket([&](int round, int game, int a, int b) {
+    if (round == 0) return game == 3 ? (first.Winner[0][2] == a ? b : a) : first.Winner[0][game - 1];
+    const int kept = first.Winner[round][game - 1];
+    return kept == a || kept == b ? kept : Scattered(9)(round, game, a, b);
+  });
+  ExpectSimulatedAgreesWithExact(Strengths, results, kDoublingScoring, {{"first", first}, {"second", second}});
+}
+
+TEST_F(PoolTest, MoreThanTwentyFourGamesLeftAreSimulated) {
+  // The first round and seven games of the second decided: 24 undecided;
+  // one game more is past what is gone through.
+  const TResults bracket = Bracket(Scattered(3));
+  const TResults results = Only(bracket, [](int round, int game) { return round == 0 || (round == 1 && game <= 7); });
+  ASSERT_EQ(63 - DecidedGames(results), 24);
+  const std::vector<TPoolEntry> entries = {{"a", Bracket(Scattered(4))}, {"b", Bracket(Scattered(5))}};
+  TResults fewer = results;
+  fewer.Winner[1][6] = 0;  // 25 undecided
+  TPoolControl control;
+  control.Tournaments = 3000;
+  control.Seed = 11;
+  const TPoolOdds odds = ComputePoolOdds(Strengths, fewer, kDoublingScoring, entries, control);
+  EXPECT_EQ(odds.UndecidedGames, 25);
+  EXPECT_EQ(odds.Method, TPoolMethod::Simulated);
+  EXPECT_EQ(odds.Tournaments, 3000u);
+  EXPECT_EQ(odds.Seed, 11u);
+}
+
+TEST_F(PoolTest, EntriesResultsAndScoringsThatAreNoneAreRefused) {
+  const TResults whole = Bracket(FirstTeam);
+  EXPECT_EQ(EntryProblem(whole), "");
+  TResults missing = whole;
+  missing.Winner[2][3] = 0;
+  EXPECT_EQ(EntryProblem(missing), "round 3 game 4 is not picked");
+  TResults inconsistent = whole;
+  inconsistent.Winner[1][0] = 2;  // slot 2 was not picked to win its first game
+  EXPECT_NE(EntryProblem(inconsistent), "");
+
+  const std::vector<TPoolEntry> bad = {{"x", missing}};
+  EXPECT_THROW(ComputePoolOdds(Strengths, kNoResults, kDoublingScoring, bad), std::invalid_argument);
+  const std::vector<TPoolEntry> good = {{"x", whole}};
+  EXPECT_THROW(ComputePoolOdds(Strengths, inconsistent, kDoublingScoring, good), std::invalid_argument);
+  EXPECT_THROW(ComputePoolOdds(Strengths, kNoResults, {1, 2, 4, 8, 16, -1}, good), std::invalid_argument);
+  TPoolControl control;
+  control.Tournaments = 0;
+  EXPECT_THROW(ComputePoolOdds(Strengths, kNoResults, kDoublingScoring, good, control), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "files/PoolEntries.h"
+#include "tests/TempDirTest.h"
+#include "tests/TestTeams.h"
+
+namespace {
+
+class PoolEntriesTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    for (int n = 1; n <= 64; ++n) Teams[n] = MakeTeam("Team " + std::to_string(n), (n - 1) % 16 + 1, 20, 5);
+    // The first team of every game wins it.
+    for (int round = 0; round < kRoundCount; ++round)
+      for (int game = 1; game <= GamesIn(round); ++game) Whole.Winner[round][game - 1] = FirstSlotOf(round, game);
+  }
+  // The text of the whole entry with `from` replaced by `to`.
+  std::string Changed(const std::string& from, const std::string& to) const {
+    std::string text = ResultsFileText(Whole);
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+  }
+  TResults Whole;
+};
+
+TEST_F(PoolEntriesTest, AWholeBracketIsAnEntryNamedAfterItsFile) {
+  std::filesystem::create_directory("pool");
+  WriteFile("pool/Alice Smith.csv", ResultsFileText(Whole));
+  const TPoolEntry entry = ReadEntryFile("pool/Alice Smith.csv");
+  EXPECT_EQ(entry.Name, "Alice Smith");
+  EXPECT_EQ(entry.Picks, Whole);
+}
+
+TEST_F(PoolEntriesTest, EveryFaultOfAnEntryIsToldWithItsFileLineAndReason) {
+  struct TCase {
+    const char* What;
+    std::string Text;
+    int Line;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {"the final left out", Changed("6,1,1,Team 1\n", ""), 0, "round 6 game 1 is not picked: an entry has all 63 games"},
+      // A game left out that a later pick needs is told at that pick.
+      {"a second-round game left out", Changed("2,5,17,Team 17\n", ""), 51,
+       "game 3 of round 3 cannot be decided before games 5 and 6 of round 2 are"},
+      {"the header alone", "round,game,slot,name\n", 0, "round 1 game 1 is not picked"},
+      {"a team picked in round 2 not picked to get there", Changed("2,1,1,Team 1", "2,1,2,Team 2"), 34,
+       "slot 2 is not in game 1 of round 2"},
+      {"another lineup's name", Changed("1,1,1,Team 1", "1,1,1,Alabama"), 2, "in the lineup, not 'Alabama'"},
+      {"no header", Changed("round,game,slot,name\n", ""), 1, "the first line must be the header"},
+      {"a game given twice", Changed("1,2,3,Team 3\n", "1,2,3,Team 3\n1,2,3,Team 3\n"), 4, "given twice"},
+  };
+  for (const TCase& c : cases) {
+    WriteFile("entry.csv", c.Text);
+    try {
+      ReadEntryFile("entry.csv");
+      ADD_FAILURE() << c.What << ": taken";
+    } catch (const EResultsFileError& e) {
+      EXPECT_EQ(e.FileName, "entry.csv") << c.What;
+      EXPECT_EQ(e.Line, c.Line) << c.What;
+      EXPECT_NE(e.Reason.find(c.Reason), std::string::npos) << c.What << ": " << e.Reason;
+    }
+  }
+}
+
+TEST_F(PoolEntriesTest, AFolderMeansItsCsvFilesInNameOrder) {
+  std::filesystem::create_directories("pool/later.csv");  // a folder: no entry
+  WriteFile("pool/bob.csv", ResultsFileText(Whole));
+  WriteFile("pool/Ann.CSV", ResultsFileText(Whole));
+  WriteFile("pool/notes.txt", "not an entry");
+  // Made by its UTF-8 name on every system, as the program names files.
+  WriteFile(std::filesystem::path(u8"pool/\u00E9lise.csv"), ResultsFileText(Whole));
+  const std::vector<TPoolEntry> entries = ReadPoolEntries({"pool"});
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].Name, "Ann");
+  EXPECT_EQ(entries[1].Name, "bob");
+  EXPECT_EQ(entries[2].Name, "\xC3\xA9lise");
+  EXPECT_EQ(EntryFilesOf("pool/").front(), "pool/Ann.CSV");
+}
+
+TEST_F(PoolEntriesTest, AFolderWithoutEntriesAndAnEntryGivenTwiceAreRefused) {
+  std::filesystem::create_directory("empty");
+  WriteFile("empty/readme.txt", "");
+  try {
+    ReadPoolEntries({"empty"});
+    ADD_FAILURE() << "an empty pool taken";
+  } catch (const EResultsFileError& e) {
+    EXPECT_EQ(e.FileName, "empty");
+    EXPECT_EQ(e.Line, 0);
+  }
+  std::filesystem::create_directory("pool");
+  WriteFile("pool/bob.csv", ResultsFileText(Whole));
+  try {
+    ReadPoolEntries({"pool", "pool/bob.csv"});
+    ADD_FAILURE() << "an entry taken twice";
+  } catch (const EResultsFileError& e) {
+    EXPECT_EQ(e.FileName, "pool/bob.csv");
+    EXPECT_NE(e.Reason.find("'bob' is in the pool already, from pool/bob.csv"), std::string::npos) << e.Reason;
+  }
+  try {
+    ReadPoolEntries({"pool/missing.csv"});
+    ADD_FAILURE() << "a missing entry taken";
+  } catch (const EResultsFileError& e) {
+    EXPECT_EQ(e.FileName, "pool/missing.csv");
+    EXPECT_EQ(e.Line, 0);
+  }
+}
+
+TEST_F(PoolEntriesTest, AnEntrysNameIsItsFileNameWithoutFolderAndExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pool/Alice.csv", "Alice"}, {"Alice", "Alice"}, {"a.b.csv", "a.b"}, {".csv", ".csv"}, {"dir.x/file", "file"},
+  };
+  for (const auto& [file, name] : cases) EXPECT_EQ(EntryNameOf(file), name) << file;
+}
+
+}  // namespace

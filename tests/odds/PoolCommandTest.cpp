@@ -1,0 +1,199 @@
+// Runs the built tallyforge-odds --pool as a user would, in an empty working
+// directory, and checks its reports against the engine and its refusals.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Pool.h"
+#include "files/ResultsFile.h"
+#include "tests/TempDirTest.h"
+#include "tests/TestTeams.h"
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+TRun RunOdds(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(TALLYFORGE_ODDS_PROGRAM)};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!std::freopen("out.txt", "wb", stdout) || !std::freopen("err.txt", "wb", stderr)) ::_exit(126);
+    ::execv(TALLYFORGE_ODDS_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  TRun run;
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream out("out.txt", std::ios::binary), err("err.txt", std::ios::binary);
+  run.Out.assign(std::istreambuf_iterator<char>(out), {});
+  run.Err.assign(std::istreambuf_iterator<char>(err), {});
+  std::filesystem::remove("out.txt");
+  std::filesystem::remove("err.txt");
+  return run;
+}
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    rows.emplace_back();
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) rows.back().push_back(field);
+  }
+  return rows;
+}
+
+double NumberOf(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : std::nan("");
+}
+
+class PoolCommandTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    std::string lineup;
+    for (int n = 1; n <= 64; ++n) {
+      const int rank = (n - 1) % 16 + 1, wins = 10 + n % 20, losses = n % 9;
+      Teams[n] = MakeTeam("Team " + std::to_string(n), rank, wins, losses);
+      lineup += "Team " + std::to_string(n) + "," + std::to_string(rank) + "," + std::to_string(wins) + "," +
+                std::to_string(losses) + ",\r\n";
+    }
+    WriteFile("brackets.txt", lineup);
+    // Three entries: the first team of every game, the last, and the first
+    // but for slot 33 as champion. The first two rounds are played, the first
+    // team winning every game: 15 games are left.
+    for (int kind = 0; kind < 3; ++kind) {
+      TResults& picks = Entries[kind];
+      for (int round = 0; round < kRoundCount; ++round)
+        for (int game = 1; game <= GamesIn(round); ++game)
+          picks.Winner[round][game - 1] = kind == 1 ? LastSlotOf(round, game) : FirstSlotOf(round, game);
+      if (kind == 2) picks.Winner[5][0] = 33;
+    }
+    Results.Winner[0] = Entries[0].Winner[0];
+    Results.Winner[1] = Entries[0].Winner[1];
+    std::filesystem::create_directory("pool");
+    WriteFile("pool/firsts.csv", ResultsFileText(Entries[0]));
+    WriteFile("pool/seconds.csv", ResultsFileText(Entries[1]));
+    WriteFile("pool/upset.csv", ResultsFileText(Entries[2]));
+    WriteFile("results.csv", ResultsFileText(Results));
+  }
+  std::vector<TPoolEntry> PoolEntries() const {
+    return {{"firsts", Entries[0]}, {"seconds", Entries[1]}, {"upset", Entries[2]}};
+  }
+  TResults Entries[3], Results;
+};
+
+TEST_F(PoolCommandTest, TheCsvHoldsTheEnginesFiguresSortedByChanceToWin) {
+  const TRun run = RunOdds({"--pool", "pool", "--results", "results.csv", "--format", "csv"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  const TPoolOdds odds = ComputePoolOdds(strengths, Results, kDoublingScoring, PoolEntries());
+  // The first and the third entry differ only in their champion, so each
+  // wins with its champion and shares the rest.
+  const TTeamRoundTable exact = ComputeExactOdds(strengths, Results);
+  const double neither = 1 - exact[0][5] - exact[32][5];
+  EXPECT_NEAR(odds.Standings[0].WinChance, exact[0][5] + neither / 2, 1e-12);
+  EXPECT_NEAR(odds.Standings[2].WinChance, exact[32][5] + neither / 2, 1e-12);
+  EXPECT_TRUE(odds.Standings[1].Out);
+
+  const auto rows = CsvRows(run.Out);
+  ASSERT_EQ(rows.size(), 4u) << run.Out;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"entry", "points", "possible", "expected", "win", "method"}));
+  const bool firstAhead = odds.Standings[0].WinChance > odds.Standings[2].WinChance;
+  const std::vector<int> order = {firstAhead ? 0 : 2, firstAhead ? 2 : 0, 1};
+  const char* const names[] = {"firsts", "seconds", "upset"};
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    const auto& row = rows[place + 1];
+    const TPoolStanding& s = odds.Standings[order[place]];
+    ASSERT_EQ(row.size(), 6u);
+    EXPECT_EQ(row[0], names[order[place]]);
+    EXPECT_EQ(NumberOf(row[1]), s.Points);
+    EXPECT_EQ(NumberOf(row[2]), s.Possible);
+    EXPECT_EQ(NumberOf(row[3]), s.Expected);
+    EXPECT_EQ(NumberOf(row[4]), s.WinChance);
+    EXPECT_EQ(row[5], "exact");
+  }
+
+  // The table, the same order, with the entry that cannot win marked.
+  const TRun table = RunOdds({"--pool", "pool/upset.csv", "--pool", "pool/seconds.csv", "--pool", "pool/firsts.csv",
+                              "--results", "results.csv"});
+  ASSERT_EQ(table.Status, 0) << table.Err;
+  const std::size_t first = table.Out.find(std::string("   1  ") + names[order[0]]);
+  const std::size_t second = table.Out.find(std::string("   2  ") + names[order[1]]);
+  const std::size_t last = table.Out.find("   3  seconds");
+  ASSERT_NE(first, std::string::npos) << table.Out;
+  EXPECT_LT(first, second) << table.Out;
+  EXPECT_LT(second, last) << table.Out;
+  EXPECT_EQ(table.Out.substr(table.Out.find('\n', last) - 3, 3), "out");
+}
+
+TEST_F(PoolCommandTest, ASimulationIsToldWithItsTournamentsAndSeed) {
+  const TRun run = RunOdds({"--pool", "pool", "--results", "results.csv", "--format", "json", "--simulate", "2000",
+                            "--seed", "17", "--threads", "2"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_NE(run.Out.find("\"method\": \"simulated\""), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\"tournaments\": 2000,"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\"seed\": 17,"), std::string::npos) << run.Out;
+  TPoolControl control;
+  control.Simulate = true;
+  control.Tournaments = 2000;
+  control.Seed = 17;
+  const TPoolOdds odds = ComputePoolOdds(ComputeRoundStrengths(Teams), Results, kDoublingScoring, PoolEntries(), control);
+  // The same figures as the engine's from that seed, on any number of threads.
+  const std::size_t firsts = run.Out.find("{\"entry\": \"firsts\"");
+  const std::size_t win = run.Out.find("\"win\": ", firsts) + 7;
+  ASSERT_NE(firsts, std::string::npos) << run.Out;
+  EXPECT_EQ(NumberOf(run.Out.substr(win, run.Out.find(',', win) - win)), odds.Standings[0].WinChance) << run.Out;
+  EXPECT_NE(run.Out.find("{\"entry\": \"seconds\", \"points\": 0, \"possible\": 0, \"expected\": 0, \"win\": 0,"),
+            std::string::npos)
+      << run.Out;
+}
+
+TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
+  std::string inconsistent = ResultsFileText(Entries[0]);
+  inconsistent.replace(inconsistent.find("2,1,1,Team 1"), 12, "2,1,2,Team 2");
+  std::filesystem::create_directory("bad");
+  WriteFile("bad/inconsistent.csv", inconsistent);
+  std::string incomplete = ResultsFileText(Entries[0]);
+  incomplete.erase(incomplete.find("6,1,1,Team 1"));
+  WriteFile("bad/incomplete.csv", incomplete);
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {{"--pool", "bad/inconsistent.csv"}, 1, "bad/inconsistent.csv:34: slot 2 is not in game 1 of round 2"},
+      {{"--pool", "bad/incomplete.csv"}, 1, "bad/incomplete.csv: round 6 game 1 is not picked"},
+      {{"--pool", "pool", "--pool", "pool/upset.csv"}, 1, "pool/upset.csv: an entry named 'upset' is in the pool already"},
+      {{"--pool", "missing.csv"}, 1, "missing.csv: "},
+      {{"--pool", "pool", "--results", "bad/incomplete.csv"}, 0, ""},
+      {{"--pool", "pool", "--results", "bad/inconsistent.csv"}, 1, "bad/inconsistent.csv:34: "},
+      {{"--pool", "pool", "--bracket", "likely"}, 2, "--pool does not go with --bracket"},
+      {{"--pool", "pool", "--picture", "p.png"}, 2, "--pool does not go with --picture"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = RunOdds(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << c.Args[1] << run.Err;
+    if (c.Status == 0) continue;
+    EXPECT_EQ(run.Out, "") << c.Args[1];
+    EXPECT_NE(run.Err.find(std::string("tallyforge-odds: ") + c.Message), std::string::npos) << run.Err;
+  }
+}
+
+}  // namespace
