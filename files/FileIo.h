@@ -242,6 +242,10 @@ void FailSaveStepForTesting(int step, int error = kDeviceFault);
 // of "rename", and there are no chown, chmod or folder steps. The error is a
 // code of the system's kind (errno values, or Windows's error codes).
 std::vector<std::string> SaveStepNamesForTesting();
+// For tests of what a save leaves at each moment: `watch` is called with each
+// step's name just before the step, whether or not steps are counted; an
+// empty function turns this off.
+void WatchSaveStepsForTesting(std::function<void(const std::string& step)> watch);
 // For tests of a read that fails part-way: reads fail with kDeviceFault once
 // this many more bytes have been read; -1 turns this off.
 void FailReadsAfterForTesting(long long bytes);
