@@ -247,11 +247,13 @@ void RemoveLeftovers(const std::string& folder, const std::string& base, std::si
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (TempFileOwner(name, base, nameMax) <= 0) continue;
+    // Only a regular file is opened: opening a device can do something of its own.
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = ::openat(dirFd, name.c_str(), O_RDONLY | flags);
     if (fd < 0 && errno == EACCES) fd = ::openat(dirFd, name.c_str(), O_WRONLY | flags);
     if (fd < 0) continue;
-    struct stat st {};
     // The name is looked at again under the lock: another save's cleaning
     // may have removed the file and a new save made one of the same name.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
