@@ -42,6 +42,8 @@ std::string DescribeIoCode(int code) {
       return "disk write error (fewer bytes were written than asked)";
     case EInOutError::kNotARegularFile:
       return "not a regular file";
+    case EInOutError::kFileBusy:
+      return "another program is saving this file (it kept the file locked too long); nothing was saved";
     default:
       return SystemErrorText(code);
   }

@@ -25,6 +25,7 @@ class EInOutError : public EProgramError {
   static constexpr int kShortRead = 100;        // a read got fewer bytes than asked
   static constexpr int kShortWrite = 101;       // a write stored fewer bytes than asked
   static constexpr int kNotARegularFile = 102;  // a save met a device, FIFO, socket or folder
+  static constexpr int kFileBusy = 103;         // another save kept the file's lock past the wait
 
   EInOutError(int code, const std::string& fileName);
   // A save that found something other than a regular file under the name

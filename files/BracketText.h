@@ -24,8 +24,14 @@ void FormatTeamLine();
 // for byte, with two exceptions. A failing sync of the folder, once the new
 // file has taken the old one's place, raises with the new file in place. A
 // failure after the first write to a file written in place (one with a second
-// link, an owner or group this user cannot give a new file, or in a folder
-// that refuses new files) says in its message that the file may be damaged.
+// link, an owner, group or attributes this user cannot give a new file, in a
+// folder that refuses new files, mounted onto its name, or whose temporary
+// name would be too long) says in its message that the file may be damaged.
+// The new file keeps the old one's owner, group, mode, access list and
+// extended attributes, and no other user can read the new contents before it
+// is in place. Another user's link in a shared sticky folder (/tmp) is
+// refused (EACCES). Saves of one file by several processes take turns; one
+// that waits over two seconds fails (EInOutError::kFileBusy), nothing written.
 void SaveBracketText(std::string_view Stem, bool& Success);
 // SaveBracketText with the stem "brackets", dropping the flag.
 void SaveTextData();

@@ -13,6 +13,7 @@ bool CountingSaveSteps = false;
 int SaveStepToFail = 0;  // 0: none
 int SaveStepError = EIO;
 std::vector<std::string> SaveStepNames;
+std::function<void(const std::string&)> SaveStepWatcher;
 long long ReadBytesBeforeFault = -1;  // -1: reads do not fail
 
 // How many of `wanted` bytes the next read may get before a test's read
@@ -39,7 +40,12 @@ std::vector<std::string> SaveStepNamesForTesting() { return SaveStepNames; }
 
 void FailReadsAfterForTesting(long long bytes) { ReadBytesBeforeFault = bytes; }
 
+void WatchSaveStepsForTesting(std::function<void(const std::string& step)> watch) {
+  SaveStepWatcher = std::move(watch);
+}
+
 bool SaveStepFails(const char* step) {
+  if (SaveStepWatcher) SaveStepWatcher(step);
   if (!CountingSaveSteps) return false;
   SaveStepNames.emplace_back(step);
   if (static_cast<int>(SaveStepNames.size()) != SaveStepToFail) return false;

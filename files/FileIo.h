@@ -109,27 +109,52 @@ bool NameExists(const std::string& name);
 // leaves the old file as it was.
 //
 // A target that is a symbolic link is followed: the file it leads to is
-// saved, in that file's folder, and the link stays a link. What the name
-// finally leads to decides how:
-//  - Nothing yet, or a regular file with one link whose owner, group and mode
-//    a new file can be given: the contents go to a temporary file beside it
-//    (a hidden name with the target's name, ".tallyforge-", this process's id
-//    and ".tmp", cut to the folder's name limit), which Commit syncs and
-//    renames over the target; the folder is then synced, where it can be
-//    opened. Until the rename, and on every failure before it, the old file
-//    stays byte for byte and no temporary file is left; a failing sync of the
-//    folder raises with the new file in place. Temporary files that
-//    earlier saves of the same target left when their process died are
-//    removed; a live process's are not.
+// saved, in that file's folder, and the link stays a link. The links on the
+// way (the name's last part and the folders before it) are followed one at a
+// time by the rule Linux keeps for shared folders (fs.protected_symlinks),
+// whatever the system's setting: in a sticky folder that everyone may write
+// to (/tmp), a link is followed only when it belongs to the saving user or to
+// the folder's owner. Another user's link planted there is refused with
+// EACCES (the system's own words for it) and nothing is written.
+//
+// Saves of the same file take turns: a save holds an advisory lock (flock)
+// on the target itself, with no lock file beside it, for the whole of a write
+// in place, and on the replace path from the moment it looks at the target
+// again until the rename; another save, here or in another process, waits
+// for it. A lock not had within two seconds fails the save with
+// EInOutError::kFileBusy ("another program is saving this file"), nothing
+// written. On a file system without locks the save goes on unlocked.
+//
+// What the name finally leads to decides how:
+//  - Nothing yet, or a regular file with one link whose owner, group, mode
+//    and extended attributes (its access list, user.* attributes, security
+//    labels, and on Linux its chattr flags) a new file can be given: the
+//    contents go to a temporary file beside it (a hidden name with the
+//    target's name, ".tallyforge-", this process's id and ".tmp", cut to the
+//    folder's name limit). That file is made readable and writable by the
+//    saving user alone (0600, whatever the umask) and is given the target's
+//    owner, group, mode and attributes before the contents go in (a new
+//    target: the mode the umask gives a new file, once the contents are
+//    in); Commit syncs it and renames it over the target; the folder is then
+//    synced, where it can be opened. Until the rename, and on every failure
+//    before it, the old file stays byte for byte and no temporary file is
+//    left; a failing sync of the folder raises with the new file in place.
+//    The save holds a lock on its temporary file until it has the target's
+//    name; temporary files of earlier saves of the same target whose lock
+//    can be taken (their process died) are removed, live saves' are not,
+//    whatever process-ID namespace or machine they run in.
 //  - A device, FIFO, socket or folder: refused (EInOutError kNotARegularFile,
 //    naming the kind) before anything is opened or created; nothing changes.
 //    No open made to check a target can block.
-//  - A regular file with a second link, or whose owner or group a new file
-//    cannot be given, or whose folder refuses new files (EACCES or EPERM on
-//    creating or renaming): written where it stands. Before the first byte is
-//    written the new length is checked against the process's file-size limit
-//    (EFBIG) and the space it needs beyond the old length is reserved; a
-//    failure there leaves the old file byte for byte. On Linux the space is
+//  - A regular file with a second link, or whose owner, group or attributes
+//    a new file cannot be given, or whose folder refuses new files (EACCES or
+//    EPERM on creating or renaming), or whose temporary name would be too
+//    long (ENAMETOOLONG), or that is mounted onto its name (a bind mount: the
+//    rename fails with EBUSY): written where it stands, which keeps all it
+//    has. Before the first byte is written the new length is checked against
+//    the process's file-size limit (EFBIG) and the space it needs beyond the
+//    old length is reserved; a failure there leaves the old file byte for
+//    byte. On Linux the space is
 //    reserved by the fallocate system call, never by the C library writing
 //    blocks itself; a file system that cannot reserve (NFSv3, ext3, FAT:
 //    fallocate answers EOPNOTSUPP, ENOSYS or EINVAL) is written without.
@@ -138,7 +163,7 @@ bool NameExists(const std::string& name);
 //    the file: it raises EInOutError::WhileOverwriting, whose message says so
 //    (FileMayBeDamaged), and no other failure does.
 // Every failure raises EInOutError with the system's error code, or one of
-// the program's own (101 for a short write).
+// the program's own (101 for a short write, 103 for a lock not had).
 //
 // A write beyond the process's file-size limit (RLIMIT_FSIZE) also raises
 // SIGXFSZ, which ends a program that leaves it at its default before the
@@ -150,31 +175,46 @@ bool NameExists(const std::string& name);
 //    with one link is opened for writing first: a read-only file (its
 //    attribute set) is refused with ERROR_ACCESS_DENIED and kept as it is. The
 //    contents go to the temporary file beside it (the same name as above, the
-//    process id Windows's), which Commit flushes (FlushFileBuffers) and puts in
-//    place with ReplaceFileW, which keeps the target's attributes, security
-//    and creation time. The old file passes through a second temporary name
-//    (".tallyforge-PID-N.old") on the way, so that no failure of the
-//    replacement leaves the name empty, and is deleted once the new file is in
-//    place. There is no folder to sync: ReplaceFileW and MoveFileExW with
-//    MOVEFILE_WRITE_THROUGH leave the new name on the disk.
+//    process id Windows's), made with the target's access list (so no one
+//    reads the new contents who could not read the old) and shared with no
+//    other process while it is open. Commit flushes it (FlushFileBuffers) and
+//    puts it in place with ReplaceFileW, which keeps the target's attributes,
+//    security and creation time. The old file passes through a second
+//    temporary name (".tallyforge-PID-N.old") on the way, so that no failure
+//    of the replacement leaves the name empty, and is deleted once the new
+//    file is in place. There is no folder to sync: ReplaceFileW and
+//    MoveFileExW with MOVEFILE_WRITE_THROUGH leave the new name on the disk.
 //  - A target that does not exist yet is put in place with MoveFileExW
 //    (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH); it gets the
 //    attributes and security a new file gets in that folder.
 //  - Owners, groups and modes are Windows's security and attributes, which
 //    ReplaceFileW keeps: there is no chown or chmod step. A file with a second
-//    hard link, or whose temporary file the folder refuses
-//    (ERROR_ACCESS_DENIED), or whose replacement the system refuses
-//    (ERROR_ACCESS_DENIED, ERROR_UNABLE_TO_REMOVE_REPLACED, with both files
-//    still whole), is written in place as above. No file-size limit applies;
-//    the space is reserved with the file's allocation size.
+//    hard link, or whose access list this user may not read, or whose
+//    temporary file the folder refuses (ERROR_ACCESS_DENIED), or whose
+//    replacement the system refuses (ERROR_ACCESS_DENIED,
+//    ERROR_UNABLE_TO_REMOVE_REPLACED, with both files still whole), is written
+//    in place as above. No file-size limit applies; the space is reserved
+//    with the file's allocation size. Saves of one file do not lock it.
+//  - Names of MAX_PATH units or more, and temporary names that would be, are
+//    given to Windows in their \\?\ form (a full path taken as it stands),
+//    and a name given in that form keeps it, so that long paths save without
+//    the system's long-path setting.
 //  - A symbolic link or junction is followed: the file it leads to is saved
 //    beside itself, and the link stays. A link that leads nowhere is replaced
-//    by the new file (Windows gives no portable way to read where it leads).
+//    by the new file, where Linux keeps the link and makes the file it names.
+//    Windows opens no file through a link that leads nowhere, and where such
+//    a link leads can be read only from its reparse data, whose layout
+//    differs for each kind (symbolic links, relative or not, junctions, and
+//    others' reparse points), nor may every user make a link again; a file
+//    made where the data seem to point could land elsewhere than the system
+//    would go, so the save makes none.
 //  - Devices (by name: NUL, CON, COM1, LPT1, also with an extension, and any
 //    name under \\.\) and folders are refused as not regular files. Windows has
 //    no FIFOs or sockets among files; a named pipe is under \\.\pipe\.
 //  - Leftover temporary files are removed when no process of the id in their
-//    name runs any more; a leftover ".old" file only when the target exists.
+//    name runs any more; a live save's could not be removed in any case, as
+//    it is shared with no one. A leftover ".old" file is removed only when
+//    the target exists.
 class TReplacementFile {
  public:
   // Raises, before anything is written, when an existing target cannot be
@@ -235,13 +275,20 @@ inline constexpr int kDeviceFault = EIO;
 // restarts with each call.
 void FailSaveStepForTesting(int step, int error = kDeviceFault);
 // What each of them was, in order: "open target", "create temporary",
-// "chown temporary", "chmod temporary", "write temporary", "sync temporary",
-// "close temporary", "rename", "open folder", "sync folder", "reserve",
-// "write in place", "truncate", "sync in place", "close in place". On Windows
-// "replace" (ReplaceFileW) and "move into place" (MoveFileExW) take the place
-// of "rename", and there are no chown, chmod or folder steps. The error is a
+// "lock temporary", "chown temporary", "chmod temporary", "copy attributes",
+// "write temporary", "sync temporary", "close temporary", "lock target",
+// "rename", "open folder", "sync folder", "reserve", "write in place",
+// "truncate", "sync in place", "close in place" (a write in place takes
+// "lock target" first). On Windows "replace" (ReplaceFileW) and "move into
+// place" (MoveFileExW) take the place of "rename", "copy security" (the
+// target's access list) that of the chown, chmod and attribute steps, and
+// there are no lock or folder steps. The error is a
 // code of the system's kind (errno values, or Windows's error codes).
 std::vector<std::string> SaveStepNamesForTesting();
+// For tests of what a save leaves at each moment: `watch` is called with each
+// step's name just before the step, whether or not steps are counted; an
+// empty function turns this off.
+void WatchSaveStepsForTesting(std::function<void(const std::string& step)> watch);
 // For tests of a read that fails part-way: reads fail with kDeviceFault once
 // this many more bytes have been read; -1 turns this off.
 void FailReadsAfterForTesting(long long bytes);

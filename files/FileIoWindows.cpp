@@ -3,12 +3,14 @@
 // Windows keeps it). The program's names are UTF-8; Windows gets them as
 // UTF-16, through its wide-character calls.
 #include <windows.h>
+#include <aclapi.h>
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -101,6 +103,23 @@ std::wstring FolderPrefix(const std::wstring& path) {
 }
 
 std::wstring BaseNameOf(const std::wstring& path) { return path.substr(FolderPrefix(path).size()); }
+
+// A path as the system takes it at any length: one of MAX_PATH or more
+// units, which Windows's calls refuse in its usual form (unless the system
+// and the program both allow long paths), gets the \\?\ form, where a name
+// is taken as it stands; any other is left as it is.
+std::wstring SystemPath(const std::wstring& path) {
+  if (path.size() < MAX_PATH - 12 || path.compare(0, 4, LR"(\\?\)") == 0 || path.compare(0, 4, LR"(\\.\)") == 0)
+    return path;
+  const DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.compare(0, 2, LR"(\\)") == 0) return LR"(\\?\UNC\)" + full.substr(2);
+  return LR"(\\?\)" + full;
+}
 
 // ---- Handles -----------------------------------------------------------------
 
@@ -195,6 +214,8 @@ std::wstring FinalPath(HANDLE handle, const std::string& target) {
   const DWORD length = ::GetFinalPathNameByHandleW(handle, path.data(), size, flags);
   if (length == 0 || length >= size) RaiseSystemError(target);
   path.resize(length);
+  // A path too long for the usual form keeps the one Windows gave.
+  if (path.size() >= MAX_PATH) return path;
   if (path.compare(0, 8, LR"(\\?\UNC\)") == 0) return LR"(\\)" + path.substr(8);
   if (path.compare(0, 4, LR"(\\?\)") == 0 && path.size() >= 6 && path[5] == L':') return path.substr(4);
   return path;
@@ -282,16 +303,49 @@ void RemoveLeftovers(const std::wstring& path, bool targetExists) {
   ::FindClose(search);
 }
 
-// Opens the temporary file beside the target. False when the folder refuses
-// it and the target exists, which is then written in place.
+// The security descriptor (its access list) that a temporary file is made
+// with: the target's, so that no one may read the new contents who may not
+// read the old; none for a new file, which gets what any new file in its
+// folder gets. False when the target's cannot be read (this user may write
+// the file but not read its access list): the file is then written in place.
+struct TSecurity {
+  PSECURITY_DESCRIPTOR Descriptor = nullptr;
+  ~TSecurity() {
+    if (Descriptor != nullptr) ::LocalFree(Descriptor);
+  }
+};
+
+bool ReadSecurity(TReplacementFile::TSave& save, TSecurity& security) {
+  if (!save.Existing.IsOpen()) return true;
+  DWORD error = ERROR_SUCCESS;
+  if (StepFails("copy security"))
+    error = ::GetLastError();
+  else
+    error = ::GetSecurityInfo(OsHandle(save.Existing.Descriptor()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr, &security.Descriptor);
+  if (error == ERROR_SUCCESS || CannotSync(error)) return true;  // a file system without security (FAT) has none
+  if (error == ERROR_ACCESS_DENIED) return false;
+  ::SetLastError(error);
+  RaiseSystemError(save.Target);
+}
+
+// Opens the temporary file beside the target, with the target's access list
+// and shared with no one (no other process opens, deletes or renames it
+// while it is open), until it replaces the target. False when the folder
+// refuses it, or the target's access list cannot be read, and the target
+// exists: the target is then written in place.
 bool OpenTempFile(TReplacementFile::TSave& save, const std::wstring& path) {
+  TSecurity security;
+  if (!ReadSecurity(save, security)) return false;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, security.Descriptor, FALSE};
   RemoveLeftovers(path, save.Existing.IsOpen());
   const std::wstring folder = FolderPrefix(path), base = BaseNameOf(path);
   for (int attempt = 0;; ++attempt) {
-    const std::wstring name = folder + TempNameFor(base, ::GetCurrentProcessId(), attempt, kNewEnd);
-    const HANDLE file = StepFails("create temporary") ? INVALID_HANDLE_VALUE
-                                                     : ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring name = SystemPath(folder + TempNameFor(base, ::GetCurrentProcessId(), attempt, kNewEnd));
+    const HANDLE file = StepFails("create temporary")
+                            ? INVALID_HANDLE_VALUE
+                            : ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       const int fd = DescriptorFor(file, false);
       if (fd < 0) {
@@ -318,9 +372,15 @@ TFileFacts OpenTargetForWriting(TReplacementFile::TSave& save, const std::wstrin
     ::SetLastError(ERROR_ACCESS_DENIED);
     RaiseSystemError(save.Target);
   }
-  const HANDLE file = StepFails("open target") ? INVALID_HANDLE_VALUE
-                                               : ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // READ_CONTROL: the temporary file is to get the target's access list.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  if (!StepFails("open target")) {
+    file = ::CreateFileW(path.c_str(), GENERIC_WRITE | READ_CONTROL, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
+      file = ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  }
   if (file == INVALID_HANDLE_VALUE) RaiseSystemError(save.Target);
   const int fd = DescriptorFor(file, false);
   if (fd < 0) RaiseSystemError(save.Target);
@@ -400,6 +460,7 @@ void BeginSave(TReplacementFile::TSave& save) {
   // A device is refused by its name: opening it, even to look, can do
   // something of its own.
   if (IsDeviceName(path)) RefuseSpecialFile(save.Target, TFileKind::Device);
+  path = SystemPath(path);
   const TLocalHandle look(OpenToLook(path));
   if (!look.IsOpen() && ::GetLastError() != ERROR_FILE_NOT_FOUND) RaiseSystemError(save.Target);
   if (look.IsOpen()) {
@@ -414,7 +475,7 @@ void BeginSave(TReplacementFile::TSave& save) {
     // A replacement would split the file from its other names.
     if (OpenTargetForWriting(save, path, facts.Attributes).Links > 1) return;
   } else {
-    save.Path = save.Target;
+    save.Path = Utf8Name(path, save.Target);
   }
   try {
     OpenTempFile(save, path);

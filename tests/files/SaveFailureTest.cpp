@@ -5,16 +5,23 @@
 // in a child process that has dropped to an unprivileged user, since
 // permission bits do not stop root.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -35,6 +42,7 @@ using namespace save_test;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
+constexpr uid_t kOtherUser = 4243;  // another unprivileged user, who plants links
 
 // Runs `action` in a child process as the unprivileged user "nobody"
 // (65534), with `extraGroup` as its one supplementary group if given, when the
@@ -76,9 +84,12 @@ const struct {
   TOutcome onFault, onNoSuchCall, onRefusal;
 } kStepOutcomes[] = {
     {"open target", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::KeepsOld},
+    {"lock target", TOutcome::KeepsOld, TOutcome::Saves, TOutcome::KeepsOld},  // no locks there: unlocked
     {"create temporary", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::Saves},  // then in place
+    {"lock temporary", TOutcome::KeepsOld, TOutcome::Saves, TOutcome::KeepsOld},
     {"chown temporary", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::Saves},
     {"chmod temporary", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::Saves},
+    {"copy attributes", TOutcome::KeepsOld, TOutcome::Saves, TOutcome::Saves},  // then in place, or none to copy
     {"write temporary", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::KeepsOld},
     {"sync temporary", TOutcome::KeepsOld, TOutcome::Saves, TOutcome::KeepsOld},
     {"close temporary", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::KeepsOld},
@@ -409,6 +420,387 @@ TEST_F(SaveFailureTest, ASaveRemovesWhatCrashedSavesOfTheSameFileLeftAndNothingE
   int status = 0;
   ::waitpid(live, &status, 0);
   for (const int fd : {hold[0], hold[1], ready[0], ready[1]}) ::close(fd);
+}
+
+// ---- Other users and other processes -------------------------------------------
+
+// A save through TReplacementFile itself: the error code it raised, 0 when it
+// saved.
+int SaveContents(const std::string& name, const std::string& contents) {
+  try {
+    TReplacementFile file(name);
+    file.Write(contents.data(), contents.size());
+    file.Commit();
+    return 0;
+  } catch (const EInOutError& e) {
+    return e.ErrorCode;
+  }
+}
+
+// An extended attribute's value; empty when it has none.
+std::string AttributeOf(const char* file, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t n = ::getxattr(file, name, value.data(), value.size());
+  value.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return value;
+}
+
+// An access list in the kernel's form of system.posix_acl_access: the owner
+// may read and write, user `reader` and the owning group may read, others
+// nothing (mode 0640).
+std::string AccessListLettingRead(uid_t reader) {
+  std::string acl;
+  const auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) acl += static_cast<char>((value >> (8 * k)) & 0xFF);
+  };
+  const std::uint32_t none = 0xFFFFFFFF;
+  put(2, 4);  // the form's version
+  const std::uint32_t entries[][3] = {{0x01, 6, none},   {0x02, 4, reader}, {0x04, 4, none},
+                                      {0x10, 4, none},   {0x20, 0, none}};  // owner, user, group, mask, others
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(e[2], 4);
+  }
+  return acl;
+}
+
+ino_t InodeOf(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+mode_t ModeOf(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+void GiveTo(const std::string& name, uid_t user, mode_t mode) {
+  ASSERT_EQ(::lchown(name.c_str(), user, kNoGroup), 0) << name;
+  if (!fs::is_symlink(name)) {
+    ASSERT_EQ(::chmod(name.c_str(), mode), 0) << name;
+  }
+}
+
+// The modes of the temporary files in the working directory, as a watcher of
+// the steps sees them.
+std::vector<mode_t> TempFileModes() {
+  std::vector<mode_t> modes;
+  for (const auto& e : fs::directory_iterator("."))
+    if (e.path().filename().string().find(".tallyforge-") != std::string::npos) modes.push_back(ModeOf(e.path()));
+  return modes;
+}
+
+// Runs `action` in a child that stays root; its exit status.
+int RunAsRoot(const std::function<int()>& action) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(action());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// A child's status for a case this system cannot run.
+constexpr int kCannotRunHere = 77;
+
+TEST_F(SaveFailureTest, SavesHoldAgainstOtherUsersAndOtherProcesses) {
+  if (!RunningAsRoot()) GTEST_SKIP() << "these cases make other users' files, mounts and namespaces: root only";
+  bool ok = false;
+  SaveRoster("new", ok);
+  const std::string roster = ReadFile("new.dat");
+  ASSERT_EQ(roster.size(), 2048u);
+  fs::remove("new.dat");
+  const auto savesRoster = [] {
+    const TSaveResult result = RunSave([](bool& saved) { SaveRoster("roster", saved); });
+    return result.code == 0 && result.ok ? 0 : 1;
+  };
+  // What the cases share: a long path's folder, the access list, the inode
+  // of the file before, a reason a case cannot run here.
+  std::string longFolder;
+  std::string acl;
+  ino_t before = 0;
+
+  const struct {
+    const char* what;
+    std::function<std::string()> make;  // lays out the files as root; a reason the case cannot run, or ""
+    bool asRoot;                         // else the save runs as "nobody"
+    std::function<int()> save;           // in the child: 0 when the save did what it should
+    std::function<void(const std::string&)> check;
+  } cases[] = {
+      {"another user's link planted in a sticky folder is refused",
+       [] {
+         fs::create_directory("pub");
+         fs::permissions("pub", fs::perms::all | fs::perms::sticky_bit);
+         WriteFile("victim.dat", "victim");
+         GiveTo("victim.dat", kNobody, 0600);
+         fs::create_symlink("../victim.dat", "pub/roster.dat");
+         GiveTo("pub/roster.dat", kOtherUser, 0);
+         return std::string();
+       },
+       false,
+       [] {
+         if (::chdir("pub") != 0) return 3;
+         const TSaveResult result = RunSave([](bool& saved) { SaveRoster("roster", saved); });
+         const bool systemWords = result.message.find(SystemErrorText(EACCES)) != std::string::npos;
+         return result.code == EACCES && systemWords && !result.ok ? 0 : 1;
+       },
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile("victim.dat"), "victim") << what;
+         EXPECT_TRUE(fs::is_symlink("pub/roster.dat")) << what;
+         EXPECT_EQ(std::distance(fs::directory_iterator("pub"), fs::directory_iterator()), 1) << what;
+       }},
+      {"the same at a folder on the way",
+       [] {
+         fs::create_directory("pub");
+         fs::permissions("pub", fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directory("home");
+         GiveTo("home", kNobody, 0700);
+         WriteFile("home/roster.dat", "victim");
+         GiveTo("home/roster.dat", kNobody, 0600);
+         fs::create_symlink("../home", "pub/folder");
+         GiveTo("pub/folder", kOtherUser, 0);
+         return std::string();
+       },
+       false, [] { return SaveContents("pub/folder/roster.dat", "new") == EACCES ? 0 : 1; },
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile("home/roster.dat"), "victim") << what;
+         EXPECT_EQ(std::distance(fs::directory_iterator("home"), fs::directory_iterator()), 1) << what;
+       }},
+      {"the saver's own link in a sticky folder is followed",
+       [] {
+         fs::create_directory("pub");
+         fs::permissions("pub", fs::perms::all | fs::perms::sticky_bit);
+         WriteFile("victim.dat", "earlier");
+         GiveTo("victim.dat", kNobody, 0600);
+         fs::create_symlink("../victim.dat", "pub/roster.dat");
+         GiveTo("pub/roster.dat", kNobody, 0);
+         return std::string();
+       },
+       false,
+       [&] { return ::chdir("pub") == 0 ? savesRoster() : 3; },
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile("victim.dat"), roster) << what;
+         EXPECT_TRUE(fs::is_symlink("pub/roster.dat")) << what;
+       }},
+      {"an access list and a user.* attribute are kept",
+       [&] {
+         WriteFile("roster.dat", "earlier");
+         GiveTo("roster.dat", kNobody, 0640);
+         if (::setxattr("roster.dat", "user.note", "kept", 4, 0) != 0)
+           return "no user.* attributes on this file system: " + SystemErrorText(errno);
+         const std::string list = AccessListLettingRead(kOtherUser);
+         if (::setxattr("roster.dat", "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+           return "no access lists on this file system: " + SystemErrorText(errno);
+         acl = AttributeOf("roster.dat", "system.posix_acl_access");
+         before = InodeOf("roster.dat");
+         return std::string();
+       },
+       false, savesRoster,
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile("roster.dat"), roster) << what;
+         EXPECT_NE(InodeOf("roster.dat"), before) << what << ": replaced beside it, not written in place";
+         EXPECT_EQ(AttributeOf("roster.dat", "user.note"), "kept") << what;
+         EXPECT_EQ(AttributeOf("roster.dat", "system.posix_acl_access"), acl) << what;
+         EXPECT_EQ(ModeOf("roster.dat"), 0640u) << what;
+         EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << what;
+       }},
+      {"the temporary file is never readable by others, whatever the umask",
+       [] {
+         WriteFile("roster.dat", "earlier");
+         GiveTo("roster.dat", kNobody, 0600);
+         return std::string();
+       },
+       false,
+       [&] {
+         ::umask(0);
+         bool seen = false, open = false;
+         WatchSaveStepsForTesting([&](const std::string&) {
+           for (const mode_t mode : TempFileModes()) {
+             seen = true;
+             open = open || (mode & 077) != 0;
+           }
+         });
+         const int status = savesRoster();
+         WatchSaveStepsForTesting({});
+         return status == 0 && seen && !open ? 0 : 1;
+       },
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile("roster.dat"), roster) << what;
+         EXPECT_EQ(ModeOf("roster.dat"), 0600u) << what;
+       }},
+      {"a new file's temporary file is the saver's alone until it is whole",
+       [] { return std::string(); }, false,
+       [&] {
+         ::umask(0);
+         bool whole = false, open = false;
+         WatchSaveStepsForTesting([&](const std::string& step) {
+           if (step == "write temporary")
+             for (const mode_t mode : TempFileModes()) open = open || mode != 0600;
+           whole = whole || step == "sync temporary";
+         });
+         const int status = savesRoster();
+         WatchSaveStepsForTesting({});
+         return status == 0 && whole && !open ? 0 : 1;
+       },
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile("roster.dat"), roster) << what;
+         EXPECT_EQ(ModeOf("roster.dat"), 0666u) << what << ": the mode the umask gives a new file";
+       }},
+      {"two saves in place at once leave one of the two whole files",
+       [] {
+         WriteFile("roster.dat", "earlier");
+         GiveTo("roster.dat", kNobody, 0644);
+         fs::create_hard_link("roster.dat", "second name");
+         return std::string();
+       },
+       false,
+       [] {
+         // The first save stops between its write and its truncation, where
+         // the second would run into it unless it waits for the lock.
+         int paused[2];
+         if (::pipe(paused) != 0) return 3;
+         const pid_t first = ::fork();
+         if (first == 0) {
+           WatchSaveStepsForTesting([&](const std::string& step) {
+             if (step != "truncate") return;
+             char c = 0;
+             if (::write(paused[1], &c, 1) != 1) ::_exit(4);
+             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+           });
+           ::_exit(SaveContents("roster.dat", std::string(1000, 'a')) == 0 ? 0 : 1);
+         }
+         char c = 0;
+         if (::read(paused[0], &c, 1) != 1) return 5;
+         const int second = SaveContents("roster.dat", std::string(3000, 'b'));
+         int status = 0;
+         ::waitpid(first, &status, 0);
+         return second == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+       },
+       [](const std::string& what) {
+         const std::string now = ReadFile("roster.dat");
+         EXPECT_TRUE(now == std::string(1000, 'a') || now == std::string(3000, 'b'))
+             << what << ": " << now.size() << " bytes, starting " << now.substr(0, 1);
+         EXPECT_EQ(Entries(), (std::vector<std::string>{"roster.dat", "second name"})) << what;
+       }},
+      {"a file another save keeps locked is refused after a short wait",
+       [] {
+         WriteFile("roster.dat", "earlier");
+         GiveTo("roster.dat", kNobody, 0644);
+         return std::string();
+       },
+       false,
+       [] {
+         const int held = ::open("roster.dat", O_RDONLY | O_CLOEXEC);
+         if (held < 0 || ::flock(held, LOCK_EX) != 0) return 3;
+         const TSaveResult result = RunSave([](bool& saved) { SaveRoster("roster", saved); });
+         ::close(held);
+         const bool says = result.message.find("another program is saving") != std::string::npos;
+         return result.code == EInOutError::kFileBusy && says && !result.ok ? 0 : 1;
+       },
+       [](const std::string& what) {
+         EXPECT_EQ(ReadFile("roster.dat"), "earlier") << what;
+         EXPECT_EQ(Entries(), std::vector<std::string>{"roster.dat"}) << what;
+       }},
+      {"a file mounted onto the name is written in place",
+       [] {
+         WriteFile("mounted.dat", "earlier");
+         WriteFile("roster.dat", "under the mount");
+         return std::string();
+       },
+       true,
+       [&] {
+         // A mount of this child's own, gone with it.
+         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount("mounted.dat", "roster.dat", nullptr, MS_BIND, nullptr) != 0)
+           return kCannotRunHere;
+         return savesRoster();
+       },
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile("mounted.dat"), roster) << what;
+         EXPECT_EQ(ReadFile("roster.dat"), "under the mount") << what;
+         EXPECT_EQ(Entries(), (std::vector<std::string>{"mounted.dat", "roster.dat"})) << what;
+       }},
+      {"a target whose temporary name would be too long is written in place",
+       [&] {
+         // A folder whose path leaves room for the target's name, not for
+         // the longer temporary one.
+         longFolder = fs::current_path().string();
+         const std::size_t length = PATH_MAX - 8 - std::string("/r.dat").size();
+         while (longFolder.size() < length) {
+           const std::size_t room = length - longFolder.size();
+           longFolder += "/" + std::string(room > 1 ? std::min<std::size_t>(200, room - 1) : 1, 'd');
+         }
+         fs::create_directories(longFolder);
+         GiveTo(longFolder, kNobody, 0755);
+         WriteFile(longFolder + "/r.dat", "earlier");
+         GiveTo(longFolder + "/r.dat", kNobody, 0644);
+         fs::create_symlink(longFolder + "/r.dat", "roster.dat");
+         return std::string();
+       },
+       false, savesRoster,
+       [&](const std::string& what) {
+         EXPECT_EQ(ReadFile(longFolder + "/r.dat"), roster) << what;
+         EXPECT_TRUE(fs::is_symlink("roster.dat")) << what;
+         EXPECT_EQ(std::distance(fs::directory_iterator(longFolder), fs::directory_iterator()), 1) << what;
+       }},
+      {"a live save's temporary file in another process-ID namespace is kept",
+       [] {
+         WriteFile("roster.dat", "earlier");
+         return std::string();
+       },
+       true,
+       [&] {
+         // A process id free here: the live save has it in its namespace,
+         // so that no process of that id is seen from this one.
+         pid_t free = 30000;
+         while (free > 300 && (::kill(free, 0) == 0 || errno != ESRCH)) --free;
+         int ready[2], hold[2];
+         if (::pipe(ready) != 0 || ::pipe(hold) != 0 || ::unshare(CLONE_NEWPID) != 0) return kCannotRunHere;
+         const pid_t init = ::fork();
+         if (init == 0) {
+           char c = 's';
+           std::ofstream("/proc/sys/kernel/ns_last_pid") << free - 1;
+           const pid_t saver = ::fork();
+           if (saver == 0) {
+             TReplacementFile file("roster.dat");
+             c = ::getpid() == free ? 'r' : 's';
+             if (::write(ready[1], &c, 1) != 1 || ::read(hold[0], &c, 1) < 0) ::_exit(1);
+             ::_exit(0);  // no commit: its temporary file stays
+           }
+           int status = 0;
+           ::waitpid(saver, &status, 0);
+           ::_exit(0);
+         }
+         char c = 0;
+         if (::read(ready[0], &c, 1) != 1 || c != 'r') {
+           ::kill(init, SIGKILL);
+           return kCannotRunHere;
+         }
+         const std::string live = ".roster.dat.tallyforge-" + std::to_string(free) + "-0.tmp";
+         const int saved = savesRoster();
+         const bool kept = fs::exists(live);
+         if (::write(hold[1], &c, 1) != 1) return 4;
+         ::waitpid(init, nullptr, 0);
+         return saved == 0 && kept ? 0 : 1;
+       },
+       [&](const std::string& what) { EXPECT_EQ(ReadFile("roster.dat"), roster) << what; }},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    ClearWorkingDirectory();
+    const std::string cannot = c.make();
+    if (HasFatalFailure()) return;
+    int status = kCannotRunHere;
+    if (cannot.empty()) status = c.asRoot ? RunAsRoot(c.save) : RunUnprivileged(c.save);
+    if (status == kCannotRunHere) {
+      std::cout << "[   NOTE   ] not run here: " << c.what << (cannot.empty() ? "" : ": " + cannot) << "\n";
+      continue;
+    }
+    ++ran;
+    EXPECT_EQ(status, 0) << c.what;
+    c.check(c.what);
+  }
+  if (ran == 0) GTEST_SKIP() << "no case could run on this system";
 }
 
 // ---- Reads -------------------------------------------------------------------------

@@ -33,6 +33,7 @@ const struct {
   TOutcome onFault, onNoSuchCall, onRefusal;
 } kStepOutcomes[] = {
     {"open target", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::KeepsOld},
+    {"copy security", TOutcome::KeepsOld, TOutcome::Saves, TOutcome::Saves},  // none there, or in place
     {"create temporary", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::Saves},  // then in place
     {"write temporary", TOutcome::KeepsOld, TOutcome::KeepsOld, TOutcome::KeepsOld},
     {"sync temporary", TOutcome::KeepsOld, TOutcome::Saves, TOutcome::KeepsOld},
@@ -127,6 +128,56 @@ TEST_F(SaveFailureTest, ANameThatIsNoUtf8IsRefusedBeforeAnythingIsMade) {
   const TSaveResult result = RunSave([](bool& ok) { SaveRoster("bad \xE9 name", ok); });
   EXPECT_EQ(result.code, ERROR_NO_UNICODE_TRANSLATION);
   EXPECT_TRUE(Entries().empty());
+}
+
+// ---- Other processes and long names -------------------------------------------
+
+TEST_F(SaveFailureTest, TheTemporaryFileIsSharedWithNoOne) {
+  WriteFile("roster.dat", "earlier");
+  int seen = 0, opened = 0;
+  WatchSaveStepsForTesting([&](const std::string& step) {
+    if (step != "write temporary") return;
+    for (const auto& e : fs::directory_iterator(".")) {
+      if (e.path().filename().string().find(".tallyforge-") == std::string::npos) continue;
+      ++seen;
+      const HANDLE other = ::CreateFileW(e.path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (other != INVALID_HANDLE_VALUE) {
+        ++opened;
+        ::CloseHandle(other);
+      } else {
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+      }
+    }
+  });
+  bool ok = false;
+  SaveRoster("roster", ok);
+  WatchSaveStepsForTesting({});
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(seen, 1) << "the save's temporary file, looked at while it is written";
+  EXPECT_EQ(opened, 0) << "opened by another while the save had it open";
+  EXPECT_EQ(ReadFile("roster.dat").size(), 2048u);
+}
+
+TEST_F(SaveFailureTest, AFileWhoseTemporaryNamePassesMaxPathIsSaved) {
+  // A folder whose path leaves room for the target's name under MAX_PATH,
+  // but not for the longer temporary one.
+  std::wstring folder = fs::current_path().wstring();
+  folder += L"\\" + std::wstring(MAX_PATH - 30 - folder.size(), L'd');
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring target = folder + L"\\r.dat";
+  ASSERT_LT(target.size(), static_cast<std::size_t>(MAX_PATH));
+  for (const bool exists : {false, true}) {
+    const TSaveResult result = RunSave([&](bool& ok) {
+      TReplacementFile file(Utf8Name(target));
+      file.Write("new", 3);
+      file.Commit();
+      ok = true;
+    });
+    EXPECT_EQ(result.code, 0) << exists << ": " << result.message;
+    EXPECT_EQ(ReadFile(target), "new") << exists;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file";
 }
 
 // ---- Leftovers -----------------------------------------------------------------
