@@ -62,10 +62,10 @@ std::vector<std::string> EntryFilesOf(const std::string& name) {
   for (; !failure && item != std::filesystem::directory_iterator(); item.increment(failure)) {
     const std::string itemName = NameOf(item->path().filename());
     if (!IsCsvName(itemName)) continue;
-    // A folder, or a link to nothing, named *.csv is no entry; a pipe or a
-    // device is one, to be refused when read.
+    // Only regular files are a folder's entries: a folder, a link to
+    // nothing, a device or a pipe (which would wait for a writer) is none.
     std::error_code unseen;
-    if (item->is_directory(unseen) || !item->exists(unseen)) continue;
+    if (!item->is_regular_file(unseen)) continue;
     files.push_back(itemName);
   }
   if (failure) throw EResultsFileError(name, 0, "the folder cannot be read: " + failure.message());

@@ -330,7 +330,8 @@ std::optional<int> ParseArguments(int argc, char** argv, TOptions& options) {
       options.Picture = value;
     }
   }
-  if (!options.Tournaments && (options.Seed || options.Threads != 0))
+  // A pool's exact chances use threads too.
+  if (!options.Tournaments && (options.Seed || (options.Threads != 0 && options.Pool.empty())))
     return UsageError(std::string(options.Seed ? "--seed" : "--threads") + " needs --simulate");
   if (const std::string wrong = PoolUsageProblem(options); !wrong.empty()) return UsageError(wrong);
   if (options.Scoring && !options.Bracket && options.Pool.empty()) return UsageError("--scoring needs --bracket or --pool");
@@ -562,8 +563,6 @@ int PrintBracket(const TOptions& options, const TTeamRoundTable& strengths, cons
   return kDone;
 }
 
-// The results file of --results, read and checked against the lineup; ""
-// or the reason.
 // Prints the standings of the pool instead of the chances.
 int PrintPool(const TOptions& options, const TTeamRoundTable& strengths, const TResults& results) {
   TPoolReport report;

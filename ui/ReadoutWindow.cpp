@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -374,10 +373,14 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
                                 const QString& slot15Strength, const QString& refusedSave) {
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
-  // Results belong to the lineup they were chosen for.
-  std::array<TTeam, kTeamCount> lineup;
-  for (int slot = 1; slot <= kTeamCount; ++slot) lineup[slot - 1] = Teams[slot];
-  if (std::memcmp(lineup.data(), ResultsLineup.data(), sizeof lineup) != 0) {
+  // Results belong to the lineup they were chosen for: its teams as a person
+  // sees them, whatever bytes a record holds past its name.
+  decltype(ResultsLineup) lineup;
+  for (int slot = 1; slot <= kTeamCount; ++slot) {
+    const TTeam& team = Teams[slot];
+    lineup[slot - 1] = {std::string(team.Name.View()), team.Rank, team.Wins, team.Losses};
+  }
+  if (lineup != ResultsLineup) {
     ResultsLineup = lineup;
     if (DecidedGames(Results) > 0) {
       Results = kNoResults;

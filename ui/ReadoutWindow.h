@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <string>
+#include <tuple>
 
 #include "engine/Odds.h"
 #include "engine/Picks.h"
@@ -97,7 +99,8 @@ class TReadoutWindow : public QWidget {
   TBracketPicks Picks[2];
   TResults Results;
   QString ResultsNote;  // what the last change of the results did, for the status
-  std::array<TTeam, kTeamCount> ResultsLineup{};  // the lineup the results were chosen for
+  // The lineup the results were chosen for: each team's name, rank, wins and losses.
+  std::array<std::tuple<std::string, int, int, int>, kTeamCount> ResultsLineup{};
 
   QLabel* StrengthNumbers = nullptr;
   QLabel* Explanation = nullptr;  // what the strength numbers and the columns mean

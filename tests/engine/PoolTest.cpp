@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -133,7 +134,8 @@ TEST_F(PoolTest, AnEntryWithEveryPickGoneIsOutAndThePossiblePointsStopAtTheDeadP
 }
 
 TEST_F(PoolTest, IdenticalEntriesShareEveryOutcome) {
-  const TResults results = Only(Bracket(FirstTeam), [](int round, int game) { return round == 0 && game > 4; });
+  // The first two rounds decided: 15 games left, gone through or simulated.
+  const TResults results = Only(Bracket(FirstTeam), [](int round, int) { return round == 0 || round == 1; });
   const std::vector<TPoolEntry> entries = {
       {"a", Bracket(Scattered(1))}, {"b", Bracket(Scattered(1))}, {"c", Bracket(Scattered(1))}};
   for (const bool simulate : {false, true}) {
@@ -141,6 +143,7 @@ TEST_F(PoolTest, IdenticalEntriesShareEveryOutcome) {
     control.Simulate = simulate;
     control.Tournaments = 5000;
     const TPoolOdds odds = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+    EXPECT_EQ(odds.Method, simulate ? TPoolMethod::Simulated : TPoolMethod::Exact);
     for (const TPoolStanding& standing : odds.Standings) {
       EXPECT_NEAR(standing.WinChance, 1.0 / 3, 1e-15) << simulate;
       EXPECT_EQ(standing.WinStandardError, 0);
@@ -268,6 +271,10 @@ TEST_F(PoolTest, MoreThanTwentyFourGamesLeftAreSimulated) {
   EXPECT_EQ(odds.Method, TPoolMethod::Simulated);
   EXPECT_EQ(odds.Tournaments, 3000u);
   EXPECT_EQ(odds.Seed, 11u);
+  // 24 left are gone through: asked to stop at once, the exact way says so.
+  const std::atomic<bool> stopped{true};
+  control.Stop = &stopped;
+  EXPECT_EQ(ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control).Method, TPoolMethod::Exact);
 }
 
 TEST_F(PoolTest, EntriesResultsAndScoringsThatAreNoneAreRefused) {

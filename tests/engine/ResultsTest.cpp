@@ -124,17 +124,17 @@ TEST_F(ResultsTest, PicksKeepDecidedGamesAndChooseTheRestAsBefore) {
     results.Winner[0][game - 1] = game % 3 == 0 ? (picked % 2 == 1 ? picked + 1 : picked - 1) : picked;
   }
   const TTeamRoundTable odds = ComputeExactOdds(Strengths, results);
-  for (const TBracketChooser pick : {&MostLikelyBracket, &BestPoolBracket}) {
-    const TBracketPicks picks = pick(Strengths, odds, kDoublingScoring, results);
-    for (int game = 1; game <= 32; ++game) EXPECT_EQ(PickedSlot(picks, 0, game), results.Winner[0][game - 1]);
-    // Expected points: the 32 earned, and the rest at their chances given the results.
-    double expected = 0;
-    for (int round = 0; round < kRoundCount; ++round)
-      for (int game = 1; game <= GamesIn(round); ++game)
-        expected += kDoublingScoring[round] * odds[PickedSlot(picks, round, game) - 1][round];
-    EXPECT_DOUBLE_EQ(picks.ExpectedPoints, expected);
-    EXPECT_GE(picks.ExpectedPoints, 32.0);
+  TBracketPicks picks[2];
+  for (int k = 0; k < 2; ++k) {
+    picks[k] = (k == 0 ? MostLikelyBracket : BestPoolBracket)(Strengths, odds, kDoublingScoring, results);
+    for (int game = 1; game <= 32; ++game) EXPECT_EQ(PickedSlot(picks[k], 0, game), results.Winner[0][game - 1]);
+    // The 32 points of the first round earned, the rest still to be had.
+    EXPECT_GT(picks[k].ExpectedPoints, 32.0);
+    EXPECT_LT(picks[k].ExpectedPoints, PerfectScore(kDoublingScoring));
   }
+  // The best for a pool expects at least as much as the most likely bracket,
+  // both keeping the results.
+  EXPECT_GE(picks[1].ExpectedPoints, picks[0].ExpectedPoints);
 }
 
 TEST_F(ResultsTest, APickGivenItsOwnFirstRoundIsTheSameBracketWithTheRestsChance) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <string>
 
@@ -73,6 +77,9 @@ TEST_F(PoolEntriesTest, AFolderMeansItsCsvFilesInNameOrder) {
   WriteFile("pool/bob.csv", ResultsFileText(Whole));
   WriteFile("pool/Ann.CSV", ResultsFileText(Whole));
   WriteFile("pool/notes.txt", "not an entry");
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo("pool/waiting.csv", 0600), 0);  // read, it would wait for a writer forever
+#endif
   // Made by its UTF-8 name on every system, as the program names files.
   WriteFile(std::filesystem::path(u8"pool/\u00E9lise.csv"), ResultsFileText(Whole));
   const std::vector<TPoolEntry> entries = ReadPoolEntries({"pool"});

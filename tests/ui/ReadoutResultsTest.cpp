@@ -170,6 +170,12 @@ TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
   Choose(1, 5, 10);
   Click("Button4");  // the same lineup again: the results stay
   EXPECT_EQ(Readout()->ResultsSoFar().Winner[0][4], 10);
+  // The same teams from a record with bytes left past its name, as a roster
+  // file can hold them, and which Save writes as zeros: the same lineup.
+  Teams[7].Name.Chars[16] = 'x';
+  Teams[7].Alignment = 5;
+  Click("Button4");
+  EXPECT_EQ(Readout()->ResultsSoFar().Winner[0][4], 10);
   for (int n = 1; n <= 64; ++n) Teams[n] = LineupB(n);
   Click("Button4");
   EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
