@@ -454,6 +454,10 @@ int Run(int argc, char** argv) {
   // Told before any work: the picture is part of what was asked for.
   if (!options.Picture.empty())
     return Failure("--picture: this build has no pictures (it was built without Qt); the report works without it");
+#else
+  if (!kSvgPictures && IsSvgFileName(options.Picture))
+    return Failure("--picture: this build writes PNG pictures only (it was built without Qt SVG), not '" +
+                   options.Picture + "'");
 #endif
 
   int teamsRead = 0;

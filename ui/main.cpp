@@ -79,7 +79,9 @@ int main(int, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TALLYFORGE_VERSION));
   // Links the window to its desktop entry and shows the program's own icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(TALLYFORGE_APP_ID));
+#if TALLYFORGE_SVG_ICON
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" TALLYFORGE_APP_ID ".svg")));
+#endif
 
   const TTerminateSignalWatch terminate;
 
