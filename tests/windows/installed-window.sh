@@ -86,6 +86,7 @@ else
 fi
 kill "$linux_pid" 2>/dev/null || true
 wait "$linux_pid" 2>/dev/null || true
+[ -f "$work/linux/roster.dat" ] || fail "the Linux window saved no roster.dat"
 
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" --wait
@@ -144,7 +145,7 @@ if window_id=$(find_window 'Oxvelde Tallyforge'); then
   xdotool mousemove --window "$window_id" 20 20 click 1 key alt+F4
 else
   fail "the installed window did not show"
-  "$wineserver" -k
+  "$wineserver" -k 2>/dev/null || true
 fi
 status=0
 wait "$window_pid" || status=$?
@@ -156,6 +157,10 @@ status=0
 "$wineserver" --wait
 [ "$status" = 0 ] || fail "the uninstaller ended with status $status"
 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the entry among the installed apps stayed"
+# The uninstaller runs from a copy of itself in the temporary folder, which
+# Windows removes at the next start, as the copy asks it to: one here.
+"$wine" wineboot --restart >/dev/null 2>&1
+"$wineserver" --wait
 listing >"$work/after"
 diff "$work/before" "$work/after" >&2 || fail "the uninstaller left files behind, or took some"
 
