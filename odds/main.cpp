@@ -419,7 +419,7 @@ class TQtRuntimeFolder {
 
 // Draws the picture.
 std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
-  const TQtRuntimeFolder runtimeFolder;
+  [[maybe_unused]] const TQtRuntimeFolder runtimeFolder;  // nothing to do on Windows
   qInstallMessageHandler(QuietQtMessages);
   int qtArgc = 3;
   char platformOption[] = "-platform", platform[] = "offscreen";

@@ -71,7 +71,9 @@ echo "-- source fetched and unpacked (Qt SVG: $with_svg): $((SECONDS - start)) s
 # Static, bundled third-party libraries only (none of the build host's), and
 # nothing the programs do not use. Debian's source drops the tablet library,
 # so tablet events go; the Windows platform plugin uses dynamic OpenGL
-# unguarded, so it goes with OpenGL.
+# unguarded, so it goes with OpenGL. Direct2D stays: Qt 6.4 builds its
+# DirectWrite font database only with it, and the Windows platform plugin
+# refers to that database whenever DirectWrite is on.
 qt_cmake() {
   local source="$1" build="$2"; shift 2
   nice -n 15 cmake -S "$source" -B "$build" -G Ninja \
@@ -89,7 +91,7 @@ echo "Building Qt for Windows (base), $JOBS jobs"
 qt_cmake "$work/base" "$work/build-base" \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
-  -DFEATURE_direct2d=OFF -DFEATURE_tabletevent=OFF -DFEATURE_concurrent=OFF \
+  -DFEATURE_tabletevent=OFF -DFEATURE_concurrent=OFF \
   -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_openssl=OFF -DFEATURE_jpeg=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_freetype=OFF \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \

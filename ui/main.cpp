@@ -83,7 +83,7 @@ int main(int, char** argv) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" TALLYFORGE_APP_ID ".svg")));
 #endif
 
-  const TTerminateSignalWatch terminate;
+  [[maybe_unused]] const TTerminateSignalWatch terminate;  // nothing to watch on Windows
 
   TForm1 Form1;
   Form1.show();
