@@ -1,10 +1,14 @@
 #include "chart/ChancesPicture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#if TALLYFORGE_SVG_PICTURES
 #include <QSvgGenerator>
+#endif
 
 #include "chart/Labels.h"
 #include "engine/Errors.h"
@@ -41,9 +45,22 @@ QColor ChanceInk(double chance) { return chance > 0.5 ? QColor(Qt::white) : kInk
 
 namespace {
 
+// The picture's font comes with the program (a resource), not from the
+// system, and is drawn without hinting or colour fringes, so that the picture
+// is the same on every system. Loaded once for each application object.
+void LoadPictureFont() {
+  static const QCoreApplication* loadedFor = nullptr;
+  if (loadedFor == QCoreApplication::instance()) return;
+  loadedFor = QCoreApplication::instance();
+  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
+  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans-Bold.ttf"));
+}
+
 QFont Font(int pixelSize, bool bold = false) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::NoSubpixelAntialias);
   font.setPixelSize(pixelSize);
   font.setBold(bold);
   return font;
@@ -168,6 +185,7 @@ std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
 }  // namespace
 
 void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact) {
+  LoadPictureFont();
   p.fillRect(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight), Qt::white);
   PaintTitle(p, lineupName, exact);
   int top = kMargin + kTitleHeight;
@@ -192,6 +210,7 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   if (IsSvgFileName(fileName)) {
+#if TALLYFORGE_SVG_PICTURES
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
     svg.setSize(QSize(kChancesPictureWidth, kChancesPictureHeight));
@@ -199,6 +218,9 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
     svg.setTitle(QStringLiteral("Chances to reach each round: ") + Shown(lineupName));
     QPainter painter(&svg);
     PaintChances(painter, lineupName, exact);
+#else
+    return "this build writes PNG pictures only (it was built without Qt SVG)";
+#endif
   } else {
     QImage image(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
     {

@@ -15,6 +15,10 @@ class QColor;
 class QPainter;
 class QString;
 
+// Whether this build writes SVG pictures: a build for Windows whose Qt lacks
+// Qt SVG writes PNG only.
+inline constexpr bool kSvgPictures = TALLYFORGE_SVG_PICTURES;
+
 inline constexpr int kChancesPictureWidth = 886;
 inline constexpr int kChancesPictureHeight = 1602;
 
@@ -29,7 +33,7 @@ QColor ChanceInk(double chance);
 void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact);
 
 // Writes the picture to fileName (one that IsPictureFileName takes): SVG
-// when IsSvgFileName, else PNG. It is saved as the lineup files are: into a
+// when IsSvgFileName (and kSvgPictures), else PNG. It is saved as the lineup files are: into a
 // temporary file beside the target (through a link, beside the file the link
 // leads to), then renamed over it, so a failed write keeps an earlier
 // picture. Returns "" when written, else the reason.

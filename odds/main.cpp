@@ -520,7 +520,7 @@ class TQtRuntimeFolder {
 
 // Draws the picture.
 std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
-  const TQtRuntimeFolder runtimeFolder;
+  [[maybe_unused]] const TQtRuntimeFolder runtimeFolder;  // nothing to do on Windows
   qInstallMessageHandler(QuietQtMessages);
   int qtArgc = 3;
   char platformOption[] = "-platform", platform[] = "offscreen";
@@ -608,6 +608,10 @@ int Run(int argc, char** argv) {
   // Told before any work: the picture is part of what was asked for.
   if (!options.Picture.empty())
     return Failure("--picture: this build has no pictures (it was built without Qt); the report works without it");
+#else
+  if (!kSvgPictures && IsSvgFileName(options.Picture))
+    return Failure("--picture: this build writes PNG pictures only (it was built without Qt SVG), not '" +
+                   options.Picture + "'");
 #endif
 
   int teamsRead = 0;

@@ -679,7 +679,8 @@ void TReadoutWindow::SavePictureClick() {
   if (!Playable) return;
   const QString fileName =
       AskSaveFileName(this, QStringLiteral("Save picture"), QDir::current().filePath(QStringLiteral("chances.png")),
-                      {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")});
+                      kSvgPictures ? QStringList{QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")}
+                                   : QStringList{QStringLiteral("PNG image (*.png)")});
   if (fileName.isEmpty()) return;
   const std::string file = QFile::encodeName(fileName).toStdString();
   if (!IsPictureFileName(file)) {

@@ -79,9 +79,11 @@ int main(int, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TALLYFORGE_VERSION));
   // Links the window to its desktop entry and shows the program's own icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(TALLYFORGE_APP_ID));
+#if TALLYFORGE_SVG_ICON
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" TALLYFORGE_APP_ID ".svg")));
+#endif
 
-  const TTerminateSignalWatch terminate;
+  [[maybe_unused]] const TTerminateSignalWatch terminate;  // nothing to watch on Windows
 
   TForm1 Form1;
   Form1.show();

@@ -24,6 +24,7 @@
 #include <locale>
 #include <sstream>
 
+#include "chart/ChancesPicture.h"  // kSvgPictures
 #include "chart/Labels.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
@@ -706,7 +707,9 @@ TEST_F(ReadoutTest, SavePictureWritesPngOrSvgAndReportsWhatItCannot) {
     const char* report;  // part of the report, or nullptr
   } cases[] = {
       {"pictures/chances.png", "pictures/chances.png", "\x89PNG", nullptr},
-      {"pictures/CHANCES.SVG", "pictures/CHANCES.SVG", "<?xml", nullptr},
+      // A build without Qt SVG (one for Windows) says it writes PNG only.
+      {"pictures/CHANCES.SVG", kSvgPictures ? "pictures/CHANCES.SVG" : nullptr, "<?xml",
+       kSvgPictures ? nullptr : "PNG pictures only"},
       {"", nullptr, nullptr, nullptr},  // cancelled
       {"pictures/chances.jpg", nullptr, nullptr, "does not end in .png or .svg"},
       {"no such folder/chances.png", nullptr, nullptr, "could not be saved"},
@@ -720,7 +723,8 @@ TEST_F(ReadoutTest, SavePictureWritesPngOrSvgAndReportsWhatItCannot) {
     ClickReadout("SavePicture");
     ASSERT_EQ(Asked.size(), 1);
     EXPECT_TRUE(Suggested.endsWith("chances.png"));
-    EXPECT_TRUE(Filters.join(" ").contains("*.png") && Filters.join(" ").contains("*.svg"));
+    EXPECT_TRUE(Filters.join(" ").contains("*.png"));
+    EXPECT_EQ(Filters.join(" ").contains("*.svg"), kSvgPictures);
     if (c.file) {
       const std::string bytes = ReadFile(c.file);
       EXPECT_EQ(bytes.substr(0, std::strlen(c.starts)), c.starts);

@@ -1,10 +1,11 @@
 #!/bin/sh
 # The odds command built for Windows, run under Wine: what it prints and its
 # exit status for a lineup, for names outside ASCII, for what is no lineup,
-# and for the picture, which a build without Qt does not draw.
-#   odds-under-wine.sh RUNNER ODDS_EXE SAMPLE_LINEUP
+# and for the picture in the formats the build writes: none (a build without
+# Qt), png, or png+svg.
+#   odds-under-wine.sh RUNNER ODDS_EXE SAMPLE_LINEUP [PICTURES]
 set -eu
-runner=$1 odds=$2 sample=$3
+runner=$1 odds=$2 sample=$3 pictures=${4:-none}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -38,8 +39,26 @@ expect 0 '"lineup": "brackets.txt"' --format json
 expect 0 "\"lineup\": \"$name\"" --format json "$name"
 expect 0 "from $name" "$name"
 expect 0 'Simulated 2000 tournaments from seed 5 on 2 threads' --simulate 2000 --seed 5 --threads 2
-expect 1 'this build has no pictures' --picture odds.png
-[ ! -e odds.png ] || fail "--picture wrote a file"
+case $pictures in
+  none)
+    expect 1 'this build has no pictures' --picture odds.png
+    [ ! -e odds.png ] || fail "--picture wrote a file"
+    ;;
+  *)
+    expect 0 'Likely champion:' --picture odds.png
+    [ "$(head -c 4 odds.png | tail -c 3)" = PNG ] || fail "--picture odds.png wrote no PNG"
+    ;;
+esac
+case $pictures in
+  png)
+    expect 1 'this build writes PNG pictures only' --picture odds.svg
+    [ ! -e odds.svg ] || fail "--picture odds.svg wrote a file"
+    ;;
+  png+svg)
+    expect 0 'Likely champion:' --picture odds.svg
+    grep -q '<svg' odds.svg || fail "--picture odds.svg wrote no SVG"
+    ;;
+esac
 expect 1 'missing.txt: ' missing.txt
 expect 1 'folder.txt: ' folder.txt
 expect 1 'NUL: not a regular file or a pipe' NUL

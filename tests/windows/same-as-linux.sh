@@ -2,10 +2,14 @@
 # The build for Windows, run under Wine, against the Linux build of the same
 # tree: the lineup files it saves are byte for byte the Linux build's, and the
 # odds command's reports (table, CSV, JSON, a simulation) and exit statuses
-# are the same.
+# are the same; and, when the Windows build draws pictures (PICTURES is not
+# "none"), its PNG picture shows what the Linux build's does, text included,
+# as COMPARE_PICTURES (windows/ComparePictures.cpp) sees it.
 #   same-as-linux.sh RUNNER WINDOWS_SAVER WINDOWS_ODDS LINUX_SAVER LINUX_ODDS SAMPLE_LINEUP
+#                    [PICTURES COMPARE_PICTURES]
 set -eu
 runner=$1 windows_saver=$2 windows_odds=$3 linux_saver=$4 linux_odds=$5 sample=$6
+pictures=${7:-none} compare_pictures=${8:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -44,6 +48,12 @@ same_run --help
 same_run no-such-lineup.txt
 same_run --format xml sample.txt
 same_run --seed 1 sample.txt
+
+if [ "$pictures" != none ]; then
+  "$linux_odds" --picture "$work/linux.png" sample.txt >/dev/null || fail "the Linux build drew no picture"
+  "$runner" "$windows_odds" --picture windows.png sample.txt >/dev/null || fail "the Windows build drew no picture"
+  "$compare_pictures" "$work/linux.png" windows.png || fail "the pictures differ"
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "The build for Windows writes what the Linux build writes."

@@ -1,0 +1,168 @@
+#!/bin/sh
+# The build for Windows as a user meets it, under Wine on a virtual display
+# (Xvfb), driven with real mouse clicks and keys (xdotool):
+# - the installer installs silently (/S): the programs, README, sample lineup
+#   and licence under Program Files, the uninstaller, its entry among the
+#   installed apps and the Start-menu entry;
+# - the window, started from that entry, shows with its caption, and in the
+#   user's Documents folder "Load From Text" on the sample lineup, "Save" and
+#   "Save text data" write the bytes the Linux build's window writes for the
+#   same clicks; the captionless button opens the readout; after "Run" every
+#   winner saved is one of its game's two entrants; Alt+F4 ends it, status 0;
+# - the uninstaller (/S) removes all it installed and leaves nothing of its own.
+# With a sixth argument, the window after "Run" is saved there as a picture
+# (imagemagick's import): scripts/screenshot-windows.sh.
+#   installed-window.sh WINE WINESERVER SETUP_EXE LINUX_WINDOW SAMPLE_LINEUP [SCREENSHOT.png]
+set -eu
+if [ -z "${TALLYFORGE_ON_XVFB:-}" ]; then
+  TALLYFORGE_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+wine=$1 wineserver=$2 setup=$3 linux_window=$4 sample=$5 screenshot=${6:-}
+work=$(mktemp -d)
+# A home and a Wine prefix of the test's own: Wine links the Windows user's
+# Documents into the home folder.
+export HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all
+export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=d'
+unset QT_QPA_PLATFORM
+mkdir "$HOME"
+trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The buttons, as places in the window's client area (643 by 455).
+button_place() {
+  case $1 in
+    load-from-text) echo 552 100 ;;
+    run) echo 533 348 ;;
+    save-text-data) echo 533 388 ;;
+    save) echo 453 436 ;;
+    readout) echo 541 428 ;;
+  esac
+}
+
+# find_window NAME: the id of the shown window whose title holds NAME, once
+# there is one (30 s at most).
+find_window() {
+  for _ in $(seq 60); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+
+# click WINDOW BUTTON: a click on the button. Wine draws the frame inside the
+# X window when no window manager does: the border is then what the width
+# has beyond the client area, the caption what the height has beyond both.
+click() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  border=$(((WIDTH - 643) / 2))
+  caption=$((HEIGHT - 455 - 2 * border))
+  set -- "$1" $(button_place "$2")
+  xdotool mousemove --window "$1" $((border + $2)) $((border + caption + $3)) click 1
+  sleep 1.5
+}
+
+# The clicks that load the sample and save both files, in the folder the
+# window works in.
+load_and_save() {
+  click "$1" load-from-text
+  click "$1" save
+  click "$1" save-text-data
+}
+
+# The Linux build's window, for the bytes to compare with.
+mkdir "$work/linux"
+cp "$sample" "$work/linux/brackets.txt"
+(cd "$work/linux" && exec "$linux_window") &
+linux_pid=$!
+if linux_id=$(find_window 'Oxvelde Tallyforge'); then
+  load_and_save "$linux_id"
+else
+  fail "the Linux window did not show"
+fi
+kill "$linux_pid" 2>/dev/null || true
+wait "$linux_pid" 2>/dev/null || true
+[ -f "$work/linux/roster.dat" ] || fail "the Linux window saved no roster.dat"
+
+"$wine" wineboot --init >/dev/null 2>&1
+"$wineserver" --wait
+# What is in the prefix before the installer, to compare with after the
+# uninstaller (Wine's own folder aside).
+drive_c="$WINEPREFIX/drive_c"
+listing() { (cd "$drive_c" && find . -path ./windows -prune -o -print | LC_ALL=C sort); }
+listing >"$work/before"
+
+status=0
+"$wine" "$setup" /S || status=$?
+"$wineserver" --wait
+[ "$status" = 0 ] || fail "the installer ended with status $status"
+install_dir="$drive_c/Program Files/Tallyforge"
+for file in tallyforge.exe tallyforge-odds.exe README.md sample-brackets.txt LICENSE Uninstall.exe; do
+  [ -f "$install_dir/$file" ] || fail "not installed: $file"
+done
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyforge'
+"$wine" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 ||
+  fail "no entry among the installed apps"
+shortcut=$(find "$drive_c/users" -path '*/Start Menu/Programs/Tallyforge.lnk' | head -n 1)
+[ -n "$shortcut" ] || fail "no Start-menu entry"
+documents=$(find "$drive_c/users" -mindepth 2 -maxdepth 2 -name Documents ! -path '*/Public/*' | head -n 1)
+[ -n "$documents" ] || fail "the user has no Documents folder"
+documents=$(cd "$documents" && pwd -P)
+
+# The installed window, started from its Start-menu entry.
+cp "$sample" "$documents/brackets.txt"
+"$wine" start /wait /unix "$shortcut" >"$work/window.out" 2>&1 &
+window_pid=$!
+if window_id=$(find_window 'Oxvelde Tallyforge'); then
+  load_and_save "$window_id"
+  for file in roster.dat brackets.txt; do
+    cmp "$work/linux/$file" "$documents/$file" || fail "$file is not the Linux build's"
+  done
+  click "$window_id" readout
+  find_window 'Tallyforge readout' >/dev/null || fail "the captionless button opened no readout"
+  click "$window_id" run
+  click "$window_id" save-text-data
+  # brackets.txt: the 64 teams, then the winners of the first three rounds,
+  # each the winner of the two lines before it in bracket order.
+  awk -F, '{ line[NR] = $1 }
+           END {
+             if (NR != 120) { print "brackets.txt has " NR " lines, not 120"; exit 1 }
+             bad = 0; first = 1; next_round = 65
+             for (n = 64; n > 8; n /= 2) {
+               for (g = 0; g < n / 2; g++) {
+                 w = line[next_round + g]; a = line[first + 2 * g]; b = line[first + 2 * g + 1]
+                 if (w != a && w != b) { print "winner " w " of " a " against " b; bad = 1 }
+               }
+               first = next_round; next_round += n / 2
+             }
+             exit bad
+           }' "$documents/brackets.txt" || fail "a winner that did not play its game"
+  [ -z "$screenshot" ] || import -window "$window_id" "$screenshot"
+  xdotool mousemove --window "$window_id" 20 20 click 1 key alt+F4
+else
+  fail "the installed window did not show"
+  "$wineserver" -k 2>/dev/null || true
+fi
+status=0
+wait "$window_pid" || status=$?
+[ "$status" = 0 ] || fail "the window ended with status $status: $(cat "$work/window.out")"
+rm -f "$documents/brackets.txt" "$documents/roster.dat"
+
+status=0
+"$wine" "$install_dir/Uninstall.exe" /S || status=$?
+"$wineserver" --wait
+[ "$status" = 0 ] || fail "the uninstaller ended with status $status"
+"$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the entry among the installed apps stayed"
+# The uninstaller runs from a copy of itself in the temporary folder, which
+# Windows removes at the next start, as the copy asks it to: one here.
+"$wine" wineboot --restart >/dev/null 2>&1
+"$wineserver" --wait
+listing >"$work/after"
+diff "$work/before" "$work/after" >&2 || fail "the uninstaller left files behind, or took some"
+
+[ "$failures" = 0 ] || exit 1
+echo "The installed window works under Wine, and the uninstaller removes it."
