@@ -12,6 +12,7 @@
 #include "chart/Labels.h"
 #include "files/CodePage.h"
 #include "files/ResultsFile.h"
+#include "odds/ReportText.h"
 
 namespace {
 
@@ -21,49 +22,11 @@ using TEstimateTable = std::array<std::array<TEstimate, kRoundCount>, kTeamCount
 
 // ---- Numbers, written alike under every locale ------------------------------
 
-// Every digit a double needs to read back as itself, and no more.
-std::string Full(double value) { return NumberText(value); }
-
-template <typename Integer>
-std::string Whole(Integer value) {
-  char buffer[24];
-  static_assert(std::numeric_limits<Integer>::digits10 + 2 < sizeof buffer, "every digit and a sign fit");
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// Points with two decimals while a double holds them to the hundredth; a
-// larger sum (from a scoring of huge numbers) in the shortest form that reads
-// back as itself.
-std::string Points(double points) {
-  return points < 1e13 ? NumberText(points, std::chars_format::fixed, 2) : Full(points);
-}
-
-// A standard error in percentage points: two significant digits, in fixed
-// notation as the percentages beside it; "<0.0001" below that.
-std::string StandardErrorText(double standardError) {
-  const double points = 100 * standardError;
-  if (points > 0 && points < 1e-4) return "<0.0001";
-  return NumberText(points, std::chars_format::general, 2);  // fixed from 1e-4 up to 50, the largest
-}
-
 // A simulated figure and its exact one are shown to the same two decimals,
 // so the difference seen is the difference there is.
 constexpr int kSimulatedDecimals = 2;
 
 // ---- The table --------------------------------------------------------------
-
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return std::string(width - std::min(width, text.size()), ' ') + text;
-}
-
-// Ends a line of the table: no spaces before its line end.
-void EndLine(std::string& line, std::string& out) {
-  line.erase(line.find_last_not_of(' ') + 1);
-  out += line;
-  out += '\n';
-  line.clear();
-}
 
 // The name padded to the name column, counting characters (each byte of a
 // name is one character), with control characters made visible.
@@ -227,26 +190,6 @@ void WriteCsv(const TOddsReport& report, std::string& out) {
     if (report.Given) out += ',' + KnockedOutText(report.Given, slot);
     out += "\n";
   }
-}
-
-// A JSON string of valid UTF-8 text.
-std::string JsonString(const std::string& utf8) {
-  std::string s = "\"";
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += c;
-    } else if (u < 0x20 || u == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      s += "\\u00";
-      s += kHex[u >> 4];
-      s += kHex[u & 0xF];
-    } else {
-      s += c;
-    }
-  }
-  return s + "\"";
 }
 
 // The line of a JSON report that names the results it was given, if any.

@@ -7,53 +7,9 @@
 #include "chart/Labels.h"
 #include "files/CodePage.h"
 #include "files/ResultsFile.h"
+#include "odds/ReportText.h"
 
 namespace {
-
-std::string Full(double value) { return NumberText(value); }
-
-template <typename Integer>
-std::string Whole(Integer value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-// Points with two decimals while a double holds them to the hundredth.
-std::string Points(double points) {
-  return points < 1e13 ? NumberText(points, std::chars_format::fixed, 2) : Full(points);
-}
-
-// A chance in percent with `decimals` decimals, or two significant digits
-// when that would show a chance as a bare 0.
-std::string Percent(double chance, int decimals) {
-  const double percent = 100 * chance;
-  const std::string fixed = NumberText(percent, std::chars_format::fixed, decimals);
-  if (chance != 0 && fixed.find_first_not_of("0.") == std::string::npos)
-    return NumberText(percent, std::chars_format::general, 2);
-  return fixed;
-}
-
-// The characters of valid UTF-8 text: its bytes that start one.
-std::size_t Characters(const std::string& utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-std::string RightAligned(const std::string& text, std::size_t width) {
-  return std::string(width - std::min(width, Characters(text)), ' ') + text;
-}
-
-std::string LeftAligned(const std::string& text, std::size_t width) {
-  return text + std::string(width - std::min(width, Characters(text)), ' ');
-}
-
-void EndLine(std::string& line, std::string& out) {
-  line.erase(line.find_last_not_of(' ') + 1);
-  out += line;
-  out += '\n';
-  line.clear();
-}
 
 bool Simulated(const TPoolReport& report) { return report.Odds.Method == TPoolMethod::Simulated; }
 const char* MethodKey(const TPoolReport& report) { return Simulated(report) ? "simulated" : "exact"; }
@@ -99,8 +55,8 @@ void WriteTable(const TPoolReport& report, std::string& out) {
       rank = static_cast<int>(place) + 1;
     line = RightAligned(Whole(rank), 4) + "  " + LeftAligned(names[order[place]], nameWidth) +
            RightAligned(Points(s.Points), kWidth) + RightAligned(Points(s.Possible), kWidth) +
-           RightAligned(Points(s.Expected), kWidth) + RightAligned(Percent(s.WinChance, 1), kWidth);
-    if (Simulated(report)) line += RightAligned(NumberText(100 * s.WinStandardError, std::chars_format::general, 2), 8);
+           RightAligned(Points(s.Expected), kWidth) + RightAligned(ChanceText(s.WinChance, Simulated(report) ? 2 : 1), kWidth);
+    if (Simulated(report)) line += RightAligned(StandardErrorText(s.WinStandardError), 8);
     if (s.Out) line += "  out";
     EndLine(line, out);
   }
@@ -117,26 +73,6 @@ void WriteCsv(const TPoolReport& report, std::string& out) {
     out += CsvField(ValidUtf8(report.EntryNames[e])) + ',' + Full(s.Points) + ',' + Full(s.Possible) + ',' +
            Full(s.Expected) + ',' + Full(s.WinChance) + ',' + MethodKey(report) + '\n';
   }
-}
-
-// A JSON string of valid UTF-8 text.
-std::string JsonString(const std::string& utf8) {
-  std::string s = "\"";
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += c;
-    } else if (u < 0x20 || u == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      s += "\\u00";
-      s += kHex[u >> 4];
-      s += kHex[u & 0xF];
-    } else {
-      s += c;
-    }
-  }
-  return s + "\"";
 }
 
 void WriteJson(const TPoolReport& report, std::string& out) {

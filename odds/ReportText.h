@@ -1,0 +1,43 @@
+// The pieces both of the command's reports are written with: numbers written
+// alike under every locale, table columns, and JSON strings.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <limits>
+#include <string>
+
+// Every digit a double needs to read back as itself, and no more.
+std::string Full(double value);
+
+// A whole number in plain decimal digits.
+template <typename Integer>
+std::string Whole(Integer value) {
+  char buffer[24];
+  static_assert(std::numeric_limits<Integer>::digits10 + 2 < sizeof buffer, "every digit and a sign fit");
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// Points with two decimals while a double holds them to the hundredth; a
+// larger sum (from a scoring of huge numbers) in the shortest form that reads
+// back as itself.
+std::string Points(double points);
+
+// A standard error in percentage points: two significant digits, in fixed
+// notation as the percentages beside it; "<0.0001" below that.
+std::string StandardErrorText(double standardError);
+
+// The characters of valid UTF-8 text: its bytes that start one.
+std::size_t Characters(const std::string& utf8);
+
+// Valid UTF-8 text padded with spaces to `width` characters, on the left or
+// on the right; text as wide or wider is left as it is.
+std::string RightAligned(const std::string& utf8, std::size_t width);
+std::string LeftAligned(const std::string& utf8, std::size_t width);
+
+// Ends a line of a table: no spaces before its line end.
+void EndLine(std::string& line, std::string& out);
+
+// A JSON string of valid UTF-8 text, control characters escaped.
+std::string JsonString(const std::string& utf8);
