@@ -77,8 +77,10 @@ QString GameName(int round, int game) {
 // (a damaged lineup can hold them) as a visible replacement.
 QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
 
+// The picture formats this build writes (a build without Qt SVG writes PNG only).
+const QString kPictureFormats = kSvgPictures ? QStringLiteral("PNG or SVG") : QStringLiteral("PNG");
 const QString kStatusHint =
-    QStringLiteral("Save picture… writes the chances as PNG or SVG; Copy puts them on the clipboard.");
+    QStringLiteral("Save picture… writes the chances as %1; Copy puts them on the clipboard.").arg(kPictureFormats);
 
 // A label's text is also what a screen reader names it by.
 void SetLabelText(QLabel* label, const QString& text) {
@@ -298,7 +300,7 @@ void TReadoutWindow::CreatePicksPart(QVBoxLayout* layout) {
 void TReadoutWindow::CreateButtonRow(QVBoxLayout* layout) {
   auto* buttons = new QHBoxLayout();
   SavePicture = MakeButton(this, QStringLiteral("Save picture…"), "SavePicture",
-                           QStringLiteral("Save the chances as a PNG or SVG picture"));
+                           QStringLiteral("Save the chances as a %1 picture").arg(kPictureFormats));
   CopyChances = MakeButton(this, QStringLiteral("Copy"), "CopyChances",
                            QStringLiteral("Copy the chances as tab-separated text"));
   Status = MakeLabel(this, "Status");

@@ -699,6 +699,9 @@ TEST_F(ReadoutTest, CellsAreShadedAsInThePictureAndSortByAnyColumn) {
 TEST_F(ReadoutTest, SavePictureWritesPngOrSvgAndReportsWhatItCannot) {
   SetLineup(LineupA);
   Click("Button4");
+  // The hints name only the formats this build writes.
+  EXPECT_EQ(Part<QPushButton>("SavePicture")->accessibleName().contains("SVG"), kSvgPictures);
+  EXPECT_EQ(Part<QLabel>("Status")->text().contains("SVG"), kSvgPictures);
   std::filesystem::create_directory("pictures");
   const struct {
     const char* answer;
