@@ -106,6 +106,13 @@ else
   echo "Qt SVG's source could not be fetched: Qt for Windows is built without it"
 fi
 
+# Qt's licences travel with it into the programs' packages: Debian's record of
+# the source's copyrights and licences (the bundled libraries' too), and the
+# licence texts it refers to.
+mkdir -p "$staged/licenses/Qt"
+cp "$work/base/debian/copyright" "$staged/licenses/Qt/copyright.txt"
+cp "$work/base/LICENSES/"*.txt "$staged/licenses/Qt/"
+
 echo "$key" >"$staged/tallyforge-qt.complete.part"
 mv "$staged/tallyforge-qt.complete.part" "$staged/tallyforge-qt.complete"
 mv "$staged" "$prefix"

@@ -2,7 +2,7 @@
 # The build for Windows as a user meets it, under Wine on a virtual display
 # (Xvfb), driven with real mouse clicks and keys (xdotool):
 # - the installer installs silently (/S): the programs, README, sample lineup
-#   and licence under Program Files, the uninstaller, its entry among the
+#   and licences under Program Files, the uninstaller, its entry among the
 #   installed apps and the Start-menu entry;
 # - the window, started from that entry, shows with its caption, and in the
 #   user's Documents folder "Load From Text" on the sample lineup, "Save" and
@@ -101,7 +101,7 @@ status=0
 "$wineserver" --wait
 [ "$status" = 0 ] || fail "the installer ended with status $status"
 install_dir="$drive_c/Program Files/Tallyforge"
-for file in tallyforge.exe tallyforge-odds.exe README.md sample-brackets.txt LICENSE Uninstall.exe; do
+for file in tallyforge.exe tallyforge-odds.exe README.md sample-brackets.txt LICENSE THIRD-PARTY-LICENSES.txt Uninstall.exe; do
   [ -f "$install_dir/$file" ] || fail "not installed: $file"
 done
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyforge'
