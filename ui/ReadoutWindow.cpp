@@ -644,8 +644,12 @@ void TReadoutWindow::ShowBesideMainWindow() {
   if (!isVisible()) {
     const QRect mainFrame = MainWindow->frameGeometry();
     const QRect screen = MainWindow->screen()->availableGeometry();
+    // The layout may need more than the smallest size we allow (large fonts,
+    // another system's metrics): the window is never placed smaller than that.
+    const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
     const auto place = [&](const QSize& frame) {
-      const QRect p = PlaceBeside(mainFrame, kReadoutSize + frame, kSmallestReadout + frame, screen, kGapToMainWindow);
+      const QRect p = PlaceBeside(mainFrame, kReadoutSize.expandedTo(smallest) + frame, smallest + frame, screen,
+                                  kGapToMainWindow);
       move(p.topLeft());
       resize(p.size() - frame);
     };

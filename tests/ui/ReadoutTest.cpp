@@ -240,6 +240,25 @@ TEST_F(ReadoutTest, Button4OpensTheReadoutBesideTheMainWindowAndASecondClickBrin
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
+TEST_F(ReadoutTest, ALayoutLargerThanTheSmallestReadoutStillOpensWithinTheScreen) {
+  // Large fonts (or another system's metrics) make the layout need more room
+  // than the smallest readout we allow; the window must still fit the screen.
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSizeF(before.pointSizeF() * 1.4);
+  QApplication::setFont(large);
+  SetLineup(LineupA);
+  Click("Button4");
+  TReadoutWindow* readout = Readout();
+  ASSERT_NE(readout, nullptr);
+  const QRect screen = Form->screen()->availableGeometry();
+  const QRect frame = readout->frameGeometry();
+  QApplication::setFont(before);
+  ASSERT_GT(readout->minimumSizeHint().width(), 480) << "the fixture must outgrow the smallest readout";
+  EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+}
+
 // Everything of the main window a person can see or a screen reader can read.
 std::map<std::string, std::string> Look(QWidget* form) {
   std::map<std::string, std::string> look;
