@@ -7,8 +7,10 @@
 # - the window, started from that entry, shows with its caption, and in the
 #   user's Documents folder "Load From Text" on the sample lineup, "Save" and
 #   "Save text data" write the bytes the Linux build's window writes for the
-#   same clicks; the captionless button opens the readout; after "Run" every
-#   winner saved is one of its game's two entrants; Alt+F4 ends it, status 0;
+#   same clicks; Alt+F4 ends it;
+# - started again there by Wine (which passes on its end status), the
+#   captionless button opens the readout; after "Run" every winner saved is
+#   one of its game's two entrants; Alt+F4 ends it with status 0;
 # - the uninstaller (/S) removes all it installed and leaves nothing of its own.
 # With a sixth argument, the window after "Run" is saved there as a picture
 # (imagemagick's import): scripts/screenshot-windows.sh.
@@ -113,24 +115,44 @@ documents=$(find "$drive_c/users" -mindepth 2 -maxdepth 2 -name Documents ! -pat
 [ -n "$documents" ] || fail "the user has no Documents folder"
 documents=$(cd "$documents" && pwd -P)
 
-# The installed window, started from its Start-menu entry.
+# close WINDOW: Alt+F4 on the window, then its program's end and Wine's with it.
+close() {
+  xdotool mousemove --window "$1" 20 20 click 1 key alt+F4
+  "$wineserver" --wait
+}
+
+# The installed window, started from its Start-menu entry: it shows, and works
+# in the user's Documents folder, where its files are the Linux build's.
+# (Started from a shortcut, a program's end status does not come back.)
 cp "$sample" "$documents/brackets.txt"
-"$wine" start /wait /unix "$shortcut" >"$work/window.out" 2>&1 &
-window_pid=$!
+"$wine" start /unix "$shortcut" >"$work/shortcut.out" 2>&1 || fail "the Start-menu entry did not start: $(cat "$work/shortcut.out")"
 if window_id=$(find_window 'Oxvelde Tallyforge'); then
   load_and_save "$window_id"
   for file in roster.dat brackets.txt; do
     cmp "$work/linux/$file" "$documents/$file" || fail "$file is not the Linux build's"
   done
+  close "$window_id"
+else
+  fail "the window did not show from the Start-menu entry"
+  "$wineserver" -k 2>/dev/null || true
+fi
+
+# The installed program started in the same folder by Wine, which passes on
+# its end status: the readout, a run, and the end.
+(cd "$documents" && exec "$wine" "$install_dir/tallyforge.exe") >"$work/window.out" 2>&1 &
+window_pid=$!
+if window_id=$(find_window 'Oxvelde Tallyforge'); then
   click "$window_id" readout
   find_window 'Tallyforge readout' >/dev/null || fail "the captionless button opened no readout"
   click "$window_id" run
   click "$window_id" save-text-data
   # brackets.txt: the 64 teams, then the winners of the first three rounds,
-  # each the winner of the two lines before it in bracket order.
-  awk -F, '{ line[NR] = $1 }
+  # each the winner of two neighbours of the section before; a line ";" ends
+  # each section.
+  awk -F, '/^;\r?$/ { ends++; next }
+           { line[++n] = $1 }
            END {
-             if (NR != 120) { print "brackets.txt has " NR " lines, not 120"; exit 1 }
+             if (n != 120 || ends != 3) { print "brackets.txt has " n " teams and " ends " section ends, not 120 and 3"; exit 1 }
              bad = 0; first = 1; next_round = 65
              for (n = 64; n > 8; n /= 2) {
                for (g = 0; g < n / 2; g++) {
@@ -142,7 +164,7 @@ if window_id=$(find_window 'Oxvelde Tallyforge'); then
              exit bad
            }' "$documents/brackets.txt" || fail "a winner that did not play its game"
   [ -z "$screenshot" ] || import -window "$window_id" "$screenshot"
-  xdotool mousemove --window "$window_id" 20 20 click 1 key alt+F4
+  close "$window_id"
 else
   fail "the installed window did not show"
   "$wineserver" -k 2>/dev/null || true
