@@ -4,12 +4,12 @@
 #   clang++ Debug            build, tests under AddressSanitizer and UBSan
 #   g++     Release          build, tests, the .deb: its files, lintian, and
 #                            (as root) an apt install, run and removal
-#   MinGW-w64 RelWithDebInfo build for Windows, its tests under Wine, its
-#                            lineup files and odds reports against g++'s; with
-#                            TALLYFORGE_WINDOWS_QT_STAGE=1, with Qt for Windows
-#                            (built from Debian's source once, then cached),
-#                            its installer and zip, the installed window on a
-#                            virtual display, and its picture against g++'s
+#   MinGW-w64 RelWithDebInfo build for Windows with Qt for Windows (built
+#                            from Debian's source once, then cached): its
+#                            tests under Wine, its lineup files, odds reports
+#                            and picture against g++'s, its installer and zip,
+#                            the installed window on a virtual display
+#                            (TALLYFORGE_WINDOWS_QT_STAGE=0: without Qt)
 #   clang++ Release          build
 #   clang++ RelWithDebInfo or g++ Debug, by turns (odd and even days of the
 #                            year): build; TALLYFORGE_ALL_BUILDS=1 builds both
@@ -60,7 +60,7 @@ else
   echo "not root: the apt install and removal of $deb is left out"
 fi
 
-if [ "${TALLYFORGE_WINDOWS_QT_STAGE:-0}" = 1 ]; then
+if [ "${TALLYFORGE_WINDOWS_QT_STAGE:-1}" = 1 ]; then
   stage "Qt for Windows, from Debian's source (once; then from its cache)"
   "$ROOT/scripts/build-qt-windows.sh" >/dev/null
 
@@ -69,11 +69,9 @@ if [ "${TALLYFORGE_WINDOWS_QT_STAGE:-0}" = 1 ]; then
     -DTALLYFORGE_LINUX_BUILD="$ROOT/build"
   ctest --test-dir "$ROOT/build-windows" --output-on-failure -j2
 else
-  # Until the build with Qt for Windows has passed here from a cold cache, it
-  # runs on request only (TALLYFORGE_WINDOWS_QT_STAGE=1); this stage builds
-  # without Qt, in a folder of its own.
+  # TALLYFORGE_WINDOWS_QT_STAGE=0: a quicker run, without Qt for Windows (and
+  # so without the window, the pictures and the packages), in a folder of its own.
   stage "MinGW-w64 cross-build without Qt, tests under Wine, files and reports against the g++ build's"
-  echo "The build for Windows with Qt is left out: TALLYFORGE_WINDOWS_QT_STAGE=1 runs it"
   build_tree build-windows-noqt "${checks[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYFORGE_LINUX_BUILD="$ROOT/build"
   ctest --test-dir "$ROOT/build-windows-noqt" --output-on-failure -j2

@@ -8,9 +8,9 @@
 #   user's Documents folder "Load From Text" on the sample lineup, "Save" and
 #   "Save text data" write the bytes the Linux build's window writes for the
 #   same clicks; Alt+F4 ends it;
-# - started again there by Wine (which passes on its end status), the
-#   captionless button opens the readout; after "Run" every winner saved is
-#   one of its game's two entrants; Alt+F4 ends it with status 0;
+# - started again there by Wine (which passes on its end status), after "Load
+#   From Text" and "Run" every winner saved is one of its game's two entrants;
+#   the captionless button opens the readout; Alt+F4 ends it with status 0;
 # - the uninstaller (/S) removes all it installed and leaves nothing of its own.
 # With a sixth argument, the window after "Run" is saved there as a picture
 # (imagemagick's import): scripts/screenshot-windows.sh.
@@ -142,18 +142,21 @@ fi
 (cd "$documents" && exec "$wine" "$install_dir/tallyforge.exe") >"$work/window.out" 2>&1 &
 window_pid=$!
 if window_id=$(find_window 'Oxvelde Tallyforge'); then
-  click "$window_id" readout
-  find_window 'Tallyforge readout' >/dev/null || fail "the captionless button opened no readout"
+  click "$window_id" load-from-text
   click "$window_id" run
   click "$window_id" save-text-data
-  # brackets.txt: the 64 teams, then the winners of the first three rounds,
-  # each the winner of two neighbours of the section before; a line ";" ends
-  # each section.
-  awk -F, '/^;\r?$/ { ends++; next }
+  # brackets.txt: the 64 teams of the lineup, then the winners of the first
+  # three rounds, each the winner of two neighbours of the section before; a
+  # line ";" ends each section.
+  awk -F, 'NR == FNR { if (FNR <= 64) team[FNR] = $1; next }
+           /^;\r?$/ { ends++; next }
            { line[++n] = $1 }
            END {
              if (n != 120 || ends != 3) { print "brackets.txt has " n " teams and " ends " section ends, not 120 and 3"; exit 1 }
-             bad = 0; first = 1; next_round = 65
+             bad = 0
+             for (t = 1; t <= 64; t++)
+               if (line[t] != team[t]) { print "team " t " is " line[t] ", not " team[t]; bad = 1 }
+             first = 1; next_round = 65
              for (n = 64; n > 8; n /= 2) {
                for (g = 0; g < n / 2; g++) {
                  w = line[next_round + g]; a = line[first + 2 * g]; b = line[first + 2 * g + 1]
@@ -162,8 +165,10 @@ if window_id=$(find_window 'Oxvelde Tallyforge'); then
                first = next_round; next_round += n / 2
              }
              exit bad
-           }' "$documents/brackets.txt" || fail "a winner that did not play its game"
+           }' "$work/linux/brackets.txt" "$documents/brackets.txt" || fail "a winner that did not play its game"
   [ -z "$screenshot" ] || import -window "$window_id" "$screenshot"
+  click "$window_id" readout
+  find_window 'Tallyforge readout' >/dev/null || fail "the captionless button opened no readout"
   close "$window_id"
 else
   fail "the installed window did not show"
