@@ -242,19 +242,27 @@ TEST_F(ReadoutTest, Button4OpensTheReadoutBesideTheMainWindowAndASecondClickBrin
 
 TEST_F(ReadoutTest, ALayoutLargerThanTheSmallestReadoutStillOpensWithinTheScreen) {
   // Large fonts (or another system's metrics) make the layout need more room
-  // than the smallest readout we allow; the window must still fit the screen.
+  // than the smallest readout we allow (480 wide); the window must still fit
+  // the screen. The font grows until the layout outgrows that size.
   const QFont before = QApplication::font();
-  QFont large = before;
-  large.setPointSizeF(before.pointSizeF() * 1.4);
-  QApplication::setFont(large);
   SetLineup(LineupA);
-  Click("Button4");
-  TReadoutWindow* readout = Readout();
-  ASSERT_NE(readout, nullptr);
+  TReadoutWindow* readout = nullptr;
+  for (double scale = 1.0; scale < 2.0; scale += 0.1) {
+    QFont font = before;
+    font.setPointSizeF(before.pointSizeF() * scale);
+    QApplication::setFont(font);
+    Form = std::make_unique<TForm1>();  // a new window and readout, made with the font
+    Click("Button4");
+    readout = Readout();
+    ASSERT_NE(readout, nullptr);
+    if (readout->minimumSizeHint().width() > 480) break;
+  }
   const QRect screen = Form->screen()->availableGeometry();
   const QRect frame = readout->frameGeometry();
+  const QSize needed = readout->minimumSizeHint();
   QApplication::setFont(before);
-  ASSERT_GT(readout->minimumSizeHint().width(), 480) << "the fixture must outgrow the smallest readout";
+  ASSERT_GT(needed.width(), 480) << "the fixture must outgrow the smallest readout";
+  ASSERT_LT(needed.width(), screen.width()) << "and still fit the screen";
   EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                       << frame.height();
 }
