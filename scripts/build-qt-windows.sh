@@ -9,8 +9,11 @@
 #
 # The result is kept under the user's cache folder, keyed by this script, the
 # toolchain file and the two source versions: a second run costs nothing. It is
-# built beside its place and moved there only when complete, with a stamp
-# written last; a folder without the stamp is half-written and is rebuilt.
+# built beside its place and moved there only when complete, with a list of
+# its files' checksums and, last, a stamp. A folder without the stamp is
+# half-written, one whose files do not match the list is damaged: either is
+# rebuilt, never used. Folders of other keys are removed after a build, and
+# one build runs at a time (a lock in the cache folder).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,13 +28,29 @@ key="$( { cat "${BASH_SOURCE[0]}" "$TOOLCHAIN"; echo "$base_version $svg_version
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tallyforge/qt-windows"
 prefix="$cache/qt-$base_version-$key"
 stamp="$prefix/tallyforge-qt.complete"
+sums="tallyforge-qt.sha256"
 
-if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
+# complete: the folder is whole, as it was built.
+complete() {
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ] &&
+    (cd "$prefix" && sha256sum --quiet --strict -c "$sums" >/dev/null 2>&1)
+}
+
+if complete; then
   echo "$prefix"
   exit 0
 fi
 if [ "${1:-}" = --print ]; then
   exit 1
+fi
+
+# One build at a time; a run that waited may find the folder built.
+mkdir -p "$cache"
+exec 4>"$cache/lock"
+flock 4
+if complete; then
+  echo "$prefix"
+  exit 0
 fi
 
 # Everything below goes to standard error: standard output is the folder.
@@ -110,12 +129,24 @@ fi
 # the source's copyrights and licences (the bundled libraries' too), and the
 # licence texts it refers to.
 mkdir -p "$staged/licenses/Qt"
-cp "$work/base/debian/copyright" "$staged/licenses/Qt/copyright.txt"
+{
+  echo "Built from Debian's source packages qt6-base $base_version"
+  [ "$with_svg" = yes ] && echo "and qt6-svg $svg_version"
+  echo
+  cat "$work/base/debian/copyright"
+  if [ "$with_svg" = yes ]; then echo; cat "$work/svg/debian/copyright"; fi
+} >"$staged/licenses/Qt/copyright.txt"
 cp "$work/base/LICENSES/"*.txt "$staged/licenses/Qt/"
 
+(cd "$staged" && find . -type f ! -name "$sums" -print0 | LC_ALL=C sort -z | xargs -0 sha256sum >"$sums")
+sync
 echo "$key" >"$staged/tallyforge-qt.complete.part"
 mv "$staged/tallyforge-qt.complete.part" "$staged/tallyforge-qt.complete"
 mv "$staged" "$prefix"
 rm -rf "$work"
+# Other keys' folders are older builds' (another script, toolchain or source).
+for old in "$cache"/qt-* "$cache"/work-*; do
+  [ -e "$old" ] && [ "$old" != "$prefix" ] && rm -rf "$old"
+done
 echo "Qt for Windows is in $prefix ($((SECONDS - start)) s)"
 echo "$prefix" >&3

@@ -690,7 +690,8 @@ void TReadoutWindow::SavePictureClick() {
   if (fileName.isEmpty()) return;
   const std::string file = QFile::encodeName(fileName).toStdString();
   if (!IsPictureFileName(file)) {
-    ReportError(this, QStringLiteral("The picture was not saved: \"%1\" does not end in .png or .svg.").arg(fileName));
+    ReportError(this, QStringLiteral("The picture was not saved: \"%1\" does not end in %2.")
+                            .arg(fileName, kSvgPictures ? QStringLiteral(".png or .svg") : QStringLiteral(".png")));
     return;
   }
   const std::string failure = WriteChancesPicture(LineupName.toStdString(), Exact, file);

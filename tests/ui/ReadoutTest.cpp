@@ -245,6 +245,10 @@ TEST_F(ReadoutTest, ALayoutLargerThanTheSmallestReadoutStillOpensWithinTheScreen
   // than the smallest readout we allow (480 wide); the window must still fit
   // the screen. The font grows until the layout outgrows that size.
   const QFont before = QApplication::font();
+  const struct TRestoreFont {
+    QFont Font;
+    ~TRestoreFont() { QApplication::setFont(Font); }
+  } restore{before};
   SetLineup(LineupA);
   TReadoutWindow* readout = nullptr;
   for (double scale = 1.0; scale < 2.0; scale += 0.1) {
@@ -260,7 +264,6 @@ TEST_F(ReadoutTest, ALayoutLargerThanTheSmallestReadoutStillOpensWithinTheScreen
   const QRect screen = Form->screen()->availableGeometry();
   const QRect frame = readout->frameGeometry();
   const QSize needed = readout->minimumSizeHint();
-  QApplication::setFont(before);
   ASSERT_GT(needed.width(), 480) << "the fixture must outgrow the smallest readout";
   ASSERT_LT(needed.width(), screen.width()) << "and still fit the screen";
   EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
@@ -741,7 +744,7 @@ TEST_F(ReadoutTest, SavePictureWritesPngOrSvgAndReportsWhatItCannot) {
       {"pictures/CHANCES.SVG", kSvgPictures ? "pictures/CHANCES.SVG" : nullptr, "<?xml",
        kSvgPictures ? nullptr : "PNG pictures only"},
       {"", nullptr, nullptr, nullptr},  // cancelled
-      {"pictures/chances.jpg", nullptr, nullptr, "does not end in .png or .svg"},
+      {"pictures/chances.jpg", nullptr, nullptr, kSvgPictures ? "does not end in .png or .svg." : "does not end in .png."},
       {"no such folder/chances.png", nullptr, nullptr, "could not be saved"},
   };
   for (const auto& c : cases) {

@@ -3,7 +3,7 @@
 # (Xvfb), driven with real mouse clicks and keys (xdotool):
 # - the installer installs silently (/S): the programs, README, sample lineup
 #   and licences under Program Files, the uninstaller, its entry among the
-#   installed apps and the Start-menu entry;
+#   installed apps and the Start-menu entry for all users;
 # - the window, started from that entry, shows with its caption, and in the
 #   user's Documents folder "Load From Text" on the sample lineup, "Save" and
 #   "Save text data" write the bytes the Linux build's window writes for the
@@ -28,6 +28,7 @@ export WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=d'
 unset QT_QPA_PLATFORM
 mkdir "$HOME"
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM HUP
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -50,7 +51,7 @@ button_place() {
 find_window() {
   for _ in $(seq 60); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -n "$id" ] && { sleep 1; echo "$id"; return 0; }
     sleep 0.5
   done
   return 1
@@ -68,12 +69,26 @@ click() {
   sleep 1.5
 }
 
-# The clicks that load the sample and save both files, in the folder the
-# window works in.
+# saved_anew WINDOW BUTTON FILE: a click on a button that saves FILE; waits
+# (30 s at most) till FILE is there and not what it was (a save replaces the
+# file whole, so then it is written).
+saved_anew() {
+  rm -f "$work/was"
+  [ -f "$3" ] && cp "$3" "$work/was"
+  click "$1" "$2"
+  for _ in $(seq 60); do
+    [ -f "$3" ] && ! cmp -s "$3" "$work/was" && return 0
+    sleep 0.5
+  done
+  fail "$2 wrote no new $3"
+}
+
+# load_and_save WINDOW FOLDER: the clicks that load the sample and save both
+# files, in the folder the window works in.
 load_and_save() {
   click "$1" load-from-text
-  click "$1" save
-  click "$1" save-text-data
+  saved_anew "$1" save "$2/roster.dat"
+  saved_anew "$1" save-text-data "$2/brackets.txt"
 }
 
 # The Linux build's window, for the bytes to compare with.
@@ -82,7 +97,7 @@ cp "$sample" "$work/linux/brackets.txt"
 (cd "$work/linux" && exec "$linux_window") &
 linux_pid=$!
 if linux_id=$(find_window 'Oxvelde Tallyforge'); then
-  load_and_save "$linux_id"
+  load_and_save "$linux_id" "$work/linux"
 else
   fail "the Linux window did not show"
 fi
@@ -109,16 +124,21 @@ done
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyforge'
 "$wine" reg query "$uninstall_key" /v UninstallString >/dev/null 2>&1 ||
   fail "no entry among the installed apps"
-shortcut=$(find "$drive_c/users" -path '*/Start Menu/Programs/Tallyforge.lnk' | head -n 1)
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tallyforge.lnk"
+[ -f "$shortcut" ] || shortcut=""
 [ -n "$shortcut" ] || fail "no Start-menu entry"
 documents=$(find "$drive_c/users" -mindepth 2 -maxdepth 2 -name Documents ! -path '*/Public/*' | head -n 1)
 [ -n "$documents" ] || fail "the user has no Documents folder"
 documents=$(cd "$documents" && pwd -P)
 
-# close WINDOW: Alt+F4 on the window, then its program's end and Wine's with it.
+# close WINDOW: Alt+F4 on the window, then its program's end and Wine's with
+# it (a minute at most).
 close() {
   xdotool mousemove --window "$1" 20 20 click 1 key alt+F4
-  "$wineserver" --wait
+  if ! timeout 60 "$wineserver" --wait; then
+    fail "the window did not end after Alt+F4"
+    "$wineserver" -k 2>/dev/null || true
+  fi
 }
 
 # The installed window, started from its Start-menu entry: it shows, and works
@@ -127,7 +147,7 @@ close() {
 cp "$sample" "$documents/brackets.txt"
 "$wine" start /unix "$shortcut" >"$work/shortcut.out" 2>&1 || fail "the Start-menu entry did not start: $(cat "$work/shortcut.out")"
 if window_id=$(find_window 'Oxvelde Tallyforge'); then
-  load_and_save "$window_id"
+  load_and_save "$window_id" "$documents"
   for file in roster.dat brackets.txt; do
     cmp "$work/linux/$file" "$documents/$file" || fail "$file is not the Linux build's"
   done
@@ -144,7 +164,7 @@ window_pid=$!
 if window_id=$(find_window 'Oxvelde Tallyforge'); then
   click "$window_id" load-from-text
   click "$window_id" run
-  click "$window_id" save-text-data
+  saved_anew "$window_id" save-text-data "$documents/brackets.txt"
   # brackets.txt: the 64 teams of the lineup, then the winners of the first
   # three rounds, each the winner of two neighbours of the section before; a
   # line ";" ends each section.
