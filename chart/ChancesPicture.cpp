@@ -10,10 +10,10 @@
 #include <QSvgGenerator>
 #endif
 
-#include "chart/Labels.h"
 #include "engine/Errors.h"
 #include "files/CodePage.h"
 #include "files/FileIo.h"
+#include "words/Words.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "chart/Labels.h"  // ChanceText, IsPictureFileName
 #include "engine/Odds.h"
+#include "words/Words.h"  // ChanceText, IsPictureFileName
 
 class QColor;
 class QPainter;

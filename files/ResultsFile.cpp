@@ -7,78 +7,12 @@
 #include <vector>
 
 #include "files/CodePage.h"
+#include "files/Csv.h"
 #include "files/FileIo.h"
 
 namespace {
 
 constexpr std::string_view kHeader[] = {"round", "game", "slot", "name"};
-
-// One row of CSV: its fields and the line it starts on.
-struct TCsvRow {
-  std::vector<std::string> Fields;
-  int Line = 0;
-};
-
-// Splits CSV text into rows by RFC 4180, ending lines at LF or CR LF. An
-// empty line is a row of one empty field. nullopt, with the line in `badLine`,
-// when a quote is out of place or never closed.
-std::optional<std::vector<TCsvRow>> SplitCsv(std::string_view text, int& badLine) {
-  std::vector<TCsvRow> rows;
-  int line = 1;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    TCsvRow row;
-    row.Line = line;
-    for (;;) {  // one field each pass
-      std::string field;
-      if (at < text.size() && text[at] == '"') {
-        ++at;
-        for (;;) {
-          if (at == text.size()) {
-            badLine = row.Line;
-            return std::nullopt;  // never closed
-          }
-          const char c = text[at++];
-          if (c == '"') {
-            if (at < text.size() && text[at] == '"') {
-              field += '"';
-              ++at;
-              continue;
-            }
-            break;
-          }
-          if (c == '\n') ++line;
-          field += c;
-        }
-        if (at < text.size() && text[at] != ',' && text[at] != '\n' && text.substr(at, 2) != "\r\n") {
-          badLine = line;
-          return std::nullopt;  // text after the closing quote
-        }
-      } else {
-        while (at < text.size() && text[at] != ',' && text[at] != '\n' && text.substr(at, 2) != "\r\n") {
-          if (text[at] == '"') {
-            badLine = line;
-            return std::nullopt;  // a quote inside a field that is not quoted
-          }
-          field += text[at++];
-        }
-      }
-      row.Fields.push_back(std::move(field));
-      if (at < text.size() && text[at] == ',') {
-        ++at;
-        continue;
-      }
-      break;
-    }
-    // At a line end or the end of the text.
-    if (at < text.size()) {
-      at += text[at] == '\r' ? 2 : 1;
-      ++line;
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
 
 // A whole number of at most nine digits and nothing else.
 std::optional<int> WholeNumber(const std::string& text) {
@@ -210,11 +144,4 @@ void SaveResultsFile(const std::string& fileName, const TResults& results) {
   TReplacementFile file(fileName);
   file.Write(text.data(), text.size());
   file.Commit();
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
 }

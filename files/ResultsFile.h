@@ -55,7 +55,3 @@ std::string ResultsFileText(const TResults& results);
 // Saves that text under `fileName` as the lineup files are saved (a failure
 // never costs the old file). Raises EInOutError.
 void SaveResultsFile(const std::string& fileName, const TResults& results);
-
-// A CSV field: as it is, or in double quotes (with quotes doubled) when it
-// holds a comma, a quote, a CR or an LF.
-std::string CsvField(const std::string& text);

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "chart/Labels.h"
 #include "files/CodePage.h"
-#include "files/ResultsFile.h"
+#include "files/Csv.h"
 #include "odds/ReportText.h"
+#include "words/Words.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/Picks.h"
 #include "engine/Results.h"
 #include "engine/Simulation.h"
+#include "odds/ReportText.h"
 
 // The simulation that went with a report, if one was asked for.
 struct TSimulationReport {
@@ -36,8 +37,6 @@ struct TOddsReport {
   // round each team was knocked out in.
   std::optional<TGivenResults> Given;
 };
-
-enum class TReportFormat { Table, Csv, Json };
 
 std::string ReportText(const TOddsReport& report, TReportFormat format);
 

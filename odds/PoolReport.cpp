@@ -4,10 +4,10 @@
 #include <charconv>
 #include <numeric>
 
-#include "chart/Labels.h"
 #include "files/CodePage.h"
-#include "files/ResultsFile.h"
+#include "files/Csv.h"
 #include "odds/ReportText.h"
+#include "words/Words.h"
 
 namespace {
 

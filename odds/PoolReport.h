@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Pool.h"
-#include "odds/OddsReport.h"
+#include "odds/ReportText.h"
 
 struct TPoolReport {
   std::string LineupName;   // the file it was read from, as given

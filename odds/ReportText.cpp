@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chart/Labels.h"
+#include "words/Words.h"
 
 std::size_t Characters(const std::string& utf8) {
   return static_cast<std::size_t>(

@@ -1,11 +1,15 @@
-// The pieces both of the command's reports are written with: numbers written
-// alike under every locale, table columns, and JSON strings.
+// The pieces every report of the command is written with: the formats it is
+// written in, numbers written alike under every locale, table columns, and
+// JSON strings.
 #pragma once
 
 #include <charconv>
 #include <cstddef>
 #include <limits>
 #include <string>
+
+// How a report is written: a table for people, CSV or JSON for programs.
+enum class TReportFormat { Table, Csv, Json };
 
 // Every digit a double needs to read back as itself, and no more.
 std::string Full(double value);

@@ -30,7 +30,6 @@
 
 #include "chart/ChancesPicture.h"
 #endif
-#include "chart/Labels.h"
 #include "engine/Errors.h"
 #include "engine/RandomSource.h"
 #include "files/BracketText.h"
@@ -42,6 +41,7 @@
 #include "odds/Console.h"
 #include "odds/OddsReport.h"
 #include "odds/PoolReport.h"
+#include "words/Words.h"
 
 namespace {
 

@@ -9,8 +9,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$ROOT/docs/sample-brackets.txt" "$work/brackets.txt"
 cd "$work"
-# A screen with room for the readout beside the main window.
-xvfb-run -a -s "-screen 0 1800x900x24" bash -c "
+# A screen with room for the readout beside the main window; -noreset keeps the
+# server up between xdotool's and import's short connections.
+xvfb-run -a -s "-noreset -screen 0 1800x900x24" bash -c "
   '$ROOT/build/ui/tallyforge' & pid=\$!
   sleep 2
   w=\$(xdotool search --onlyvisible --name Tallyforge | head -1)

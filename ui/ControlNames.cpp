@@ -1,7 +1,5 @@
 #include "ui/ControlNames.h"
 
-const char* const kRegionCaptions[kRegionCount] = {"South", "East", "West", "Mid West"};
-
 const TTeamRowNames kTeamRows[64] = {
     // South
     {"Edit80", "Edit96", "Edit97", "Edit98"},

@@ -14,8 +14,7 @@ struct TTeamRowNames {
 inline constexpr int kRegionCount = 4;
 inline constexpr int kRowsPerRegion = 16;
 
-// Region pages in tab order: "South", "East", "West", "Mid West".
-extern const char* const kRegionCaptions[kRegionCount];
+// The region pages are captioned in tab order with kRegionNames (words/Words.h).
 
 // Row of team slot n (1 to 64) at index n - 1: slots 1-16 are the rows of
 // "South", 17-32 "East", 33-48 "West", 49-64 "Mid West", top to bottom.

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "chart/Labels.h"
 #include "engine/Errors.h"
 #include "engine/NumberParse.h"
 #include "engine/RandomSource.h"
@@ -19,6 +18,7 @@
 #include "ui/CodePage.h"
 #include "ui/ControlNames.h"
 #include "ui/ReadoutWindow.h"
+#include "words/Words.h"
 
 bool EntryValid = false;
 
@@ -111,7 +111,7 @@ void TForm1::CreateRegionPage(int r) {
   auto* page = new QWidget();
   page->setObjectName(QStringLiteral("TabSheet%1").arg(r + 1));
   TabSheets[r] = page;
-  PageControl1->addTab(page, Caption(kRegionCaptions[r]));
+  PageControl1->addTab(page, Caption(kRegionNames[r]));
 
   for (int c = 0; c < 4; ++c) MakeLabel(page, kColumnLabels[r][c], kColumnCaptions[c], kColumnLabelX[r][c], 8);
 
@@ -125,7 +125,7 @@ void TForm1::CreateRegionPage(int r) {
     row.Wins = MakeEdit(page, names.Wins, kWinsX, y, kNumberWidth);
     row.Loss = MakeEdit(page, names.Loss, kLossX, y, kNumberWidth);
     row.Name->setReadOnly(r == 0);  // "South" names come only from the lineup files
-    const QString rowName = QStringLiteral("%1, row %2, ").arg(Caption(kRegionCaptions[r])).arg(i + 1);
+    const QString rowName = QStringLiteral("%1, row %2, ").arg(Caption(kRegionNames[r])).arg(i + 1);
     TEdit* const edits[4] = {row.Name, row.Rank, row.Wins, row.Loss};
     for (int c = 0; c < 4; ++c) edits[c]->setAccessibleName(rowName + Caption(kColumnCaptions[c]));
   }
@@ -135,9 +135,9 @@ void TForm1::CreateRegionPage(int r) {
     RoundOf16Fields[4 * r + k] = MakeEdit(page, kRoundOf16Fields[4 * r + k], 264, 64 + 96 * k, 65);
   for (int k = 0; k < 2; ++k)
     RoundOf8Fields[2 * r + k] = MakeEdit(page, kRoundOf8Fields[2 * r + k], 304, 112 + 192 * k, 73);
-  NameResultFields(Caption(kRegionCaptions[r]) + QStringLiteral(", first round"), &RoundOf32Fields[8 * r], 8);
-  NameResultFields(Caption(kRegionCaptions[r]) + QStringLiteral(", second round"), &RoundOf16Fields[4 * r], 4);
-  NameResultFields(Caption(kRegionCaptions[r]) + QStringLiteral(", third round"), &RoundOf8Fields[2 * r], 2);
+  NameResultFields(Caption(kRegionNames[r]) + QStringLiteral(", first round"), &RoundOf32Fields[8 * r], 8);
+  NameResultFields(Caption(kRegionNames[r]) + QStringLiteral(", second round"), &RoundOf16Fields[4 * r], 4);
+  NameResultFields(Caption(kRegionNames[r]) + QStringLiteral(", third round"), &RoundOf8Fields[2 * r], 2);
 }
 
 void TForm1::NameResultFields(const QString& round, TEdit* const* fields, int games) {
@@ -154,7 +154,7 @@ void TForm1::CreateWindowControls() {
   MakeLabel(this, "Label2", "Champions", 568, 176);
   Edit9 = MakeEdit(this, "Edit9", 568, 200, 81);
   for (int r = 0; r < 4; ++r)
-    RoundOf4Fields[r]->setAccessibleName(Caption(kRegionCaptions[r]) + QStringLiteral(", regional champion"));
+    RoundOf4Fields[r]->setAccessibleName(Caption(kRegionNames[r]) + QStringLiteral(", regional champion"));
   Edit7->setAccessibleName(QStringLiteral("Finalist, winner of semifinal 1 (South against East)"));
   Edit8->setAccessibleName(QStringLiteral("Finalist, winner of semifinal 2 (West against Mid West)"));
   Edit9->setAccessibleName(QStringLiteral("Champion, winner of the final"));
@@ -269,7 +269,7 @@ void TForm1::Button1Click(QObject*) {
     // This window stays silent; the readout tells where the Save stopped.
     const std::string name = VisibleName(Teams[refusedSlot].Name.View());
     RefusedSave = QStringLiteral("The last Save stopped at %1, row %2 (%3): %4; roster.dat was not written.")
-                      .arg(Caption(kRegionCaptions[(refusedSlot - 1) / kRowsPerRegion]))
+                      .arg(Caption(kRegionNames[(refusedSlot - 1) / kRowsPerRegion]))
                       .arg((refusedSlot - 1) % kRowsPerRegion + 1)
                       .arg(name.empty() ? QStringLiteral("no name") : QString::fromStdString(name), RefusedNumber);
     return;

@@ -22,11 +22,11 @@
 #include <algorithm>
 
 #include "chart/ChancesPicture.h"
-#include "chart/Labels.h"
 #include "engine/Tables.h"
 #include "files/CodePage.h"
 #include "files/ResultsFile.h"
 #include "ui/Dialogs.h"
+#include "words/Words.h"
 
 namespace {
 

@@ -27,8 +27,10 @@ reported="$(cd /tmp && tallyforge-odds --version)"
 report="$(cd "$(mktemp -d)" && tallyforge-odds /usr/share/doc/tallyforge/sample-brackets.txt)"
 [[ "$report" == "Likely champion: "* ]] || { echo "the report starts: ${report%%$'\n'*}"; exit 1; }
 
-# The window program, started as the desktop would, shows its window.
-env -u QT_QPA_PLATFORM xvfb-run -a bash -c '
+# The window program, started as the desktop would, shows its window. The
+# server stays up for its whole life (-noreset): by default it resets when its
+# last client leaves, as each xwininfo poll does, and refuses connections then.
+env -u QT_QPA_PLATFORM xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bash -c '
   workdir="$(mktemp -d)"; cd "$workdir"
   tallyforge & pid=$!
   for i in $(seq 1 100); do

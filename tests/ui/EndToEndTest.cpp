@@ -67,6 +67,9 @@ TEST_F(EndToEndTest, OnAnXServerTheWindowIsMappedWithItsCaption) {
   if (!std::filesystem::exists("/usr/bin/Xvfb") || !std::filesystem::exists("/usr/bin/xwininfo"))
     GTEST_SKIP() << "Xvfb and xwininfo (packages xvfb, x11-utils) are not installed";
   // A virtual X server on a display number it picks and tells through a pipe.
+  // -noreset: without it the server resets whenever its last client leaves
+  // (each xwininfo poll below is one) and refuses connections meanwhile, so
+  // the program's own first connection could fall into a reset.
   int displayPipe[2];
   ASSERT_EQ(::pipe(displayPipe), 0);
   const pid_t server = ::fork();
@@ -74,7 +77,7 @@ TEST_F(EndToEndTest, OnAnXServerTheWindowIsMappedWithItsCaption) {
   if (server == 0) {
     ::close(displayPipe[0]);
     const std::string fd = std::to_string(displayPipe[1]);
-    ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+    ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
             static_cast<char*>(nullptr));
     ::_exit(127);
   }

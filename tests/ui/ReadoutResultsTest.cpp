@@ -8,13 +8,13 @@
 #include <QSet>
 #include <QTableView>
 
-#include "chart/Labels.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 #include "files/ResultsFile.h"
 #include "tests/ui/FormTestSupport.h"
 #include "ui/Dialogs.h"
 #include "ui/ReadoutWindow.h"
+#include "words/Words.h"
 
 namespace {
 

@@ -25,7 +25,6 @@
 #include <sstream>
 
 #include "chart/ChancesPicture.h"  // kSvgPictures
-#include "chart/Labels.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 #include "engine/RandomSource.h"
@@ -36,6 +35,7 @@
 #include "tests/ui/FormTestSupport.h"
 #include "ui/ControlNames.h"
 #include "ui/ReadoutWindow.h"
+#include "words/Words.h"
 
 namespace {
 

@@ -17,7 +17,9 @@
 #   installed-window.sh WINE WINESERVER SETUP_EXE LINUX_WINDOW SAMPLE_LINEUP [SCREENSHOT.png]
 set -eu
 if [ -z "${TALLYFORGE_ON_XVFB:-}" ]; then
-  TALLYFORGE_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # -noreset: the server would otherwise reset (and refuse connections) each
+  # time its last client leaves, as between two of xdotool's short calls.
+  TALLYFORGE_ON_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$0" "$@"
 fi
 wine=$1 wineserver=$2 setup=$3 linux_window=$4 sample=$5 screenshot=${6:-}
 work=$(mktemp -d)

@@ -1,6 +1,6 @@
 // The one way a chance is shown to a person, shared by the command's reports,
 // its picture and the window's readout.
-#include "chart/Labels.h"
+#include "words/Words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-// The words the chances are shown with, in the command's reports, its picture
-// and the window's readout, and the names of the pictures they are drawn
-// into. Numbers are written the same under every locale. Nothing here needs
-// Qt.
+// The program's words, each spelled once for the command's reports, the
+// pictures, the main window and the readout: the names of the rounds and the
+// regions, the texts of chances, numbers and scorings, and the suffixes of the
+// files pictures are drawn into. Numbers are written the same under every
+// locale. Nothing here needs Qt.
 #pragma once
 
 #include <charconv>
@@ -46,7 +47,9 @@ std::string NumberText(double value);
 std::string NumberText(double value, std::chars_format format);
 std::string NumberText(double value, std::chars_format format, int precision);
 
-// The region of a slot (1-64): "South", "East", "West" or "Mid West".
+// The regions in slot order: "South", "East", "West", "Mid West".
+extern const char* const kRegionNames[4];
+// The region of a slot (1-64): one of kRegionNames.
 const char* RegionOfSlot(int slot);
 
 // The sentence that names the likely champion of the lineup in Teams with its

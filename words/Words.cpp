@@ -1,4 +1,4 @@
-#include "chart/Labels.h"
+#include "words/Words.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,12 +16,11 @@ const char* const kRoundNames[kRoundCount] = {"1st round",      "2nd round",  "3
 const TReachTitle kReachTitles[kRoundCount] = {{"Reaches", "2nd round"},      {"Reaches", "3rd round"},
                                                {"Reaches", "regional final"}, {"Reaches", "Final Four"},
                                                {"Reaches", "final"},          {"Wins", "title"}};
+const char* const kRegionNames[4] = {"South", "East", "West", "Mid West"};
 const char* const kRoundKeys[kRoundCount] = {"second_round", "third_round", "regional_final",
                                              "final_four",   "final",       "champion"};
 
 namespace {
-
-constexpr const char* kRegions[4] = {"South", "East", "West", "Mid West"};
 
 bool EndsWith(const std::string& name, const char* suffix) {
   const std::size_t n = std::strlen(suffix);
@@ -106,7 +105,7 @@ std::string OneInText(double probability) {
   return "about 1 in " + withPoint(exponent - 6 - 3 * group + 1) + " " + kNumberNames[group];
 }
 
-const char* RegionOfSlot(int slot) { return kRegions[(slot - 1) / 16]; }
+const char* RegionOfSlot(int slot) { return kRegionNames[(slot - 1) / 16]; }
 
 std::string ChampionSentence(const TTeamRoundTable& exact) {
   const std::vector<int> champions = LikelyChampions(exact);
