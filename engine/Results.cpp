@@ -49,6 +49,16 @@ void RequireConsistent(const TResults& results) {
   if (!IsConsistent(results)) throw std::invalid_argument("results that no tournament can have");
 }
 
+TEntrants Entrants(const TResults& winners, int round, int game) {
+  if (round == 0) return {2 * game - 1, 2 * game};
+  return {winners.Winner[round - 1][2 * game - 2], winners.Winner[round - 1][2 * game - 1]};
+}
+
+bool IsOut(const TResults& results, int slot, int round) {
+  const int lost = RoundKnockedOut(results, slot);
+  return lost >= 0 && lost <= round;
+}
+
 int RoundKnockedOut(const TResults& results, int slot) {
   for (int round = 0; round < kRoundCount; ++round) {
     const int winner = results.Winner[round][GameOfSlot(round, slot) - 1];

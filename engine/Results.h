@@ -58,9 +58,25 @@ bool IsConsistent(const TResults& results);
 // game that has lost no decided game. In slot order.
 std::vector<int> PossibleWinners(const TResults& results, int round, int game);
 
+// The two slots that play game `game` of `round` given the winners so far
+// (results, or a bracket's picks, or a tournament being played): in the first
+// round its own two slots; later the winners of the two games that feed it,
+// 0 for one not decided yet.
+struct TEntrants {
+  int First = 0;
+  int Second = 0;
+};
+TEntrants Entrants(const TResults& winners, int round, int game);
+
 // The round (0-5) in which slot (1-64) lost a decided game, or -1 while the
 // team has lost none.
 int RoundKnockedOut(const TResults& results, int slot);
+
+// True when the team of slot (1-64) is out of `round` (0-5): it lost that
+// round's game or one before it, so it cannot win that round. Its chance of
+// winning the round is shown as "out" rather than as a number, so that a team
+// out of the tournament differs from a very unlikely one.
+bool IsOut(const TResults& results, int slot, int round);
 
 // Throws std::invalid_argument for results that are not consistent.
 void RequireConsistent(const TResults& results);

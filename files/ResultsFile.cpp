@@ -104,15 +104,17 @@ TResults ParseResultsText(std::string_view text, const std::string& fileName) {
   return results;
 }
 
-TResults ReadResultsFile(const std::string& fileName) {
+TResults ReadResultsFile(const std::string& fileName, TPipes pipes) {
   TFileKind kind = TFileKind::Other;
   int error = 0;
   // Looked at before opening: opening a device can have effects of its own.
   if (!LookAtFile(fileName, kind, error)) throw EInOutError(error, fileName);
   if (kind == TFileKind::Directory) throw EResultsFileError(fileName, 0, "a folder, not a results file");
+  if (pipes == TPipes::Refuse && kind != TFileKind::Regular)
+    throw EResultsFileError(fileName, 0, "not a regular file, so no results file");
   if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
     throw EResultsFileError(fileName, 0, "not a regular file or a pipe, so no results file");
-  TFileHandle file = OpenExisting(fileName, O_RDONLY);
+  TFileHandle file = pipes == TPipes::Refuse ? OpenRegularFile(fileName, O_RDONLY) : OpenExisting(fileName, O_RDONLY);
   if (!file.IsOpen()) throw EInOutError(LastSystemError(), fileName);
   std::string text(kLargestResultsFile + 1, '\0');
   std::size_t length = 0;

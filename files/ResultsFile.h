@@ -43,10 +43,16 @@ inline constexpr std::size_t kLargestResultsFile = 1 << 20;
 // games are not both given, or whose winner is not one of theirs.
 TResults ParseResultsText(std::string_view text, const std::string& fileName);
 
-// Reads and parses results file `fileName`, a regular file or a pipe, as
-// ParseResultsText. Raises EInOutError when it cannot be read (a device or
-// folder is refused unopened), EResultsFileError when its contents fail.
-TResults ReadResultsFile(const std::string& fileName);
+// Whether a results file may be a pipe: the command reads one given by name
+// (process substitution), a window must never wait on one.
+enum class TPipes { Read, Refuse };
+
+// Reads and parses results file `fileName`, a regular file or (with
+// TPipes::Read) a pipe, as ParseResultsText. Raises EInOutError when it cannot
+// be read, EResultsFileError when it is not a results file or its contents
+// fail. A device or folder, and with TPipes::Refuse a pipe, is refused
+// unopened, and the open itself never waits on one swapped in meanwhile.
+TResults ReadResultsFile(const std::string& fileName, TPipes pipes = TPipes::Read);
 
 // The text of a results file holding every decided game of `results`, in
 // round and game order, names from Teams; LF line ends.

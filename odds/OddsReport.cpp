@@ -66,13 +66,9 @@ std::string KnockedOutText(const std::optional<TGivenResults>& given, int slot) 
   return lost < 0 ? "" : Whole(lost + 1);
 }
 
-// True when results show that the team of `slot` cannot win `round`: it lost
-// that round's game or one before it. Such a chance is shown as "out", so
-// that a team out of the tournament differs from a very unlikely one.
+// True when the results given show the team of `slot` out of `round`.
 bool IsOut(const std::optional<TGivenResults>& given, int slot, int round) {
-  if (!given) return false;
-  const int lost = RoundKnockedOut(given->Results, slot);
-  return lost >= 0 && lost <= round;
+  return given && IsOut(given->Results, slot, round);
 }
 
 // The width of each round's column: its header's, or the widest figure.

@@ -438,17 +438,13 @@ void TReadoutWindow::ShowResultChoices() {
     for (int game = 1; game <= GamesIn(round); ++game) {
       QComboBox* choice = ResultChoices[round][game - 1];
       // The game's two teams, once the games before it are decided.
-      int entrants[2] = {FirstSlotOf(round, game), LastSlotOf(round, game)};
-      if (round > 0) {
-        entrants[0] = Results.Winner[round - 1][2 * game - 2];
-        entrants[1] = Results.Winner[round - 1][2 * game - 1];
-      }
-      const bool known = entrants[0] != 0 && entrants[1] != 0;
+      const TEntrants entrants = Entrants(Results, round, game);
+      const bool known = entrants.First != 0 && entrants.Second != 0;
       choice->blockSignals(true);
       choice->clear();
       choice->addItem(QStringLiteral("not played"), 0);
       if (known)
-        for (const int slot : entrants) choice->addItem(QStringLiteral("%1 %2").arg(slot).arg(NameOf(slot)), slot);
+        for (const int slot : {entrants.First, entrants.Second}) choice->addItem(QStringLiteral("%1 %2").arg(slot).arg(NameOf(slot)), slot);
       choice->setCurrentIndex(std::max(0, choice->findData(Results.Winner[round][game - 1])));
       choice->setEnabled(Playable && known);
       choice->blockSignals(false);
@@ -499,7 +495,7 @@ void TReadoutWindow::LoadResultsClick() {
   if (fileName.isEmpty()) return;
   TResults loaded;
   try {
-    loaded = ReadResultsFile(QFile::encodeName(fileName).toStdString());
+    loaded = ReadResultsFile(QFile::encodeName(fileName).toStdString(), TPipes::Refuse);
   } catch (const EResultsFileError& e) {
     // The results on screen stay as they were.
     ReportError(this, QStringLiteral("The results were not loaded. %1").arg(QString::fromStdString(VisibleText(e.what()))));
@@ -566,15 +562,14 @@ void TReadoutWindow::ShowChances() {
     ChancesModel->setItem(row, kRankColumn, MakeNumberItem(team.Rank));
     ChancesModel->setItem(row, kWinsColumn, MakeNumberItem(team.Wins));
     ChancesModel->setItem(row, kLossesColumn, MakeNumberItem(team.Losses));
-    const int lost = RoundKnockedOut(Results, slot);
     for (int round = 0; round < kRoundCount; ++round) {
       const double chance = Exact[row][round];
-      // A team out differs from a very unlikely one, and sorts below it.
-      const bool out = lost >= 0 && round >= lost;
+      // A team out sorts below every chance.
+      const bool out = IsOut(Results, slot, round);
       QStandardItem* cell = out ? MakeItem(QStringLiteral("out"), -1.0)
                                 : MakeItem(QString::fromStdString(ChanceText(chance)), chance);
       cell->setToolTip(QString::fromStdString(ReachTitle(round) + ": " +
-                                              (out ? std::string("out, lost in the ") + kRoundNames[lost]
+                                              (out ? std::string("out, lost in the ") + kRoundNames[RoundKnockedOut(Results, slot)]
                                                    : FullChanceText(chance))));
       cell->setBackground(ChanceShade(chance));
       cell->setForeground(ChanceInk(chance));
