@@ -3,6 +3,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,57 +40,52 @@ EResultsFileError::EResultsFileError(const std::string& fileName, int line, cons
       Line(line),
       Reason(reason) {}
 
-TResults ParseResultsText(std::string_view text, const std::string& fileName) {
-  const auto fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  int badLine = 0;
-  const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
-  if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
+namespace {
 
-  bool headerRight = !rows->empty() && rows->front().Fields.size() >= std::size(kHeader);
+using TFail = std::function<EResultsFileError(int line, const std::string& reason)>;
+
+// The header, which must be the first line.
+void CheckHeader(const std::vector<TCsvRow>& rows, const TFail& fail) {
+  bool headerRight = !rows.empty() && rows.front().Fields.size() >= std::size(kHeader);
   for (std::size_t i = 0; headerRight && i < std::size(kHeader); ++i)
-    headerRight = rows->front().Fields[i] == kHeader[i];
+    headerRight = rows.front().Fields[i] == kHeader[i];
   if (!headerRight) throw fail(1, "the first line must be the header round,game,slot,name");
+}
 
-  TResults results;
-  // The line each decided game was given on, for the checks after reading.
-  std::array<std::array<int, kTeamCount / 2>, kRoundCount> lineOf{};
-  for (std::size_t r = 1; r < rows->size(); ++r) {
-    const TCsvRow& row = (*rows)[r];
-    if (row.Fields.size() == 1 && row.Fields[0].empty()) continue;  // an empty line
-    if (row.Fields.size() < 3)
-      throw fail(row.Line, "a row needs at least round, game and slot, separated by commas");
-    const auto round = WholeNumber(row.Fields[0]);
-    const auto game = WholeNumber(row.Fields[1]);
-    const auto slot = WholeNumber(row.Fields[2]);
-    if (!round) throw fail(row.Line, "the round is not a whole number: " + Quoted(row.Fields[0]));
-    if (!game) throw fail(row.Line, "the game is not a whole number: " + Quoted(row.Fields[1]));
-    if (!slot) throw fail(row.Line, "the slot is not a whole number: " + Quoted(row.Fields[2]));
-    if (*round < 1 || *round > kRoundCount)
-      throw fail(row.Line, "no round " + row.Fields[0] + ": rounds are 1 to " + std::to_string(kRoundCount));
-    const int rd = *round - 1;
-    if (*game < 1 || *game > GamesIn(rd))
-      throw fail(row.Line, "no game " + row.Fields[1] + " in round " + row.Fields[0] + ": its games are 1 to " +
-                               std::to_string(GamesIn(rd)));
-    if (*slot < 1 || *slot > kTeamCount)
-      throw fail(row.Line, "no slot " + row.Fields[2] + ": slots are 1 to " + std::to_string(kTeamCount));
-    if (*slot < FirstSlotOf(rd, *game) || *slot > LastSlotOf(rd, *game))
-      throw fail(row.Line, "slot " + std::to_string(*slot) + " cannot play game " + std::to_string(*game) +
-                               " of round " + std::to_string(*round) + ", which slots " +
-                               std::to_string(FirstSlotOf(rd, *game)) + " to " +
-                               std::to_string(LastSlotOf(rd, *game)) + " play");
-    if (const int earlier = lineOf[rd][*game - 1]; earlier != 0)
-      throw fail(row.Line, "game " + std::to_string(*game) + " of round " + std::to_string(*round) +
-                               " is given twice (first on line " + std::to_string(earlier) + ")");
-    if (row.Fields.size() >= 4 && !row.Fields[3].empty() && row.Fields[3] != CsvName(*slot))
-      throw fail(row.Line, "slot " + std::to_string(*slot) + " is " + Quoted(CsvName(*slot)) +
-                               " in the lineup, not " + Quoted(row.Fields[3]));
-    results.Winner[rd][*game - 1] = *slot;
-    lineOf[rd][*game - 1] = row.Line;
-  }
+// A decided game as one row gives it, each number checked on its own.
+struct TRowGame {
+  int Round, Game, Slot;  // Round from 0
+};
 
-  // Every row read: each game after the first round against its feeding games,
-  // in file order.
+TRowGame ReadRow(const TCsvRow& row, const TFail& fail) {
+  if (row.Fields.size() < 3) throw fail(row.Line, "a row needs at least round, game and slot, separated by commas");
+  const auto round = WholeNumber(row.Fields[0]);
+  const auto game = WholeNumber(row.Fields[1]);
+  const auto slot = WholeNumber(row.Fields[2]);
+  if (!round) throw fail(row.Line, "the round is not a whole number: " + Quoted(row.Fields[0]));
+  if (!game) throw fail(row.Line, "the game is not a whole number: " + Quoted(row.Fields[1]));
+  if (!slot) throw fail(row.Line, "the slot is not a whole number: " + Quoted(row.Fields[2]));
+  if (*round < 1 || *round > kRoundCount)
+    throw fail(row.Line, "no round " + row.Fields[0] + ": rounds are 1 to " + std::to_string(kRoundCount));
+  const int rd = *round - 1;
+  if (*game < 1 || *game > GamesIn(rd))
+    throw fail(row.Line, "no game " + row.Fields[1] + " in round " + row.Fields[0] + ": its games are 1 to " +
+                             std::to_string(GamesIn(rd)));
+  if (*slot < 1 || *slot > kTeamCount)
+    throw fail(row.Line, "no slot " + row.Fields[2] + ": slots are 1 to " + std::to_string(kTeamCount));
+  if (*slot < FirstSlotOf(rd, *game) || *slot > LastSlotOf(rd, *game))
+    throw fail(row.Line, "slot " + std::to_string(*slot) + " cannot play game " + std::to_string(*game) +
+                             " of round " + std::to_string(*round) + ", which slots " +
+                             std::to_string(FirstSlotOf(rd, *game)) + " to " + std::to_string(LastSlotOf(rd, *game)) +
+                             " play");
+  return {rd, *game, *slot};
+}
+
+using TLines = std::array<std::array<int, kTeamCount / 2>, kRoundCount>;
+
+// Every row read: each game after the first round against its feeding games,
+// in file order.
+void CheckFeedingGames(const TResults& results, const TLines& lineOf, const TFail& fail) {
   struct TGiven {
     int Line, Round, Game;
   };
@@ -101,21 +98,59 @@ TResults ParseResultsText(std::string_view text, const std::string& fileName) {
     const std::string problem = ResultProblem(results, g.Round, g.Game, results.Winner[g.Round][g.Game - 1]);
     if (!problem.empty()) throw fail(g.Line, problem);
   }
+}
+
+}  // namespace
+
+TResults ParseResultsText(std::string_view text, const std::string& fileName) {
+  const TFail fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int badLine = 0;
+  const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
+  if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
+  CheckHeader(*rows, fail);
+
+  TResults results;
+  // The line each decided game was given on, for the checks after reading.
+  TLines lineOf{};
+  for (std::size_t r = 1; r < rows->size(); ++r) {
+    const TCsvRow& row = (*rows)[r];
+    if (row.Fields.size() == 1 && row.Fields[0].empty()) continue;  // an empty line
+    const TRowGame g = ReadRow(row, fail);
+    if (const int earlier = lineOf[g.Round][g.Game - 1]; earlier != 0)
+      throw fail(row.Line, "game " + std::to_string(g.Game) + " of round " + std::to_string(g.Round + 1) +
+                               " is given twice (first on line " + std::to_string(earlier) + ")");
+    if (row.Fields.size() >= 4 && !row.Fields[3].empty() && row.Fields[3] != CsvName(g.Slot))
+      throw fail(row.Line, "slot " + std::to_string(g.Slot) + " is " + Quoted(CsvName(g.Slot)) +
+                               " in the lineup, not " + Quoted(row.Fields[3]));
+    results.Winner[g.Round][g.Game - 1] = g.Slot;
+    lineOf[g.Round][g.Game - 1] = row.Line;
+  }
+  CheckFeedingGames(results, lineOf, fail);
   return results;
 }
 
-TResults ReadResultsFile(const std::string& fileName, TPipes pipes) {
+TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKindCheck& refuse) {
   TFileKind kind = TFileKind::Other;
   int error = 0;
-  // Looked at before opening: opening a device can have effects of its own.
   if (!LookAtFile(fileName, kind, error)) throw EInOutError(error, fileName);
-  if (kind == TFileKind::Directory) throw EResultsFileError(fileName, 0, "a folder, not a results file");
-  if (pipes == TPipes::Refuse && kind != TFileKind::Regular)
-    throw EResultsFileError(fileName, 0, "not a regular file, so no results file");
-  if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
-    throw EResultsFileError(fileName, 0, "not a regular file or a pipe, so no results file");
+  refuse(fileName, kind);
   TFileHandle file = pipes == TPipes::Refuse ? OpenRegularFile(fileName, O_RDONLY) : OpenExisting(fileName, O_RDONLY);
   if (!file.IsOpen()) throw EInOutError(LastSystemError(), fileName);
+  if (!KindOfOpenFile(file, kind, error)) throw EInOutError(error, fileName);
+  refuse(fileName, kind);  // replaced meanwhile
+  return file;
+}
+
+TResults ReadResultsFile(const std::string& fileName, TPipes pipes) {
+  const auto refuse = [pipes](const std::string& name, TFileKind kind) {
+    if (kind == TFileKind::Directory) throw EResultsFileError(name, 0, "a folder, not a results file");
+    if (pipes == TPipes::Refuse && kind != TFileKind::Regular)
+      throw EResultsFileError(name, 0, "not a regular file, so no results file");
+    if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
+      throw EResultsFileError(name, 0, "not a regular file or a pipe, so no results file");
+  };
+  TFileHandle file = OpenInputFile(fileName, pipes, refuse);
   std::string text(kLargestResultsFile + 1, '\0');
   std::size_t length = 0;
   while (length < text.size()) {

@@ -13,11 +13,13 @@
 // doubled and line ends). The header alone means no game decided.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/Errors.h"
 #include "engine/Results.h"
+#include "files/FileIo.h"
 
 // A results file that cannot be taken, with the line it fails on (the
 // header is line 1; 0 when the fault is the file's as a whole). The message
@@ -46,6 +48,16 @@ TResults ParseResultsText(std::string_view text, const std::string& fileName);
 // Whether a results file may be a pipe: the command reads one given by name
 // (process substitution), a window must never wait on one.
 enum class TPipes { Read, Refuse };
+
+// The open-and-check step of every file read by name (a results file, an
+// entry, a lineup): looks at what `fileName` leads to before opening it
+// (opening a device can have effects of its own), opens it for reading, and
+// looks again at what was opened, since the name may lead elsewhere by then.
+// `refuse` is shown each kind seen and throws for one it does not read. With
+// TPipes::Refuse the open itself never waits on a pipe. Raises EInOutError
+// when the file cannot be looked at or opened.
+using TKindCheck = std::function<void(const std::string& fileName, TFileKind kind)>;
+TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKindCheck& refuse);
 
 // Reads and parses results file `fileName`, a regular file or (with
 // TPipes::Read) a pipe, as ParseResultsText. Raises EInOutError when it cannot

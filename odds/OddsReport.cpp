@@ -77,67 +77,66 @@ std::size_t RoundWidth(int round) {
                    std::string(">99.99%").size()});
 }
 
-void WriteTable(const TOddsReport& report, std::string& out) {
-  std::optional<TEstimateTable> estimates;
-  if (report.Simulation) estimates = EstimatesOf(report);
-  const int decimals = report.Simulation ? kSimulatedDecimals : 1;
-  const std::string labelIndent(6 + kNameWidth, ' ');
-  // A row of the six rounds: each cell right-aligned in its column, then the
-  // character that flags it or a space.
-  const auto roundCells = [](const auto& cellOf) {
-    std::string cells;
-    for (int round = 0; round < kRoundCount; ++round) {
-      const auto [text, flag] = cellOf(round);
-      cells += ' ' + RightAligned(text, RoundWidth(round)) + flag;
-    }
-    return cells;
-  };
+// A row of the six rounds: each cell right-aligned in its column, then the
+// character that flags it or a space.
+template <typename CellOf>
+std::string RoundCells(const CellOf& cellOf) {
+  std::string cells;
+  for (int round = 0; round < kRoundCount; ++round) {
+    const auto [text, flag] = cellOf(round);
+    cells += ' ' + RightAligned(text, RoundWidth(round)) + flag;
+  }
+  return cells;
+}
 
-  std::string line = ChampionSentence(report.Exact);
+// One team's row, and under it its estimates when simulated.
+void WriteTeamRows(const TOddsReport& report, const std::optional<TEstimateTable>& estimates, int slot,
+                   std::string& out) {
+  const int decimals = report.Simulation ? kSimulatedDecimals : 1;
+  const TTeam& team = Teams[slot];
+  std::string line = RightAligned(Whole(slot), 4) + "  " + PaddedName(slot);
+  for (const std::int32_t number : {team.Rank, team.Wins, team.Losses}) line += ' ' + RightAligned(Whole(number), 4);
+  line += RoundCells([&](int round) {
+    return std::pair<std::string, char>(
+        IsOut(report.Given, slot, round) ? "out" : ChanceText(report.Exact[slot - 1][round], decimals), ' ');
+  });
   EndLine(line, out);
-  line = "Chances to reach each round, from " + VisibleText(report.LineupName);
-  if (report.Simulation) line += "; exact figures to two decimals, as the estimates under them";
+  if (!estimates) return;
+  // Each estimate under its exact figure, a flag just after it.
+  const std::string labelIndent(6 + kNameWidth, ' ');
+  const auto& row = (*estimates)[slot - 1];
+  line = labelIndent + "   simulated   " + RoundCells([&](int round) {
+           return std::pair<std::string, char>(ChanceText(row[round].Estimate, decimals),
+                                               row[round].Flagged ? '!' : ' ');
+         });
   EndLine(line, out);
-  if (report.Given) {
-    line = "Given the results so far: " + DecidedSentence(*report.Given);
-    EndLine(line, out);
-  }
-  for (int r = 0; r < 4; ++r) {
-    EndLine(line, out);
-    line = RegionOfSlot(16 * r + 1);
-    EndLine(line, out);
-    line = std::string(6 + kNameWidth + 15, ' ') +
-           roundCells([](int round) { return std::pair<std::string, char>(kReachTitles[round].Verb, ' '); });
-    EndLine(line, out);
-    line = "Slot  Name" + std::string(kNameWidth - 4, ' ') + " Rank Wins Loss" +
-           roundCells([](int round) { return std::pair<std::string, char>(kReachTitles[round].Goal, ' '); });
-    EndLine(line, out);
-    for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot) {
-      const TTeam& team = Teams[slot];
-      line = RightAligned(Whole(slot), 4) + "  " + PaddedName(slot);
-      for (const std::int32_t number : {team.Rank, team.Wins, team.Losses}) line += ' ' + RightAligned(Whole(number), 4);
-      line += roundCells([&](int round) {
-        return std::pair<std::string, char>(
-            IsOut(report.Given, slot, round) ? "out" : ChanceText(report.Exact[slot - 1][round], decimals), ' ');
-      });
-      EndLine(line, out);
-      if (!estimates) continue;
-      // Each estimate under its exact figure, a flag just after it.
-      const auto& row = (*estimates)[slot - 1];
-      line = labelIndent + "   simulated   " + roundCells([&](int round) {
-               return std::pair<std::string, char>(ChanceText(row[round].Estimate, decimals),
-                                                   row[round].Flagged ? '!' : ' ');
-             });
-      EndLine(line, out);
-      line = labelIndent + "   std. error  " + roundCells([&](int round) {
-               return std::pair<std::string, char>(StandardErrorText(row[round].StandardError), ' ');
-             });
-      EndLine(line, out);
-    }
-  }
-  if (!report.Simulation) return;
+  line = labelIndent + "   std. error  " + RoundCells([&](int round) {
+           return std::pair<std::string, char>(StandardErrorText(row[round].StandardError), ' ');
+         });
+  EndLine(line, out);
+}
+
+// Region r's heading, column titles and teams, after an empty line.
+void WriteRegion(const TOddsReport& report, const std::optional<TEstimateTable>& estimates, int r,
+                 std::string& out) {
+  std::string line;
+  EndLine(line, out);
+  line = RegionOfSlot(16 * r + 1);
+  EndLine(line, out);
+  line = std::string(6 + kNameWidth + 15, ' ') +
+         RoundCells([](int round) { return std::pair<std::string, char>(kReachTitles[round].Verb, ' '); });
+  EndLine(line, out);
+  line = "Slot  Name" + std::string(kNameWidth - 4, ' ') + " Rank Wins Loss" +
+         RoundCells([](int round) { return std::pair<std::string, char>(kReachTitles[round].Goal, ' '); });
+  EndLine(line, out);
+  for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot) WriteTeamRows(report, estimates, slot, out);
+}
+
+// What the simulation was and what its flags say, after an empty line.
+void WriteSimulationSummary(const TOddsReport& report, const TEstimateTable& estimates, std::string& out) {
   const TSimulationCounts& counts = report.Simulation->Counts;
-  const int flagged = FlaggedCount(*estimates);
+  const int flagged = FlaggedCount(estimates);
+  std::string line;
   EndLine(line, out);
   line = "Simulated " + Whole(counts.Played) + " tournaments from seed " + Whole(report.Simulation->Seed) + " on " +
          Whole(counts.Threads) + (counts.Threads == 1 ? " thread" : " threads") +
@@ -157,6 +156,22 @@ void WriteTable(const TOddsReport& report, std::string& out) {
            "draws apart fall into step on the generator's one cycle.";
     EndLine(line, out);
   }
+}
+
+void WriteTable(const TOddsReport& report, std::string& out) {
+  std::optional<TEstimateTable> estimates;
+  if (report.Simulation) estimates = EstimatesOf(report);
+  std::string line = ChampionSentence(report.Exact);
+  EndLine(line, out);
+  line = "Chances to reach each round, from " + VisibleText(report.LineupName);
+  if (report.Simulation) line += "; exact figures to two decimals, as the estimates under them";
+  EndLine(line, out);
+  if (report.Given) {
+    line = "Given the results so far: " + DecidedSentence(*report.Given);
+    EndLine(line, out);
+  }
+  for (int r = 0; r < 4; ++r) WriteRegion(report, estimates, r, out);
+  if (estimates) WriteSimulationSummary(report, *estimates, out);
 }
 
 // ---- CSV and JSON -----------------------------------------------------------

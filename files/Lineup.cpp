@@ -1,0 +1,56 @@
+#include "files/Lineup.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "files/BracketText.h"
+#include "files/FileIo.h"
+#include "files/ResultsFile.h"
+#include "files/Roster.h"
+
+namespace {
+
+void RefuseNonLineup(const std::string& fileName, TFileKind kind) {
+  if (kind == TFileKind::Regular || kind == TFileKind::Fifo) return;
+  if (kind == TFileKind::Directory) throw ELineupFileError(fileName, SystemErrorText(EISDIR));
+  throw ELineupFileError(fileName, "not a regular file or a pipe, so no lineup");
+}
+
+}  // namespace
+
+ELineupFileError::ELineupFileError(const std::string& fileName, const std::string& reason)
+    : EProgramError(fileName + ": " + reason), FileName(fileName), Reason(reason) {}
+
+bool IsRosterName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ending == ".dat";
+}
+
+int ReadLineupFile(const std::string& fileName) {
+  TFileHandle file = OpenInputFile(fileName, TPipes::Read, RefuseNonLineup);
+  return IsRosterName(fileName) ? ReadRosterRecords(file) : ReadBracketFile(file);
+}
+
+std::optional<TDefaultLineup> ChooseDefaultLineup() {
+  const bool text = NameExists("brackets.txt"), roster = NameExists("roster.dat");
+  if (!text || !roster) {
+    if (text) return TDefaultLineup{"brackets.txt", ""};
+    if (roster) return TDefaultLineup{"roster.dat", ""};
+    return std::nullopt;
+  }
+  std::error_code textError, rosterError;
+  const auto textTime = std::filesystem::last_write_time("brackets.txt", textError);
+  const auto rosterTime = std::filesystem::last_write_time("roster.dat", rosterError);
+  if (textError || rosterError)
+    return TDefaultLineup{"brackets.txt", "the times it and roster.dat were changed cannot both be read"};
+  if (rosterTime > textTime)
+    return TDefaultLineup{"roster.dat", "changed after brackets.txt (the window's Save writes it)"};
+  if (textTime > rosterTime) return TDefaultLineup{"brackets.txt", "changed after roster.dat"};
+  return TDefaultLineup{"brackets.txt",
+                        "it and roster.dat were changed at the same time, and brackets.txt comes first"};
+}

@@ -1,0 +1,320 @@
+#include "odds/Options.h"
+
+#include <charconv>
+#include <string_view>
+#include <system_error>
+
+#include "engine/Simulation.h"
+#include "odds/OddsReport.h"
+#include "words/Words.h"
+
+namespace {
+
+const char* const kAbout = R"(
+Print every team's exact chance to reach each round of a lineup's bracket (the
+2nd round, the 3rd round, the regional final, the Final Four, the final) and to
+win the title, under the program's strength numbers and game rule.
+
+FILE is a text lineup in the format of brackets.txt, or a roster in the format
+of roster.dat when its name ends in ".dat"; a regular file or a pipe. Without
+FILE, brackets.txt or roster.dat in the working directory is read; with both
+there, the one changed last (brackets.txt when they tie), said on standard
+error.
+
+Options:
+)";
+
+const char* const kExitStatus = R"(
+Exit status: 0 done, 1 failed (a file that cannot be read or written, a
+damaged lineup), 2 wrong usage. Ctrl-C stops a simulation and ends the
+program by that signal.
+)";
+
+// Reads an option's value into the options: "" when taken, else the usage
+// error.
+using TValueReader = std::string (*)(const std::string& value, TOptions& options);
+
+std::string ReadSimulate(const std::string& value, TOptions& options) {
+  options.Tournaments = ParseCount(value, 1, kMostSimulatedTournaments);
+  if (!options.Tournaments) return "--simulate takes a number from 1 to 1000000000, not '" + value + "'";
+  return "";
+}
+
+std::string ReadSeed(const std::string& value, TOptions& options) {
+  const auto seed = ParseCount(value, 0, 0xFFFFFFFFu);
+  if (!seed) return "--seed takes a number from 0 to 4294967295, not '" + value + "'";
+  options.Seed = static_cast<std::uint32_t>(*seed);
+  return "";
+}
+
+std::string ReadThreads(const std::string& value, TOptions& options) {
+  const auto threads = ParseCount(value, 1, kMostSimulationThreads);
+  if (!threads) return "--threads takes a number from 1 to 1024, not '" + value + "'";
+  options.Threads = static_cast<unsigned>(*threads);
+  return "";
+}
+
+std::string ReadFormat(const std::string& value, TOptions& options) {
+  constexpr std::pair<std::string_view, TReportFormat> kFormats[] = {
+      {"table", TReportFormat::Table}, {"csv", TReportFormat::Csv}, {"json", TReportFormat::Json}};
+  for (const auto& [name, format] : kFormats)
+    if (value == name) {
+      options.Format = format;
+      return "";
+    }
+  return "--format takes table, csv or json, not '" + value + "'";
+}
+
+std::string ReadPicture(const std::string& value, TOptions& options) {
+  if (!IsPictureFileName(value)) return "--picture takes a file name ending in .png or .svg, not '" + value + "'";
+  options.Picture = value;
+  return "";
+}
+
+std::string ReadBracket(const std::string& value, TOptions& options) {
+  if (value == "likely")
+    options.Bracket = TBracketKind::Likely;
+  else if (value == "best")
+    options.Bracket = TBracketKind::Best;
+  else
+    return "--bracket takes likely or best, not '" + value + "'";
+  return "";
+}
+
+std::string ReadPool(const std::string& value, TOptions& options) {
+  options.Pool.push_back(value);
+  return "";
+}
+
+std::string ReadResults(const std::string& value, TOptions& options) {
+  if (value.empty()) return "--results takes the name of a results file";
+  options.ResultsName = value;
+  return "";
+}
+
+// Six numbers of at least 0 separated by commas, in the C locale's syntax
+// whatever the user's: digits with an optional decimal point and exponent,
+// no sign, no spaces.
+std::string ReadScoring(const std::string& value, TOptions& options) {
+  const std::string unreadable =
+      "--scoring takes six numbers of at least 0 separated by commas, such as 1,2,4,8,16,32, not '" + value + "'";
+  TScoring scoring{};
+  const char* at = value.data();
+  const char* const end = value.data() + value.size();
+  for (int round = 0; round < kRoundCount; ++round) {
+    if (round > 0 && (at == end || *at++ != ',')) return unreadable;
+    // No sign, no "inf" or "nan", no leading space: a digit or the point first.
+    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return unreadable;
+    const auto [next, error] = std::from_chars(at, end, scoring[round]);
+    // Well written, but nearer 0 than the least double above it or beyond
+    // the largest (the limits are std::numeric_limits<double>'s).
+    if (error == std::errc::result_out_of_range)
+      return "--scoring: " + std::string(at, next) +
+             " is out of the range of numbers the program can hold: write 0, or a number from 4.9e-324 to 1.7e308";
+    if (error != std::errc()) return unreadable;
+    at = next;
+  }
+  if (at != end) return unreadable;
+  // Digits alone give no sign, infinity or NaN: a scoring read whole fails
+  // only by its total.
+  if (!IsValidScoring(scoring))
+    return "--scoring: a bracket with every pick right would score too many points to count: '" + value + "'";
+  options.Scoring = scoring;
+  return "";
+}
+
+enum class TOptionKind { Value, Quiet, Help, Version };
+
+// One option: its name (and a short name), what it does, and its lines in
+// --help, wrapped as they are shown.
+struct TOptionSpec {
+  const char* Name;
+  const char* ShortName;  // "" when none
+  const char* ValueName;  // "" when it takes no value
+  TOptionKind Kind;
+  TValueReader Read;
+  const char* Help;
+};
+
+// The options in the order --help lists them.
+const TOptionSpec kOptionTable[] = {
+    {"--simulate", "", "N", TOptionKind::Value, ReadSimulate,
+     R"(also play N tournaments (1 to 1000000000) with the program's
+random generator, each from its own start state, and show
+each estimate under the exact figure with its standard
+error; a figure whose count is improbable under the exact
+chance (a two-sided exact binomial test at the level of 4.5
+standard errors) is flagged. The estimates converge to the
+chances of a real run, which differ from the exact ones by
+a fixed amount after the first region: runs started a few
+hundred draws apart fall into step on the generator's one
+cycle. No N is free of it; from about 67 million on, flags
+can be that difference showing, on any seed)"},
+    {"--seed", "", "S", TOptionKind::Value, ReadSeed,
+     R"(the seed of the tournaments' start states (0 to 4294967295;
+default: the time of day, as the window seeds its generator))"},
+    {"--threads", "", "K", TOptionKind::Value, ReadThreads,
+     R"(use at most K threads (1 to 1024; default: one per core))"},
+    {"--format", "", "F", TOptionKind::Value, ReadFormat,
+     R"(table (default), csv or json; csv and json hold every digit)"},
+    {"--picture", "", "FILE", TOptionKind::Value, ReadPicture,
+     R"(also draw the chances into FILE, a .png or .svg picture,
+after the report (a picture that cannot be saved is told
+after it, with exit status 1))"},
+    {"--bracket", "", "B", TOptionKind::Value, ReadBracket,
+     R"(print a bracket to hand in to a pool instead of the chances:
+B is likely (the bracket most likely to come true) or best
+(the one with the most expected points); round by round,
+1st round to final, each pick with its exact chance to win
+its game (to reach the next round), then the bracket's
+chance of coming true and its expected points. Not with
+--simulate or --picture)"},
+    {"--pool", "", "ENTRY", TOptionKind::Value, ReadPool,
+     R"(print the standings of a pool instead of the chances: ENTRY
+is an entry's file (a results file of all 63 games, such as
+a bracket's CSV; named after its file without folder and
+extension) or a folder whose .csv files are the entries, in
+name order; give --pool again for more. Each entry's
+points so far, points still possible (every undecided game
+whose picked team has lost no game), expected points from
+the exact chances, and chance to win the pool (a tie for
+first between k entries gives each a k-th): exact over every
+outcome when at most 24 games are undecided, otherwise
+simulated (1000000 tournaments unless --simulate says how
+many). "out" marks an entry that cannot finish first; when
+simulated, only one that cannot catch the leader's points
+even with every pick still alive right. --simulate makes the
+chances simulated even with few games left; the simulation
+draws from a generator of 64-bit state on the program's
+lattice of draws, so it estimates the chances of the model
+itself. Not with --bracket or --picture)"},
+    {"--results", "", "FILE", TOptionKind::Value, ReadResults,
+     R"(the games of the real tournament decided so far: every
+figure, the bracket and the simulation are then given those
+results (a decided game is its winner's for certain). FILE is
+CSV with the header round,game,slot,name and one row per
+decided game in any order: the round (1 for the 1st round to
+6 for the final), the game's number in that round as
+--bracket numbers them, the winner's slot (1-64) and,
+optionally, its name as the lineup has it. Columns after
+these are ignored, so the CSV --bracket writes is a results
+file of all 63 games. The table shows "out" for a team's
+rounds from the one it lost; CSV and JSON add the round it
+was knocked out in)"},
+    {"--scoring", "", "W", TOptionKind::Value, ReadScoring,
+     R"(the points a right pick earns in each round, 1st round to
+final: six numbers of at least 0 separated by commas,
+decimals after a point (default 1,2,4,8,16,32); only with
+--bracket or --pool)"},
+    {"--quiet", "", "", TOptionKind::Quiet, nullptr, "no progress line while simulating"},
+    {"--help", "-h", "", TOptionKind::Help, nullptr, "show this help and exit"},
+    {"--version", "", "", TOptionKind::Version, nullptr, "show the version and exit"},
+};
+
+// Where the help of an option starts on its line.
+constexpr std::size_t kHelpColumn = 19;
+
+std::string HelpLines(const TOptionSpec& spec) {
+  std::string label = std::string(spec.ShortName) + (*spec.ShortName != '\0' ? ", " : "") + spec.Name;
+  if (*spec.ValueName != '\0') label += std::string(" ") + spec.ValueName;
+  std::string text = "  " + label;
+  text.resize(kHelpColumn, ' ');
+  for (const char c : std::string_view(spec.Help)) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+  return text + "\n";
+}
+
+const TOptionSpec* FindOption(const std::string& name) {
+  for (const TOptionSpec& spec : kOptionTable)
+    if (name == spec.Name || (*spec.ShortName != '\0' && name == spec.ShortName)) return &spec;
+  return nullptr;
+}
+
+// What is wrong with the options taken together; "" when nothing.
+std::string CombinationProblem(const TOptions& options) {
+  // A pool's exact chances use threads too.
+  if (!options.Tournaments && (options.Seed || (options.Threads != 0 && options.Pool.empty())))
+    return std::string(options.Seed ? "--seed" : "--threads") + " needs --simulate";
+  if (!options.Pool.empty() && options.Bracket) return "--pool does not go with --bracket";
+  if (!options.Pool.empty() && !options.Picture.empty()) return "--pool does not go with --picture";
+  if (options.Scoring && !options.Bracket && options.Pool.empty()) return "--scoring needs --bracket or --pool";
+  // A bracket is printed instead of the chances, which the simulation checks
+  // and the picture draws.
+  if (options.Bracket && (options.Tournaments || !options.Picture.empty()))
+    return std::string(options.Tournaments ? "--simulate" : "--picture") + " does not go with --bracket";
+  return "";
+}
+
+// One option, with its value taken from `inlineValue` or the next argument.
+std::optional<TParsedArguments> ReadOption(const std::string& arg, const std::optional<std::string>& inlineValue,
+                                           const std::vector<std::string>& arguments, std::size_t& i,
+                                           TOptions& options) {
+  const TOptionSpec* spec = FindOption(arg);
+  if ((spec == nullptr || spec->Kind != TOptionKind::Value) && inlineValue)
+    return TUsageError{"option '" + arg + "' takes no value"};
+  if (spec == nullptr) return TUsageError{"unknown option '" + arg + "'"};
+  switch (spec->Kind) {
+    case TOptionKind::Help:
+      return TShowText{HelpText()};
+    case TOptionKind::Version:
+      return TShowText{std::string(kProgram) + " (Tallyforge) " + TALLYFORGE_VERSION + "\n"};
+    case TOptionKind::Quiet:
+      options.Quiet = true;
+      return std::nullopt;
+    case TOptionKind::Value:
+      break;
+  }
+  std::string value;
+  if (inlineValue)
+    value = *inlineValue;
+  else if (i + 1 < arguments.size())
+    value = arguments[++i];
+  else
+    return TUsageError{"option '" + arg + "' needs a value"};
+  if (const std::string wrong = spec->Read(value, options); !wrong.empty()) return TUsageError{wrong};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t lowest, std::uint64_t highest) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value < lowest || value > highest) return std::nullopt;
+  return value;
+}
+
+std::string HelpText() {
+  std::string text = std::string(kUsageLine) + kAbout;
+  for (const TOptionSpec& spec : kOptionTable) text += HelpLines(spec);
+  return text + kExitStatus;
+}
+
+TParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
+  TOptions options;
+  bool onlyFiles = false, haveFile = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string arg = arguments[i];
+    if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+      if (haveFile) return TUsageError{"more than one lineup file: '" + arg + "'"};
+      options.FileName = arg;
+      haveFile = true;
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    std::optional<std::string> inlineValue;
+    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg.resize(eq);
+    }
+    if (auto stop = ReadOption(arg, inlineValue, arguments, i, options)) return *stop;
+  }
+  if (const std::string wrong = CombinationProblem(options); !wrong.empty()) return TUsageError{wrong};
+  return options;
+}

@@ -1,0 +1,50 @@
+// The command line of tallyforge-odds: its options as a plain record, the
+// one table of options that both the parser and --help are made from, and
+// the parser itself, which prints nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/Picks.h"
+#include "odds/OddsReport.h"
+#include "odds/ReportText.h"
+
+inline constexpr const char* kProgram = "tallyforge-odds";
+inline constexpr const char* kUsageLine = "Usage: tallyforge-odds [OPTION]... [FILE]";
+
+struct TOptions {
+  std::string FileName;  // empty: none named, the default lineup is read
+  std::optional<std::uint64_t> Tournaments;
+  std::optional<std::uint32_t> Seed;
+  unsigned Threads = 0;  // 0: one per core
+  TReportFormat Format = TReportFormat::Table;
+  std::string Picture;
+  bool Quiet = false;
+  std::optional<TBracketKind> Bracket;
+  std::optional<TScoring> Scoring;
+  std::string ResultsName;        // empty: no results given
+  std::vector<std::string> Pool;  // entry files and folders
+};
+
+// What the command line asks for besides a run: a text to show and stop
+// (--help, --version), or a usage error with its message.
+struct TShowText {
+  std::string Text;
+};
+struct TUsageError {
+  std::string Message;
+};
+using TParsedArguments = std::variant<TOptions, TShowText, TUsageError>;
+
+// Reads the arguments after the program's name.
+TParsedArguments ParseArguments(const std::vector<std::string>& arguments);
+
+// The whole text of --help, usage line first.
+std::string HelpText();
+
+// A whole decimal number within [lowest, highest]; digits only.
+std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t lowest, std::uint64_t highest);

@@ -1,0 +1,93 @@
+// The command line's refusals, read by the parser itself: no program started.
+#include "odds/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+struct TRefusal {
+  std::vector<std::string> Arguments;
+  std::string Message;
+};
+
+const TRefusal kRefusals[] = {
+    {{"--bogus"}, "unknown option '--bogus'"},
+    {{"-x"}, "unknown option '-x'"},
+    {{"--bogus=1"}, "option '--bogus' takes no value"},
+    {{"--quiet=yes"}, "option '--quiet' takes no value"},
+    {{"--help=1"}, "option '--help' takes no value"},
+    {{"--simulate"}, "option '--simulate' needs a value"},
+    {{"--simulate", "0"}, "--simulate takes a number from 1 to 1000000000, not '0'"},
+    {{"--simulate=1000000001"}, "--simulate takes a number from 1 to 1000000000, not '1000000001'"},
+    {{"--simulate", "+5"}, "--simulate takes a number from 1 to 1000000000, not '+5'"},
+    {{"--seed", "4294967296"}, "--seed takes a number from 0 to 4294967295, not '4294967296'"},
+    {{"--seed", "99999999999999999999"}, "--seed takes a number from 0 to 4294967295, not '99999999999999999999'"},
+    {{"--threads", "0"}, "--threads takes a number from 1 to 1024, not '0'"},
+    {{"--threads", "1025"}, "--threads takes a number from 1 to 1024, not '1025'"},
+    {{"--format", "xml"}, "--format takes table, csv or json, not 'xml'"},
+    {{"--picture", "odds.gif"}, "--picture takes a file name ending in .png or .svg, not 'odds.gif'"},
+    {{"--bracket", "worst"}, "--bracket takes likely or best, not 'worst'"},
+    {{"--results", ""}, "--results takes the name of a results file"},
+    {{"--bracket", "best", "--scoring", "1,2,4,8,16"},
+     "--scoring takes six numbers of at least 0 separated by commas, such as 1,2,4,8,16,32, not '1,2,4,8,16'"},
+    {{"--bracket", "best", "--scoring", "1,2,4,8,16,1e999"},
+     "--scoring: 1e999 is out of the range of numbers the program can hold: write 0, or a number from 4.9e-324 to "
+     "1.7e308"},
+    {{"--bracket", "best", "--scoring", "1e308,1e308,0,0,0,0"},
+     "--scoring: a bracket with every pick right would score too many points to count: '1e308,1e308,0,0,0,0'"},
+    {{"a.txt", "b.txt"}, "more than one lineup file: 'b.txt'"},
+    {{"--", "a.txt", "--quiet"}, "more than one lineup file: '--quiet'"},
+    {{"--seed", "5"}, "--seed needs --simulate"},
+    {{"--threads", "2"}, "--threads needs --simulate"},
+    {{"--pool", "p", "--bracket", "likely"}, "--pool does not go with --bracket"},
+    {{"--pool", "p", "--picture", "odds.png"}, "--pool does not go with --picture"},
+    {{"--scoring", "1,2,4,8,16,32"}, "--scoring needs --bracket or --pool"},
+    {{"--bracket", "likely", "--simulate", "10"}, "--simulate does not go with --bracket"},
+    {{"--bracket", "likely", "--picture", "odds.png"}, "--picture does not go with --bracket"},
+};
+
+TEST(OptionsTest, RefusalsAreUsageErrorsWithTheirMessage) {
+  for (const TRefusal& refusal : kRefusals) {
+    const TParsedArguments parsed = ParseArguments(refusal.Arguments);
+    const auto* error = std::get_if<TUsageError>(&parsed);
+    ASSERT_NE(error, nullptr) << refusal.Message;
+    EXPECT_EQ(error->Message, refusal.Message);
+  }
+}
+
+TEST(OptionsTest, ReadsEveryOptionInEitherSpelling) {
+  const TParsedArguments parsed =
+      ParseArguments({"--simulate=1000", "--seed", "0", "--threads", "3", "--format=json", "--quiet", "--results",
+                      "r.csv", "--pool", "a", "--pool=b", "--scoring", "1,2,3,5,8,13", "--", "-lineup.txt"});
+  const auto* options = std::get_if<TOptions>(&parsed);
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->Tournaments, 1000u);
+  EXPECT_EQ(options->Seed, 0u);
+  EXPECT_EQ(options->Threads, 3u);
+  EXPECT_EQ(options->Format, TReportFormat::Json);
+  EXPECT_TRUE(options->Quiet);
+  EXPECT_EQ(options->ResultsName, "r.csv");
+  EXPECT_EQ(options->Pool, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(options->Scoring, (TScoring{1, 2, 3, 5, 8, 13}));
+  EXPECT_EQ(options->FileName, "-lineup.txt");
+}
+
+// --help is made from the same table the parser reads: each option it
+// accepts is listed, at the start of a line of its own.
+TEST(OptionsTest, HelpListsEveryOptionTheParserTakes) {
+  const TParsedArguments help = ParseArguments({"--help"});
+  ASSERT_TRUE(std::holds_alternative<TShowText>(help));
+  const std::string text = std::get<TShowText>(help).Text;
+  EXPECT_EQ(text, HelpText());
+  EXPECT_EQ(text.rfind(kUsageLine, 0), 0u);
+  for (const char* option : {"--simulate N", "--seed S", "--threads K", "--format F", "--picture FILE", "--bracket B",
+                             "--pool ENTRY", "--results FILE", "--scoring W", "--quiet", "-h, --help", "--version"})
+    EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  EXPECT_TRUE(std::holds_alternative<TShowText>(ParseArguments({"-h"})));
+}
+
+}  // namespace
