@@ -9,7 +9,13 @@ struct TCsvReader {
   int Line = 1;
 
   bool AtEnd() const { return At == Text.size(); }
-  bool AtLineEnd() const { return Text[At] == '\n' || Text.substr(At, 2) == "\r\n"; }
+  // LF, CR LF, or CR alone (as old Mac spreadsheets end lines).
+  bool AtLineEnd() const { return Text[At] == '\n' || Text[At] == '\r'; }
+  // Steps over the line end at At.
+  void SkipLineEnd() {
+    At += Text.substr(At, 2) == "\r\n" ? 2 : 1;
+    ++Line;
+  }
   bool AtFieldEnd() const { return AtEnd() || Text[At] == ',' || AtLineEnd(); }
 
   // A field in quotes, from its opening quote; false when it is never closed
@@ -25,7 +31,8 @@ struct TCsvReader {
       } else if (c == '"') {
         return AtFieldEnd();
       } else {
-        if (c == '\n') ++Line;
+        // A line end inside quotes is kept as it is; CR LF counts one line.
+        if (c == '\n' || (c == '\r' && (AtEnd() || Text[At] != '\n'))) ++Line;
         field += c;
       }
     }
@@ -62,10 +69,7 @@ std::optional<std::vector<TCsvRow>> SplitCsv(std::string_view text, int& badLine
       if (more) ++reader.At;
     }
     // At a line end or the end of the text.
-    if (!reader.AtEnd()) {
-      reader.At += reader.Text[reader.At] == '\r' ? 2 : 1;
-      ++reader.Line;
-    }
+    if (!reader.AtEnd()) reader.SkipLineEnd();
     rows.push_back(std::move(row));
   }
   return rows;

@@ -14,7 +14,7 @@ struct TCsvRow {
   int Line = 0;
 };
 
-// Splits CSV text into rows, ending lines at LF or CR LF. A field in double
+// Splits CSV text into rows, ending lines at LF, CR LF or CR alone. A field in double
 // quotes may hold commas, line ends and doubled quotes. An empty line is a row
 // of one empty field. nullopt, with the line in `badLine`, when a quote is out
 // of place (inside a field that is not quoted, or text after a closing quote)

@@ -642,6 +642,17 @@ bool LookAtFile(const std::string& name, TFileKind& kind, int& error) {
   return true;
 }
 
+bool IdentifyFile(const std::string& name, TFileIdentity& identity, int& error) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) {
+    error = errno;
+    return false;
+  }
+  identity.Volume = static_cast<unsigned long long>(st.st_dev);
+  identity.Index = static_cast<unsigned long long>(st.st_ino);
+  return true;
+}
+
 bool KindOfOpenFile(const TFileHandle& file, TFileKind& kind, int& error) {
   struct stat st {};
   if (::fstat(file.Descriptor(), &st) != 0) {

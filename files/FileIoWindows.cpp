@@ -603,6 +603,24 @@ bool LookAtFile(const std::string& name, TFileKind& kind, int& error) {
   return false;
 }
 
+bool IdentifyFile(const std::string& name, TFileIdentity& identity, int& error) {
+  std::wstring wide;
+  if (ToWide(name, wide)) {
+    const HANDLE look = OpenToLook(wide);
+    if (look != INVALID_HANDLE_VALUE) {
+      BY_HANDLE_FILE_INFORMATION info{};
+      const bool told = ::GetFileInformationByHandle(look, &info) != 0;
+      error = LastSystemError();
+      ::CloseHandle(look);
+      identity.Volume = info.dwVolumeSerialNumber;
+      identity.Index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+      return told;
+    }
+  }
+  error = LastSystemError();
+  return false;
+}
+
 bool KindOfOpenFile(const TFileHandle& file, TFileKind& kind, int& error) {
   TFileFacts facts;
   if (!FactsOf(OsHandle(file.Descriptor()), facts)) {

@@ -1,13 +1,14 @@
 // The operating system's side of the lineup files: the few procedures a port
 // to another system provides anew (files/FileIoPosix.cpp for POSIX systems,
 // files/FileIoWindows.cpp for Windows), together with TFileHandle's Discard,
-// Size and Close, OpenExisting, LookAtFile, KindOfOpenFile and NameExists. Everything else in
-// files/ is written against these. The build picks one of the two.
+// Size and Close, OpenExisting, LookAtFile, KindOfOpenFile, IdentifyFile and
+// NameExists. Everything else in files/ is written against these. The build picks one of the two.
 #pragma once
 
 #include <fcntl.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "files/FileIo.h"
@@ -20,6 +21,18 @@ inline constexpr int kOpenWithoutWaiting = 0;
 #else
 inline constexpr int kOpenWithoutWaiting = O_NONBLOCK | O_NOCTTY;
 #endif
+
+// What tells one file from another, whatever name leads to it (a link, a hard
+// link, a folder named twice): the device and inode on POSIX systems, the
+// volume serial number and file index on Windows.
+struct TFileIdentity {
+  unsigned long long Volume = 0;
+  unsigned long long Index = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+// The identity of the file `name` leads to, links followed; false, with the
+// system's code in `error`, when it cannot be looked at.
+bool IdentifyFile(const std::string& name, TFileIdentity& identity, int& error);
 
 // Follows links, refuses what is not a regular file, and opens what the save
 // will write: a temporary file beside the target, or the target itself to be

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "files/BracketText.h"
@@ -19,10 +20,26 @@ void RefuseNonLineup(const std::string& fileName, TFileKind kind) {
   throw ELineupFileError(fileName, "not a regular file or a pipe, so no lineup");
 }
 
+// True when a regular file starts with the results file's header. Read
+// apart from the lineup's own reading, which a pipe allows only once.
+bool StartsAsResultsFile(const std::string& fileName) {
+  TFileKind kind = TFileKind::Other;
+  int error = 0;
+  if (!LookAtFile(fileName, kind, error) || kind != TFileKind::Regular) return false;
+  TFileHandle file = OpenRegularFile(fileName, O_RDONLY);
+  if (!file.IsOpen()) return false;
+  char start[32];
+  std::string_view text(start, file.ReadSome(start, sizeof start, error));
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  constexpr std::string_view kHeader = "round,game,slot,name";
+  return text.substr(0, kHeader.size()) == kHeader &&
+         (text.size() == kHeader.size() || std::string_view(",\r\n").find(text[kHeader.size()]) != std::string_view::npos);
+}
+
 }  // namespace
 
-ELineupFileError::ELineupFileError(const std::string& fileName, const std::string& reason)
-    : EProgramError(fileName + ": " + reason), FileName(fileName), Reason(reason) {}
+ELineupFileError::ELineupFileError(const std::string& fileName, const std::string& reason, bool resultsFile)
+    : EProgramError(fileName + ": " + reason), FileName(fileName), Reason(reason), ResultsFile(resultsFile) {}
 
 bool IsRosterName(const std::string& name) {
   if (name.size() < 4) return false;
@@ -33,6 +50,8 @@ bool IsRosterName(const std::string& name) {
 
 int ReadLineupFile(const std::string& fileName) {
   TFileHandle file = OpenInputFile(fileName, TPipes::Read, RefuseNonLineup);
+  if (StartsAsResultsFile(fileName))
+    throw ELineupFileError(fileName, "a results file (round,game,slot,name), not a lineup", true);
   return IsRosterName(fileName) ? ReadRosterRecords(file) : ReadBracketFile(file);
 }
 

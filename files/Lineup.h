@@ -12,9 +12,12 @@
 // folder, a file of another kind). The message is "FILE: REASON".
 class ELineupFileError : public EProgramError {
  public:
-  ELineupFileError(const std::string& fileName, const std::string& reason);
+  ELineupFileError(const std::string& fileName, const std::string& reason, bool resultsFile = false);
   std::string FileName;
   std::string Reason;
+  // A results file (or a pool's entry) where a lineup was expected: told by
+  // its header.
+  bool ResultsFile = false;
 };
 
 // True when `name` ends in ".dat" (in any case): a roster of records.
@@ -23,7 +26,9 @@ bool IsRosterName(const std::string& name);
 // Reads lineup file `fileName` into Teams with the program's own readers and
 // returns how many of the 64 teams it held. Only a regular file or a pipe
 // holds a lineup: a device such as /dev/zero could be read without end.
-// Raises EInOutError when it cannot be read (its Reason for the message),
+// A file that starts with the results file's header (a results file or a
+// pool's entry, given in place of a lineup) is refused unread. Raises
+// EInOutError when it cannot be read (its Reason for the message),
 // ELineupFileError when it is no lineup.
 int ReadLineupFile(const std::string& fileName);
 

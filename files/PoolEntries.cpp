@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "files/CodePage.h"
 #include "files/FileIo.h"
+#include "files/FileSystem.h"
 
 namespace {
 
@@ -52,50 +56,77 @@ TPoolEntry ReadEntryFile(const std::string& fileName) {
   return entry;
 }
 
-std::vector<std::string> EntryFilesOf(const std::string& name) {
+std::vector<std::string> EntryFilesOf(const std::string& name, std::vector<std::string>* warnings) {
   TFileKind kind = TFileKind::Other;
   int error = 0;
   if (!LookAtFile(name, kind, error) || kind != TFileKind::Directory) return {name};
+  const std::string folderPrefix = !name.empty() && name.back() == '/' ? name : name + '/';
   std::vector<std::string> files;
   std::error_code failure;
   std::filesystem::directory_iterator item(PathOf(name), failure);
   for (; !failure && item != std::filesystem::directory_iterator(); item.increment(failure)) {
     const std::string itemName = NameOf(item->path().filename());
-    if (!IsCsvName(itemName)) continue;
-    // Only regular files are a folder's entries: a folder, a link to
-    // nothing, a device or a pipe (which would wait for a writer) is none.
+    // A hidden file (such as the "._name.csv" some systems leave beside a
+    // copied file) is no entry.
+    if (!IsCsvName(itemName) || itemName.front() == '.') continue;
+    // Only regular files are a folder's entries: a folder, a device or a pipe
+    // (which would wait for a writer) is none; a link that leads nowhere is
+    // told, as it was likely meant to be one.
     std::error_code unseen;
-    if (!item->is_regular_file(unseen)) continue;
-    files.push_back(itemName);
+    if (item->is_regular_file(unseen)) {
+      files.push_back(itemName);
+    } else if (warnings != nullptr && item->is_symlink(unseen) && !item->exists(unseen)) {
+      warnings->push_back(folderPrefix + itemName + ": a link that leads nowhere, so no entry");
+    }
   }
   if (failure) throw EResultsFileError(name, 0, "the folder cannot be read: " + failure.message());
   std::sort(files.begin(), files.end());
   if (files.empty()) throw EResultsFileError(name, 0, "a folder with no entries (no file named *.csv)");
-  const std::string folderPrefix = !name.empty() && name.back() == '/' ? name : name + '/';
   for (std::string& file : files) file = folderPrefix + file;
+  if (warnings != nullptr) std::sort(warnings->begin(), warnings->end());
   return files;
 }
 
-std::vector<TPoolEntry> ReadPoolEntries(const std::vector<std::string>& names) {
-  std::vector<TPoolEntry> entries;
-  std::vector<std::string> fromFile;
+namespace {
+
+// The files already read, by what tells a file from another, so that one
+// reached by two names is one entry; a file that cannot be looked at is
+// read all the same, and fails there.
+struct TIdentityHash {
+  std::size_t operator()(const TFileIdentity& id) const {
+    return std::hash<unsigned long long>()(id.Index * 0x9E3779B97F4A7C15ull ^ id.Volume);
+  }
+};
+using TSeenFiles = std::unordered_set<TFileIdentity, TIdentityHash>;
+
+bool SeenBefore(const std::string& file, TSeenFiles& seen) {
+  TFileIdentity identity;
+  int error = 0;
+  return IdentifyFile(file, identity, error) && !seen.insert(identity).second;
+}
+
+}  // namespace
+
+TPoolEntries ReadPoolEntries(const std::vector<std::string>& names) {
+  TPoolEntries pool;
+  std::unordered_map<std::string, std::string> fileOf;  // entry name -> its file
+  TSeenFiles seen;
   for (const std::string& name : names) {
-    for (const std::string& file : EntryFilesOf(name)) {
+    for (const std::string& file : EntryFilesOf(name, &pool.Warnings)) {
+      if (SeenBefore(file, seen)) continue;
       TPoolEntry entry;
       try {
         entry = ReadEntryFile(file);
       } catch (const EInOutError& e) {
         throw EResultsFileError(file, 0, e.Reason);
       }
-      const auto same = std::find_if(entries.begin(), entries.end(),
-                                     [&](const TPoolEntry& other) { return other.Name == entry.Name; });
-      if (same != entries.end())
+      const auto [same, added] = fileOf.emplace(entry.Name, file);
+      if (!added)
         throw EResultsFileError(file, 0,
-                                "an entry named '" + VisibleText(entry.Name) + "' is in the pool already, from " +
-                                    fromFile[static_cast<std::size_t>(same - entries.begin())]);
-      entries.push_back(std::move(entry));
-      fromFile.push_back(file);
+                                "an entry named '" + ClippedText(VisibleText(entry.Name)) +
+                                    "' is in the pool already, from " + same->second);
+      pool.Entries.push_back(std::move(entry));
     }
   }
-  return entries;
+  return pool;
 }

@@ -24,14 +24,23 @@ std::string EntryNameOf(const std::string& fileName);
 TPoolEntry ReadEntryFile(const std::string& fileName);
 
 // The entry files `name` stands for: itself, or when it is a folder, the
-// files in it whose names end in ".csv" (in any case), in the byte order of
-// their names, each as folder + '/' + name. Names are UTF-8 on every system.
+// files in it whose names end in ".csv" (in any case) and do not start with
+// "." (hidden files), in the byte order of their names, each as folder + '/'
+// + name. Names are UTF-8 on every system. A link in the folder that leads
+// nowhere is no entry: it is told in `warnings` ("FILE: reason"), when given.
 // Raises EResultsFileError (line 0) for a folder with no such file or one
 // that cannot be read.
-std::vector<std::string> EntryFilesOf(const std::string& name);
+std::vector<std::string> EntryFilesOf(const std::string& name, std::vector<std::string>* warnings = nullptr);
+
+// A pool's entries as read, and what was noticed on the way.
+struct TPoolEntries {
+  std::vector<TPoolEntry> Entries;
+  std::vector<std::string> Warnings;  // "FILE: reason" each
+};
 
 // Every entry of the names given (files or folders, as EntryFilesOf), in
-// order. Every fault is an EResultsFileError that names its file: a file
-// that cannot be read (line 0, the system's reason), and two entries of the
-// same name (the second file, line 0).
-std::vector<TPoolEntry> ReadPoolEntries(const std::vector<std::string>& names);
+// order; a file reached by two names (a link, a hard link, a folder given
+// twice) is one entry. Every fault is an EResultsFileError that names its
+// file: a file that cannot be read (line 0, the system's reason), and two
+// entries of the same name from different files (the second file, line 0).
+TPoolEntries ReadPoolEntries(const std::vector<std::string>& names);

@@ -30,7 +30,8 @@ std::optional<int> WholeNumber(const std::string& text) {
 // The name of a slot as the bracket's CSV writes it.
 std::string CsvName(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
 
-std::string Quoted(const std::string& text) { return "'" + VisibleText(text) + "'"; }
+// A field from the file in quotes, cut short when long: a message is one line.
+std::string Quoted(const std::string& text) { return "'" + ClippedText(VisibleText(text)) + "'"; }
 
 }  // namespace
 
@@ -44,12 +45,20 @@ namespace {
 
 using TFail = std::function<EResultsFileError(int line, const std::string& reason)>;
 
-// The header, which must be the first line.
-void CheckHeader(const std::vector<TCsvRow>& rows, const TFail& fail) {
-  bool headerRight = !rows.empty() && rows.front().Fields.size() >= std::size(kHeader);
+// The header, which must be the first line; it is looked at before the rest
+// is split, so that a file of another kind is told as that.
+void CheckHeader(std::string_view text, const TFail& fail) {
+  int badLine = 0;
+  const auto header = SplitCsv(text.substr(0, text.find_first_of("\r\n")), badLine);
+  bool headerRight = header && !header->empty() && header->front().Fields.size() >= std::size(kHeader);
   for (std::size_t i = 0; headerRight && i < std::size(kHeader); ++i)
-    headerRight = rows.front().Fields[i] == kHeader[i];
-  if (!headerRight) throw fail(1, "the first line must be the header round,game,slot,name");
+    headerRight = header->front().Fields[i] == kHeader[i];
+  if (!headerRight) throw fail(1, "not a results file: the first line must be the header round,game,slot,name");
+}
+
+// True for a row with no field filled, such as ",,," from a spreadsheet.
+bool IsEmptyRow(const TCsvRow& row) {
+  return std::all_of(row.Fields.begin(), row.Fields.end(), [](const std::string& field) { return field.empty(); });
 }
 
 // A decided game as one row gives it, each number checked on its own.
@@ -102,20 +111,30 @@ void CheckFeedingGames(const TResults& results, const TLines& lineOf, const TFai
 
 }  // namespace
 
+std::string ClippedText(const std::string& utf8) {
+  constexpr std::size_t kLongest = 60;
+  std::size_t characters = 0, at = 0;
+  for (; at < utf8.size(); ++at)
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && ++characters > kLongest) break;
+  return at < utf8.size() ? utf8.substr(0, at) + "\xE2\x80\xA6" : utf8;
+}
+
 TResults ParseResultsText(std::string_view text, const std::string& fileName) {
   const TFail fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
+    throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  CheckHeader(text, fail);
   int badLine = 0;
   const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
   if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
-  CheckHeader(*rows, fail);
 
   TResults results;
   // The line each decided game was given on, for the checks after reading.
   TLines lineOf{};
   for (std::size_t r = 1; r < rows->size(); ++r) {
     const TCsvRow& row = (*rows)[r];
-    if (row.Fields.size() == 1 && row.Fields[0].empty()) continue;  // an empty line
+    if (IsEmptyRow(row)) continue;  // an empty line, or one of empty fields
     const TRowGame g = ReadRow(row, fail);
     if (const int earlier = lineOf[g.Round][g.Game - 1]; earlier != 0)
       throw fail(row.Line, "game " + std::to_string(g.Game) + " of round " + std::to_string(g.Round + 1) +

@@ -8,7 +8,8 @@
 // (engine/Results.h), the winner's slot (1-64) and, optionally, its name.
 // Columns after the fourth are ignored, so the CSV of a bracket from
 // `tallyforge-odds --bracket ... --format csv` is a results file of all 63
-// games. UTF-8 with or without a byte-order mark; lines end in LF or CR LF;
+// games. UTF-8 with or without a byte-order mark; lines end in LF, CR LF or
+// CR; rows of empty fields only (",,,") are skipped;
 // fields follow RFC 4180 (a field in double quotes may hold commas, quotes
 // doubled and line ends). The header alone means no game decided.
 #pragma once
@@ -44,6 +45,10 @@ inline constexpr std::size_t kLargestResultsFile = 1 << 20;
 // row read, again in file order: a game after the first round whose feeding
 // games are not both given, or whose winner is not one of theirs.
 TResults ParseResultsText(std::string_view text, const std::string& fileName);
+
+// Text from a file (valid UTF-8) as a message quotes it: its first 60
+// characters, then "…" when there are more, so that a message stays a line.
+std::string ClippedText(const std::string& utf8);
 
 // Whether a results file may be a pipe: the command reads one given by name
 // (process substitution), a window must never wait on one.

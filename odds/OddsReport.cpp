@@ -316,7 +316,9 @@ void WriteBracketTable(const TBracketReport& report, std::string& out) {
     EndLine(line, out);
   }
   EndLine(line, out);
-  line = "Comes true with chance " + OneInText(report.Picks.Probability) +
+  // With every game decided the bracket is the tournament itself.
+  line = (report.Picks.Probability >= 1 ? std::string("Came true") : "Comes true with chance " +
+                                                                          OneInText(report.Picks.Probability)) +
          "; expected points " + Points(report.Picks.ExpectedPoints) + " (" +
          ScoringText(report.Scoring) + " per right pick, round by round).";
   EndLine(line, out);

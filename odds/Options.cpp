@@ -82,6 +82,7 @@ std::string ReadBracket(const std::string& value, TOptions& options) {
 }
 
 std::string ReadPool(const std::string& value, TOptions& options) {
+  if (value.empty()) return "--pool takes the name of an entry's file or a folder of entries, and this name is empty";
   options.Pool.push_back(value);
   return "";
 }
@@ -152,7 +153,9 @@ cycle. No N is free of it; from about 67 million on, flags
 can be that difference showing, on any seed)"},
     {"--seed", "", "S", TOptionKind::Value, ReadSeed,
      R"(the seed of the tournaments' start states (0 to 4294967295;
-default: the time of day, as the window seeds its generator))"},
+default: the time of day, as the window seeds its generator);
+with --pool also without --simulate: a pool simulated for its
+games left is played again from the seed its report names)"},
     {"--threads", "", "K", TOptionKind::Value, ReadThreads,
      R"(use at most K threads (1 to 1024; default: one per core))"},
     {"--format", "", "F", TOptionKind::Value, ReadFormat,
@@ -231,8 +234,9 @@ const TOptionSpec* FindOption(const std::string& name) {
 
 // What is wrong with the options taken together; "" when nothing.
 std::string CombinationProblem(const TOptions& options) {
-  // A pool's exact chances use threads too.
-  if (!options.Tournaments && (options.Seed || (options.Threads != 0 && options.Pool.empty())))
+  // A pool's exact chances use threads too, and a pool with too many games
+  // left to go through every outcome is simulated with or without --simulate.
+  if (!options.Tournaments && options.Pool.empty() && (options.Seed || options.Threads != 0))
     return std::string(options.Seed ? "--seed" : "--threads") + " needs --simulate";
   if (!options.Pool.empty() && options.Bracket) return "--pool does not go with --bracket";
   if (!options.Pool.empty() && !options.Picture.empty()) return "--pool does not go with --picture";

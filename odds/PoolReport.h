@@ -17,6 +17,7 @@ struct TPoolReport {
   int DecidedGames = 0;
   TScoring Scoring = kDoublingScoring;
   std::vector<std::string> EntryNames;  // in the order of Odds.Standings
+  bool SimulationAsked = false;         // --simulate given; else simulated only for the games left
   TPoolOdds Odds;
 };
 
@@ -26,8 +27,10 @@ std::vector<int> StandingsOrder(const TPoolReport& report);
 
 // Table: one row per entry in standings order (rank, entry, points, points
 // still possible, expected points, chance to win in percent with its standard
-// error when simulated, "out" when it cannot win). CSV: the columns
-// entry,points,possible,expected,win,method, every figure unrounded, win as a
-// fraction. JSON: the same fields per entry, with the tournaments and seed
-// of a simulation.
+// error when simulated, "out" when it cannot win), each column as wide as
+// its widest figure; a simulation is told with its seed, and why the pool
+// was simulated. CSV: the columns entry,points,possible,expected,win,method,
+// win_se,out, every figure unrounded, win and its standard error (0 when
+// exact) as fractions, out 1 or 0. JSON: the same fields per entry, with the
+// tournaments and seed of a simulation.
 std::string PoolReportText(const TPoolReport& report, TReportFormat format);

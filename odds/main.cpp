@@ -140,8 +140,11 @@ int RunPool(const TOptions& options, const TTeamRoundTable& strengths, const TRe
   report.ResultsName = options.ResultsName;
   report.Scoring = options.Scoring.value_or(kDoublingScoring);
   report.DecidedGames = DecidedGames(results);
-  const std::vector<TPoolEntry> entries = ReadPoolEntries(options.Pool);
+  const TPoolEntries pool = ReadPoolEntries(options.Pool);
+  for (const std::string& warning : pool.Warnings) Say("warning: " + warning);
+  const std::vector<TPoolEntry>& entries = pool.Entries;
   for (const TPoolEntry& entry : entries) report.EntryNames.push_back(entry.Name);
+  report.SimulationAsked = options.Tournaments.has_value();
   TPoolControl control;
   control.Simulate = options.Tournaments.has_value();
   control.Tournaments = options.Tournaments.value_or(control.Tournaments);
@@ -237,6 +240,9 @@ int Run(const std::vector<std::string>& arguments, char* program) {
   } catch (const ECommandFailure& e) {
     return Failure(e.what());
   } catch (const ELineupFileError& e) {
+    if (e.ResultsFile)
+      return Failure(e.FileName + " is a results file (round,game,slot,name); did you mean --results " + e.FileName +
+                     "?");
     return Failure(e.what());
   } catch (const EResultsFileError& e) {
     return Failure(e.what());

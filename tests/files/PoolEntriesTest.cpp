@@ -82,7 +82,7 @@ TEST_F(PoolEntriesTest, AFolderMeansItsCsvFilesInNameOrder) {
 #endif
   // Made by its UTF-8 name on every system, as the program names files.
   WriteFile(std::filesystem::path(u8"pool/\u00E9lise.csv"), ResultsFileText(Whole));
-  const std::vector<TPoolEntry> entries = ReadPoolEntries({"pool"});
+  const std::vector<TPoolEntry> entries = ReadPoolEntries({"pool"}).Entries;
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].Name, "Ann");
   EXPECT_EQ(entries[1].Name, "bob");
@@ -102,11 +102,13 @@ TEST_F(PoolEntriesTest, AFolderWithoutEntriesAndAnEntryGivenTwiceAreRefused) {
   }
   std::filesystem::create_directory("pool");
   WriteFile("pool/bob.csv", ResultsFileText(Whole));
+  std::filesystem::create_directory("other");
+  WriteFile("other/bob.csv", ResultsFileText(Whole));
   try {
-    ReadPoolEntries({"pool", "pool/bob.csv"});
-    ADD_FAILURE() << "an entry taken twice";
+    ReadPoolEntries({"pool", "other/bob.csv"});
+    ADD_FAILURE() << "two entries of one name taken";
   } catch (const EResultsFileError& e) {
-    EXPECT_EQ(e.FileName, "pool/bob.csv");
+    EXPECT_EQ(e.FileName, "other/bob.csv");
     EXPECT_NE(e.Reason.find("'bob' is in the pool already, from pool/bob.csv"), std::string::npos) << e.Reason;
   }
   try {
@@ -124,5 +126,24 @@ TEST_F(PoolEntriesTest, AnEntrysNameIsItsFileNameWithoutFolderAndExtension) {
   };
   for (const auto& [file, name] : cases) EXPECT_EQ(EntryNameOf(file), name) << file;
 }
+
+#ifndef _WIN32
+// What a folder holds besides entries: a hidden file is none, a link that
+// leads nowhere is told, and one file under several names (a hard link, a
+// link, the folder and the file both given) is one entry.
+TEST_F(PoolEntriesTest, AFileUnderSeveralNamesIsOneEntryAndDeadLinksAreTold) {
+  std::filesystem::create_directory("pool");
+  WriteFile("pool/ann.csv", ResultsFileText(Whole));
+  WriteFile("pool/._ann.csv", "what another system keeps beside a copied file");
+  std::filesystem::create_hard_link("pool/ann.csv", "pool/ann-hard.csv");
+  std::filesystem::create_symlink("ann.csv", "pool/ann-link.csv");
+  std::filesystem::create_symlink("gone.csv", "pool/dead.csv");
+  const TPoolEntries pool = ReadPoolEntries({"pool", "pool/ann.csv", "pool/ann-link.csv"});
+  ASSERT_EQ(pool.Entries.size(), 1u);
+  // The first name in name order is the one read.
+  EXPECT_EQ(pool.Entries[0].Name, "ann-hard");
+  EXPECT_EQ(pool.Warnings, std::vector<std::string>{"pool/dead.csv: a link that leads nowhere, so no entry"});
+}
+#endif
 
 }  // namespace

@@ -113,20 +113,23 @@ TEST_F(PoolCommandTest, TheCsvHoldsTheEnginesFiguresSortedByChanceToWin) {
 
   const auto rows = CsvRows(run.Out);
   ASSERT_EQ(rows.size(), 4u) << run.Out;
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"entry", "points", "possible", "expected", "win", "method"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"entry", "points", "possible", "expected", "win", "method", "win_se",
+                                               "out"}));
   const bool firstAhead = odds.Standings[0].WinChance > odds.Standings[2].WinChance;
   const std::vector<int> order = {firstAhead ? 0 : 2, firstAhead ? 2 : 0, 1};
   const char* const names[] = {"firsts", "seconds", "upset"};
   for (std::size_t place = 0; place < order.size(); ++place) {
     const auto& row = rows[place + 1];
     const TPoolStanding& s = odds.Standings[order[place]];
-    ASSERT_EQ(row.size(), 6u);
+    ASSERT_EQ(row.size(), 8u);
     EXPECT_EQ(row[0], names[order[place]]);
     EXPECT_EQ(NumberOf(row[1]), s.Points);
     EXPECT_EQ(NumberOf(row[2]), s.Possible);
     EXPECT_EQ(NumberOf(row[3]), s.Expected);
     EXPECT_EQ(NumberOf(row[4]), s.WinChance);
     EXPECT_EQ(row[5], "exact");
+    EXPECT_EQ(row[6], "0");
+    EXPECT_EQ(row[7], s.Out ? "1" : "0");
   }
 
   // The table, the same order, with the entry that cannot win marked.
@@ -159,9 +162,56 @@ TEST_F(PoolCommandTest, ASimulationIsToldWithItsTournamentsAndSeed) {
   const std::size_t win = run.Out.find("\"win\": ", firsts) + 7;
   ASSERT_NE(firsts, std::string::npos) << run.Out;
   EXPECT_EQ(NumberOf(run.Out.substr(win, run.Out.find(',', win) - win)), odds.Standings[0].WinChance) << run.Out;
+  const std::size_t se = run.Out.find("\"win_se\": ", firsts) + 10;
+  EXPECT_EQ(NumberOf(run.Out.substr(se, run.Out.find(',', se) - se)), odds.Standings[0].WinStandardError) << run.Out;
+  EXPECT_GT(odds.Standings[0].WinStandardError, 0);
   EXPECT_NE(run.Out.find("{\"entry\": \"seconds\", \"points\": 0, \"possible\": 0, \"expected\": 0, \"win\": 0,"),
             std::string::npos)
       << run.Out;
+  EXPECT_NE(run.Out.find("\"win_se\": 0, \"out\": true}"), std::string::npos) << run.Out;
+}
+
+// With more than 24 games left the pool is simulated unasked: the report says
+// so with its seed, and that seed alone plays the same tournaments again.
+TEST_F(PoolCommandTest, TheSeedAloneRepeatsASimulationMadeForTheGamesLeft) {
+  const TRun first = RunOdds({"--pool", "pool"});
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  EXPECT_NE(first.Out.find("Chances to win simulated, as more than 24 games are left"), std::string::npos) << first.Out;
+  const std::size_t at = first.Out.find(" from seed ");
+  ASSERT_NE(at, std::string::npos) << first.Out;
+  const std::string seed = first.Out.substr(at + 11, first.Out.find(',', at) - at - 11);
+  EXPECT_NE(first.Out.find("--seed " + seed + " plays the same tournaments again."), std::string::npos) << first.Out;
+  const TRun again = RunOdds({"--pool", "pool", "--seed", seed});
+  ASSERT_EQ(again.Status, 0) << again.Err;
+  EXPECT_EQ(again.Out, first.Out);
+}
+
+// The table's columns stay apart however wide their figures, whole points
+// have no decimals, and each column of figures has one precision.
+TEST_F(PoolCommandTest, TableColumnsStayApartWithOnePrecisionEach) {
+  const TRun run = RunOdds({"--pool", "pool", "--results", "results.csv", "--scoring",
+                            "19200000,19200000,19200000,19200000,19200000,19200000", "--simulate", "3000", "--seed",
+                            "5"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  std::istringstream lines(run.Out);
+  std::vector<std::vector<std::string>> rows;  // the table's rows, split at spaces
+  bool inTable = false;
+  for (std::string line; std::getline(lines, line);) {
+    inTable = inTable ? !line.empty() : line.rfind("Rank", 0) == 0;
+    if (!inTable) continue;
+    rows.emplace_back();
+    std::istringstream words(line);
+    for (std::string word; words >> word;) rows.back().push_back(word);
+  }
+  ASSERT_EQ(rows.size(), 4u) << run.Out;
+  // Rank, Entry, Points, Possible, Expected, Win %, +/- (and "out").
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Rank", "Entry", "Points", "Possible", "Expected", "Win", "%", "+/-"}));
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    ASSERT_GE(rows[r].size(), 7u) << run.Out;
+    EXPECT_EQ(rows[r][2].find('.'), std::string::npos) << "whole points: " << rows[r][2];
+    const auto decimals = [](const std::string& cell) { return cell.size() - cell.find('.') - 1; };
+    EXPECT_EQ(decimals(rows[r][6]), decimals(rows[1][6])) << run.Out;
+  }
 }
 
 TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
@@ -172,6 +222,8 @@ TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
   std::string incomplete = ResultsFileText(Entries[0]);
   incomplete.erase(incomplete.find("6,1,1,Team 1"));
   WriteFile("bad/incomplete.csv", incomplete);
+  std::filesystem::create_directory("other");
+  WriteFile("other/upset.csv", ResultsFileText(Entries[2]));
   struct TCase {
     std::vector<std::string> Args;
     int Status;
@@ -180,7 +232,9 @@ TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
   const TCase cases[] = {
       {{"--pool", "bad/inconsistent.csv"}, 1, "bad/inconsistent.csv:34: slot 2 is not in game 1 of round 2"},
       {{"--pool", "bad/incomplete.csv"}, 1, "bad/incomplete.csv: round 6 game 1 is not picked"},
-      {{"--pool", "pool", "--pool", "pool/upset.csv"}, 1, "pool/upset.csv: an entry named 'upset' is in the pool already"},
+      {{"--pool", "pool", "--pool", "other/upset.csv"}, 1,
+       "other/upset.csv: an entry named 'upset' is in the pool already, from pool/upset.csv"},
+      {{"--pool", ""}, 2, "--pool takes the name of an entry's file or a folder of entries, and this name is empty"},
       {{"--pool", "missing.csv"}, 1, "missing.csv: "},
       {{"--pool", "pool", "--results", "bad/incomplete.csv"}, 0, ""},
       {{"--pool", "pool", "--results", "bad/inconsistent.csv"}, 1, "bad/inconsistent.csv:34: "},
@@ -194,6 +248,60 @@ TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
     EXPECT_EQ(run.Out, "") << c.Args[1];
     EXPECT_NE(run.Err.find(std::string("tallyforge-odds: ") + c.Message), std::string::npos) << run.Err;
   }
+}
+
+// A file of the wrong kind is told as that, with what to do about it.
+TEST_F(PoolCommandTest, MessagesSayWhatIsWrongAndWhatToDo) {
+  // A picture's first bytes, with a quote where CSV allows none.
+  constexpr char kPicture[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\"\"x\n\"";
+  WriteFile("picture.csv", std::string(kPicture, sizeof kPicture - 1));
+  WriteFile("utf16.csv", std::string("\xFF\xFEr\0o\0u\0n\0d\0", 12));
+  WriteFile("long.csv", "round,game,slot,name\n1,1,1," + std::string(900000, 'x') + "\n");
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;  // the whole of standard error
+  };
+  const TCase cases[] = {
+      {{"pool/firsts.csv"},
+       1,
+       "pool/firsts.csv is a results file (round,game,slot,name); did you mean --results pool/firsts.csv?"},
+      {{"--results", "picture.csv"}, 1, "picture.csv:1: not a results file: the first line must be the header "
+                                        "round,game,slot,name"},
+      {{"--results", "utf16.csv"}, 1, "utf16.csv: UTF-16 text, which the program does not read: save the file as UTF-8"},
+      {{"--results", "long.csv"}, 1,
+       "long.csv:2: slot 1 is 'Team 1' in the lineup, not '" + std::string(60, 'x') + "\u2026'"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = RunOdds(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << c.Args.back();
+    EXPECT_EQ(run.Out, "") << c.Args.back();
+    EXPECT_EQ(run.Err, "tallyforge-odds: " + c.Message + "\n");
+  }
+}
+
+// Lines ended by CR alone, and rows of empty fields as spreadsheets write
+// them, read as the same results.
+TEST_F(PoolCommandTest, ResultsFromASpreadsheetReadAsTheSame) {
+  std::string text = ResultsFileText(Results);
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) text[at] = '\r';
+  WriteFile("spreadsheet.csv", text + ",,,\r,,,\r");
+  const TRun lf = RunOdds({"--pool", "pool", "--results", "results.csv", "--format", "csv"});
+  const TRun cr = RunOdds({"--pool", "pool", "--results", "spreadsheet.csv", "--format", "csv"});
+  EXPECT_EQ(cr.Status, 0) << cr.Err;
+  EXPECT_EQ(cr.Out, lf.Out);
+}
+
+// A tournament over: the pool's chances are final, and a bracket that came
+// true says so.
+TEST_F(PoolCommandTest, AFinishedTournamentIsToldInItsOwnWords) {
+  WriteFile("final.csv", ResultsFileText(Entries[2]));
+  const TRun pool = RunOdds({"--pool", "pool", "--results", "final.csv"});
+  ASSERT_EQ(pool.Status, 0) << pool.Err;
+  EXPECT_NE(pool.Out.find("\nChances to win final: all 63 games decided.\n"), std::string::npos) << pool.Out;
+  const TRun bracket = RunOdds({"--bracket", "likely", "--results", "final.csv"});
+  ASSERT_EQ(bracket.Status, 0) << bracket.Err;
+  EXPECT_NE(bracket.Out.find("\nCame true; expected points "), std::string::npos) << bracket.Out;
 }
 
 }  // namespace
