@@ -76,3 +76,18 @@ std::vector<int> PossibleWinners(const TResults& results, int round, int game) {
     if (RoundKnockedOut(results, slot) < 0) slots.push_back(slot);
   return slots;
 }
+
+int SetWinner(TResults& results, int round, int game, int slot) {
+  TResults changed = results;
+  changed.Winner[round][game - 1] = slot;
+  if (slot != 0 && !ResultProblem(changed, round, game, slot).empty()) return -1;
+  int cleared = 0;
+  for (int later = round + 1; later < kRoundCount; ++later)
+    for (int g = 1; g <= GamesIn(later); ++g)
+      if (const int w = changed.Winner[later][g - 1]; w != 0 && !ResultProblem(changed, later, g, w).empty()) {
+        changed.Winner[later][g - 1] = 0;
+        ++cleared;
+      }
+  results = changed;
+  return cleared;
+}

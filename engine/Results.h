@@ -80,3 +80,11 @@ bool IsOut(const TResults& results, int slot, int round);
 
 // Throws std::invalid_argument for results that are not consistent.
 void RequireConsistent(const TResults& results);
+
+// Sets the winner of game `game` of `round` (0-5) to `slot` (1-64), or to 0
+// for "not played", in consistent results, then clears every later result
+// that no longer fits (a team this change took out, or a game whose feeding
+// games are no longer both decided), round by round, so that the results
+// stay consistent. Returns how many later results were cleared, or -1, with
+// `results` unchanged, when `slot` cannot win that game given the rest.
+int SetWinner(TResults& results, int round, int game, int slot);

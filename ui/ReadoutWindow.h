@@ -4,36 +4,27 @@
 // chances as a picture or as text for a spreadsheet; all of it given the
 // results of the real tournament so far, which are chosen game by game or
 // loaded from a results file, and which never touch the main window's tables
-// or files. Its parts stand one under the other, each made by a
-// Create...Part procedure of its own.
+// or files. What it shows is the model of ui/Readout.h; its pages
+// (ui/ReadoutPages.h) draw it, and this window holds them and the handlers.
 #pragma once
 
-#include <QRect>
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <functional>
-#include <string>
-#include <tuple>
 
-#include "engine/Odds.h"
 #include "engine/Picks.h"
 #include "engine/Results.h"
+#include "ui/Placement.h"
+#include "ui/Readout.h"
 
-class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
+class QTabWidget;
 class QVBoxLayout;
-
-// Where a window of `size` (frame included) goes beside the main window's
-// frame within the screen's free area, `gap` pixels away: to its right, else
-// its left, below or above, whichever holds it whole first. Where none does,
-// the side with the most room, the window shrunk to it but not below
-// `minimum`; where not even that fits, `minimum` at the screen's right edge.
-QRect PlaceBeside(const QRect& mainFrame, const QSize& size, const QSize& minimum, const QRect& screen, int gap);
+class TChancesPage;
+class TPicksPanel;
+class TResultsPage;
 
 // Shows a bracket in the main window, as a run with those winners would.
 using TFillMainWindow = std::function<void(const TBracketPicks& picks)>;
@@ -69,53 +60,34 @@ class TReadoutWindow : public QWidget {
   void SaveResultsClick();
   void ClearResultsClick();
 
-  const TResults& ResultsSoFar() const { return Results; }
+  const TResults& ResultsSoFar() const { return Model.Results(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
 
  private:
-  void CreateControls();
   void CreateLineupPart(QVBoxLayout* layout);
-  void CreateChancesPart(QVBoxLayout* layout);
-  void CreatePicksPart(QVBoxLayout* layout);
+  void CreatePages(QVBoxLayout* layout);
   void CreateButtonRow(QVBoxLayout* layout);
-  void ShowChances();
-  void FitColumns();
-  void ShowPicks();
+  void ConnectHandlers();
+  void ShowWarnings(const QString& refusedSave);
+  // The summary, chances, picks and choices as the model has them now.
+  void FollowModel();
   void ShowNoChances(const QString& why);
-  void CreateResultChoices(QWidget* page);
-  // Chances, the summary, both picks and the choices, given Results.
-  void FollowResults();
-  void ShowResultChoices();
-  void ShowResultsStatus();
 
   QWidget* MainWindow;
   TFillMainWindow FillMainWindow;
   QString LineupName;
-  bool Playable = false;
-  TTeamRoundTable Strengths{};
-  TTeamRoundTable Exact{};  // given Results
-  TBracketPicks Picks[2];
-  TResults Results;
-  QString ResultsNote;  // what the last change of the results did, for the status
-  // The lineup the results were chosen for: each team's name, rank, wins and losses.
-  std::array<std::tuple<std::string, int, int, int>, kTeamCount> ResultsLineup{};
+  TReadout Model;
 
   QLabel* StrengthNumbers = nullptr;
   QLabel* Explanation = nullptr;  // what the strength numbers and the columns mean
   QLabel* Summary = nullptr;      // the lineup and its likely champion, or why there are no chances
   QLabel* Warning = nullptr;      // rows without numbers, a refused Save; hidden when there is none
-  QTableView* Chances = nullptr;
-  QStandardItemModel* ChancesModel = nullptr;
-  QLabel* PickTexts[2] = {};
-  QPushButton* ShowPickButtons[2] = {};
-  QPushButton* SaveEntryButtons[2] = {};
-  std::array<std::array<QComboBox*, kTeamCount / 2>, kRoundCount> ResultChoices{};
-  QPushButton* LoadResults = nullptr;
-  QPushButton* SaveResults = nullptr;
-  QPushButton* ClearResults = nullptr;
-  QLabel* ResultsStatus = nullptr;
+  QTabWidget* Pages = nullptr;
+  TChancesPage* ChancesPage = nullptr;
+  TResultsPage* ResultsPage = nullptr;
+  TPicksPanel* PicksPanel = nullptr;
   QPushButton* SavePicture = nullptr;
   QPushButton* CopyChances = nullptr;
   QLabel* Status = nullptr;

@@ -257,4 +257,61 @@ TEST_F(ResultsTest, DecidedGamesDrawNothing) {
   }
 }
 
+// A complete tournament in which the lower slot wins every game.
+TResults LowerSlotsWinAll() {
+  TResults all;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) all.Winner[round][game - 1] = Entrants(all, round, game).First;
+  return all;
+}
+
+TEST(SetWinner, ClearsExactlyTheLaterResultsThatNoLongerFit) {
+  const struct {
+    int Round, Game, Slot;
+    int Cleared;  // -1: refused
+  } cases[] = {
+      {0, 1, 1, 0},    // the same winner again: nothing changes
+      {0, 1, 2, 5},    // slot 1 won five games after this one, the title the last
+      {0, 2, 4, 0},    // slot 3 had won nothing later
+      {0, 1, 0, 5},    // not played: the later games of its path lose a feeding game
+      {2, 1, 5, 3},    // slot 1's regional final, Final Four game and final
+      {5, 1, 33, 0},   // the final to the other finalist
+      {5, 1, 0, 0},    // the final not played
+      {1, 1, 4, -1},   // slot 4 lost its first game
+      {0, 1, 3, -1},   // slot 3 cannot play game 1
+      {3, 1, 17, -1},  // slot 17 plays in another region
+  };
+  for (const auto& c : cases) {
+    TResults results = LowerSlotsWinAll();
+    const TResults before = results;
+    const int cleared = SetWinner(results, c.Round, c.Game, c.Slot);
+    EXPECT_EQ(cleared, c.Cleared) << c.Round << "/" << c.Game << "/" << c.Slot;
+    EXPECT_TRUE(IsConsistent(results));
+    if (c.Cleared < 0) {
+      EXPECT_EQ(results, before);
+      continue;
+    }
+    EXPECT_EQ(results.Winner[c.Round][c.Game - 1], c.Slot);
+    // Only later results went, and each of them was one that no longer fits.
+    EXPECT_EQ(DecidedGames(before) - DecidedGames(results),
+              c.Cleared + (c.Slot == 0 && before.Winner[c.Round][c.Game - 1] != 0 ? 1 : 0));
+    for (int round = 0; round < kRoundCount; ++round)
+      for (int game = 1; game <= GamesIn(round); ++game) {
+        const bool changed = results.Winner[round][game - 1] != before.Winner[round][game - 1];
+        EXPECT_TRUE(!changed || (round == c.Round && game == c.Game) || round > c.Round) << round << "/" << game;
+      }
+  }
+}
+
+TEST(SetWinner, BuildsAResultOnAnotherGameByGame) {
+  TResults results;
+  EXPECT_EQ(SetWinner(results, 1, 1, 1), -1) << "no second-round game before its first-round games";
+  EXPECT_EQ(SetWinner(results, 0, 1, 2), 0);
+  EXPECT_EQ(SetWinner(results, 0, 2, 3), 0);
+  EXPECT_EQ(SetWinner(results, 1, 1, 3), 0);
+  EXPECT_EQ(SetWinner(results, 0, 2, 4), 1);
+  EXPECT_EQ(results.Winner[1][0], 0);
+  EXPECT_EQ(DecidedGames(results), 2);
+}
+
 }  // namespace

@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QTabWidget>
+#include <QImage>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "engine/Odds.h"
 #include "engine/Picks.h"
@@ -148,7 +153,8 @@ TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
   const QString summary = Summary();
   Part<QPushButton>(QStringLiteral("LoadResults"))->click();
   ASSERT_EQ(Reports.size(), 1);
-  EXPECT_TRUE(Reports[0].contains("bad.csv:3:") && Reports[0].contains("given twice")) << Reports[0].toStdString();
+  EXPECT_TRUE(Reports[0].startsWith("Could not load results from bad.csv: line 3: ") &&
+              Reports[0].contains("given twice")) << Reports[0].toStdString();
   EXPECT_EQ(Readout()->ResultsSoFar(), firstRound);
   EXPECT_EQ(Summary(), summary);
 
@@ -164,6 +170,48 @@ TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
   EXPECT_EQ(ReadResultsFile("entry.csv"),
             ResultsOfPicks(BestPoolBracket(strengths, ComputeExactOdds(strengths))));
   EXPECT_EQ(Reports.size(), 1);
+}
+
+#ifndef _WIN32
+// A FIFO never makes the readout wait for a writer: the click returns with
+// a message and the results stay.
+TEST_F(ReadoutResultsTest, LoadingAFifoReturnsAtOnceWithAMessage) {
+  Choose(1, 1, 2);
+  const TResults before = Readout()->ResultsSoFar();
+  ASSERT_EQ(::mkfifo("pipe.csv", 0600), 0);
+  Answer = "pipe.csv";
+  Part<QPushButton>(QStringLiteral("LoadResults"))->click();  // would block in an open() that waits for a writer
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].startsWith("Could not load results from pipe.csv: ")) << Reports[0].toStdString();
+  EXPECT_EQ(Readout()->ResultsSoFar(), before);
+}
+#endif
+
+// A choice redraws the chances on their own page, behind the results page:
+// nothing of the table shows through, whatever the window's width.
+TEST_F(ReadoutResultsTest, TheChancesNeverShowOnTheResultsPage) {
+  auto* pages = Part<QTabWidget>(QStringLiteral("ReadoutPages"));
+  auto* table = Part<QTableView>(QStringLiteral("Chances"));
+  auto* resultsPage = Part<QWidget>(QStringLiteral("ResultsPage"));
+  const auto pagePixels = [&] {
+    // The choices settle their widths over a few passes of the layouts.
+    for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+    return Readout()->grab(QRect(resultsPage->mapTo(Readout(), QPoint(0, 0)), resultsPage->size())).toImage();
+  };
+  for (const int width : {664, 1000}) {
+    Readout()->resize(width, Readout()->height());
+    pages->setCurrentWidget(resultsPage);
+    Choose(1, 3, 5);
+    EXPECT_FALSE(table->isVisible()) << width;
+    for (QWidget* part : table->findChildren<QWidget*>()) EXPECT_FALSE(part->isVisible()) << width;
+    // As the page looks once the tabs are switched away and back, which
+    // draws it afresh.
+    const QImage afterChoice = pagePixels();
+    pages->setCurrentIndex(0);
+    pages->setCurrentWidget(resultsPage);
+    EXPECT_TRUE(afterChoice == pagePixels()) << width;
+    Choose(1, 3, 0);
+  }
 }
 
 TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {

@@ -1,0 +1,146 @@
+// The readout's rules without a window: choosing winners, clearing what no
+// longer fits, following the lineup, loading and saving results, undoing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "engine/Odds.h"
+#include "engine/Picks.h"
+#include "files/ResultsFile.h"
+#include "tests/TempDirTest.h"
+#include "tests/TestTeams.h"
+#include "ui/Readout.h"
+
+namespace {
+
+TTeam LineupA(int n) { return MakeTeam("Team " + std::to_string(n), (n - 1) % 16 + 1, 5 + n % 30, n % 12); }
+TTeam LineupB(int n) { return MakeTeam("Other " + std::to_string(n), (n * 7) % 16 + 1, 3 + (n * 13) % 35, n % 20); }
+
+class ReadoutModelTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupA(n);
+    Readout.SetLineup();
+    ASSERT_TRUE(Readout.Playable());
+  }
+  void TearDown() override {
+    Teams.Clear();
+    TempDirTest::TearDown();
+  }
+  // The chances and picks are those of the results the readout holds.
+  void ExpectFiguresFollowResults() const {
+    const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+    const TTeamRoundTable exact = ComputeExactOdds(strengths, Readout.Results());
+    EXPECT_EQ(Readout.Exact(), exact);
+    EXPECT_EQ(Readout.Pick(kBestPick).Champion,
+              BestPoolBracket(strengths, exact, kDoublingScoring, Readout.Results()).Champion);
+  }
+
+  TReadout Readout;
+};
+
+TEST_F(ReadoutModelTest, ChoosingAWinnerClearsTheLaterResultsThatNoLongerFitAndSaysSo) {
+  EXPECT_EQ(Readout.Choose(0, 1, 2), 0);
+  EXPECT_EQ(Readout.Choose(0, 2, 3), 0);
+  EXPECT_EQ(Readout.Choose(1, 1, 2), 0);
+  EXPECT_EQ(Readout.Results().Winner[1][0], 2);
+  ExpectFiguresFollowResults();
+  EXPECT_EQ(Readout.Choose(1, 1, 4), -1) << "slot 4 never played game 1 of round 2";
+  EXPECT_EQ(Readout.Results().Winner[1][0], 2);
+  Readout.TakeNote();
+
+  EXPECT_EQ(Readout.Choose(0, 1, 1), 1);
+  EXPECT_EQ(Readout.TakeNote(), "1 later result that depended on it was cleared.");
+  EXPECT_EQ(Readout.TakeNote(), "") << "said once";
+  EXPECT_EQ(Readout.Results().Winner[1][0], 0);
+  EXPECT_EQ(DecidedGames(Readout.Results()), 2);
+  ExpectFiguresFollowResults();
+
+  Readout.Clear();
+  EXPECT_EQ(Readout.Results(), kNoResults);
+  EXPECT_EQ(Readout.TakeNote(), "Every result was cleared.");
+  ExpectFiguresFollowResults();
+}
+
+TEST_F(ReadoutModelTest, NothingIsChosenBeforeAPlayableLineup) {
+  Teams.Clear();
+  TReadout empty;
+  empty.SetLineup();
+  EXPECT_EQ(empty.State(), TLineupState::NoLineup);
+  EXPECT_EQ(empty.RowsWithoutNumbers(), kTeamCount);
+  EXPECT_EQ(empty.Choose(0, 1, 1), -1);
+  EXPECT_EQ(empty.Results(), kNoResults);
+  // A record that cannot be played says which.
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupA(n);
+  Teams[5] = MakeTeam("Team 5", 3, -2, 0);  // a zero divisor, as only a damaged file holds
+  empty.SetLineup();
+  EXPECT_EQ(empty.State(), TLineupState::Unplayable);
+  EXPECT_NE(empty.Why().find("Team 5"), std::string::npos) << empty.Why();
+}
+
+TEST_F(ReadoutModelTest, ResultsStayWithTheirLineupAndGoWithAnother) {
+  Readout.Choose(0, 5, 10);
+  Readout.TakeNote();
+  Readout.SetLineup();
+  EXPECT_EQ(Readout.Results().Winner[0][4], 10) << "the same lineup again";
+  EXPECT_EQ(Readout.TakeNote(), "");
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
+  Readout.SetLineup();
+  EXPECT_EQ(Readout.Results(), kNoResults);
+  EXPECT_FALSE(Readout.TakeNote().empty());
+  ExpectFiguresFollowResults();
+}
+
+TEST_F(ReadoutModelTest, ResultsAreSavedAndLoadedAndAFailureReadsAlikeBothWays) {
+  Readout.Choose(0, 1, 2);
+  Readout.Choose(0, 2, 3);
+  Readout.Choose(1, 1, 3);
+  const TResults chosen = Readout.Results();
+  EXPECT_EQ(Readout.Save("saved.csv"), "");
+  EXPECT_EQ(ReadFile("saved.csv"), ResultsFileText(chosen));
+  Readout.Clear();
+  EXPECT_EQ(Readout.Load("saved.csv"), "");
+  EXPECT_EQ(Readout.Results(), chosen);
+  EXPECT_EQ(Readout.TakeNote(), "Loaded from saved.csv.");
+  ExpectFiguresFollowResults();
+
+  // Each failure: the results stay, and the message names the file and why.
+  WriteFile("twice.csv", "round,game,slot,name\n1,1,1,\n1,1,2,\n");
+  ASSERT_EQ(::mkfifo("pipe.csv", 0600), 0);
+  std::filesystem::create_directory("folder");
+  const struct {
+    std::string Message, Expected;
+  } failures[] = {
+      {Readout.Load("twice.csv"), "Could not load results from twice.csv: line 3: "},
+      {Readout.Load("missing.csv"), "Could not load results from missing.csv: "},
+      {Readout.Load("pipe.csv"), "Could not load results from pipe.csv: "},
+      {Readout.Save("folder"), "Could not save results to folder: "},
+      {Readout.SaveEntry(kLikelyPick, "folder"), "Could not save the entry to folder: "},
+  };
+  for (const auto& f : failures) {
+    EXPECT_EQ(f.Message.rfind(f.Expected, 0), 0u) << f.Message;
+    EXPECT_GT(f.Message.size(), f.Expected.size()) << "a reason follows";
+  }
+  EXPECT_EQ(Readout.Results(), chosen);
+
+  EXPECT_EQ(Readout.SaveEntry(kBestPick, "entry.csv"), "");
+  EXPECT_EQ(ReadResultsFile("entry.csv"), ResultsOfPicks(Readout.Pick(kBestPick)));
+}
+
+TEST_F(ReadoutModelTest, TheLineupIsNamedByItsTeams) {
+  const TLineupSnapshot a = SnapshotOfTeams();
+  EXPECT_EQ(a.Teams[6].Name, "Team 7");
+  EXPECT_EQ(a.Teams[6].Rank, 7);
+  // Bytes past a name are no part of it.
+  Teams[7].Name.Chars[16] = 'x';
+  EXPECT_EQ(SnapshotOfTeams(), a);
+  Teams[7].Wins += 1;
+  EXPECT_NE(SnapshotOfTeams(), a);
+  EXPECT_TRUE(SameTeams(SnapshotOfTeams(), a)) << "other numbers, the same teams";
+  Teams[7] = MakeTeam("Renamed", 7, 1, 1);
+  EXPECT_FALSE(SameTeams(SnapshotOfTeams(), a));
+}
+
+}  // namespace

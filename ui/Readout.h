@@ -1,0 +1,111 @@
+// What the readout shows, without the window: the lineup it was worked out
+// for, the results of the real tournament so far, the strength numbers, the
+// exact chances given the results and the two brackets to hand in to a pool,
+// with what a person can do to them. The pages of the readout window draw it;
+// no Qt here, so its rules are tested without widgets.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/Odds.h"
+#include "engine/Picks.h"
+#include "engine/Results.h"
+#include "engine/Tables.h"
+
+// A team of a lineup as a person sees it: its name (whatever bytes a record
+// holds past it left out), rank, wins and losses.
+struct TSnapshotTeam {
+  std::string Name;
+  int Rank = 0;
+  int Wins = 0;
+  int Losses = 0;
+  bool operator==(const TSnapshotTeam&) const = default;
+};
+
+// A lineup as a person sees it, slot 1 first.
+struct TLineupSnapshot {
+  std::array<TSnapshotTeam, kTeamCount> Teams{};
+  bool operator==(const TLineupSnapshot&) const = default;
+};
+
+// The lineup in Teams.
+TLineupSnapshot SnapshotOfTeams();
+
+// True when both lineups hold the same names in the same slots, whatever
+// their numbers: the results of one are those of the other.
+bool SameTeams(const TLineupSnapshot& a, const TLineupSnapshot& b);
+
+// What the readout has of its lineup.
+enum class TLineupState {
+  NoLineup,    // no row holds a number yet
+  Unplayable,  // a record that cannot be played: Why() says which and why
+  Playable,    // strengths, chances and picks are there
+};
+
+// The two picks, in the order the readout shows them.
+enum TPickKind { kLikelyPick, kBestPick, kPickCount };
+
+class TReadout {
+ public:
+  // Works everything out anew from the lineup in Teams. Results chosen for
+  // other teams are set aside (Undo brings them back) and the note says so;
+  // for the same teams, whatever their numbers, they stay.
+  void SetLineup();
+
+  TLineupState State() const { return LineupState; }
+  bool Playable() const { return LineupState == TLineupState::Playable; }
+  // Why the lineup cannot be played (the engine's words, bytes as in the record).
+  const std::string& Why() const { return Unplayable; }
+  const TLineupSnapshot& Lineup() const { return Snapshot; }
+  int RowsWithoutNumbers() const { return WithoutNumbers; }
+
+  const TResults& Results() const { return Decided; }
+  const TTeamRoundTable& Strengths() const { return StrengthTable; }
+  const TTeamRoundTable& Exact() const { return ExactTable; }  // given Results
+  const TBracketPicks& Pick(int kind) const { return Picks[kind]; }
+  // True when both picks name the same winner of every game.
+  bool PicksAreOneBracket() const;
+
+  // A winner chosen for game `game` (from 1) of `round` (0-5), or "not
+  // played" (slot 0): later results that no longer fit are cleared and the
+  // note says how many. Returns how many, or -1 when the slot cannot win
+  // that game (nothing changes). Nothing happens before a playable lineup.
+  int Choose(int round, int game, int slot);
+  // Every result cleared.
+  void Clear();
+  // Results read from file `fileName` (UTF-8), checked against the lineup;
+  // they take the place of the results so far. Returns "" or, with the
+  // results as they were, "Could not load results from FILE: REASON".
+  std::string Load(const std::string& fileName);
+  // The results so far, or pick `kind` as a pool's entry of all 63 games,
+  // saved under `fileName`. Returns "" or "Could not save results to FILE:
+  // REASON" ("an entry" for a pick).
+  std::string Save(const std::string& fileName) const;
+  std::string SaveEntry(int kind, const std::string& fileName) const;
+
+  // Every change of the results can be taken back, the last first.
+  bool CanUndo() const { return !UndoStack.empty(); }
+  void Undo();
+
+  // What the last change of the results did, in a sentence ("" for nothing
+  // worth saying), and then nothing until the next change.
+  std::string TakeNote();
+
+ private:
+  void ChangeResults(const TResults& results, std::string note);
+  void FollowResults();
+
+  TLineupState LineupState = TLineupState::NoLineup;
+  std::string Unplayable;
+  TLineupSnapshot Snapshot;
+  bool HasSnapshot = false;
+  int WithoutNumbers = kTeamCount;
+  TResults Decided;
+  TTeamRoundTable StrengthTable{};
+  TTeamRoundTable ExactTable{};
+  std::array<TBracketPicks, kPickCount> Picks{};
+  std::vector<TResults> UndoStack;
+  std::string Note;
+};

@@ -1,0 +1,381 @@
+#include "ui/ReadoutPages.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <string>
+
+#include "chart/ChancesPicture.h"
+#include "files/CodePage.h"
+#include "words/Words.h"
+
+namespace {
+
+// The role that sorting reads: numbers as numbers, not as their texts.
+constexpr int kSortRole = Qt::UserRole;
+
+// The table's columns before the six rounds.
+enum TColumn { kSlotColumn, kTeamColumn, kRegionColumn, kRankColumn, kWinsColumn, kLossesColumn, kFirstRoundColumn };
+constexpr const char* kColumnTitles[kFirstRoundColumn] = {"Slot", "Team", "Region", "Rank", "Wins", "Losses"};
+
+// The two picks, as the readout offers them.
+const struct {
+  const char* Title;
+  const char* ObjectName;
+} kPickKinds[kPickCount] = {{"Most likely bracket", "LikelyBracket"}, {"Best bracket for a pool", "BestBracket"}};
+
+// A round's name as a title: "1st round" ... "Final Four", "Final".
+QString RoundTitle(int round) {
+  QString name = QString::fromLatin1(kRoundNames[round]);
+  name[0] = name[0].toUpper();
+  return name;
+}
+
+// A game in words, for its choice's accessible name and tooltip: "2nd
+// round, East, game 3", "Final Four, game 2 (West against Mid West)", "Final".
+QString GameName(int round, int game) {
+  const QString name = RoundTitle(round);
+  if (round == kRoundCount - 1) return name;
+  if (round == kRoundCount - 2)
+    return QStringLiteral("%1, game %2 (%3 against %4)")
+        .arg(name)
+        .arg(game)
+        .arg(QString::fromLatin1(RegionOfSlot(FirstSlotOf(round, game))),
+             QString::fromLatin1(RegionOfSlot(LastSlotOf(round, game))));
+  const int perRegion = GamesIn(round) / 4;
+  return QStringLiteral("%1, %2, game %3")
+      .arg(name, QString::fromLatin1(RegionOfSlot(FirstSlotOf(round, game))))
+      .arg((game - 1) % perRegion + 1);
+}
+
+// A name as the command's table and the picture show it: control characters
+// (a damaged lineup can hold them) as a visible replacement.
+QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
+
+QStandardItem* MakeItem(const QString& text, const QVariant& sortValue) {
+  auto* item = new QStandardItem(text);
+  item->setData(sortValue, kSortRole);
+  item->setEditable(false);
+  return item;
+}
+
+// Numbers line up on their last digit.
+QStandardItem* MakeNumberItem(int number) {
+  QStandardItem* item = MakeItem(QString::number(number), number);
+  item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+// The cell of one team's chance to win `round`, or "out" once it lost.
+QStandardItem* MakeChanceItem(const TReadout& readout, int slot, int round) {
+  const double chance = readout.Exact()[slot - 1][round];
+  const TResults& results = readout.Results();
+  // A team out sorts below every chance.
+  const bool out = IsOut(results, slot, round);
+  QStandardItem* cell =
+      out ? MakeItem(QStringLiteral("out"), -1.0) : MakeItem(QString::fromStdString(ChanceText(chance)), chance);
+  cell->setToolTip(QString::fromStdString(
+      ReachTitle(round) + ": " +
+      (out ? std::string("out, lost in the ") + kRoundNames[RoundKnockedOut(results, slot)] : FullChanceText(chance))));
+  cell->setBackground(ChanceShade(chance));
+  cell->setForeground(ChanceInk(chance));
+  cell->setTextAlignment(Qt::AlignCenter);
+  return cell;
+}
+
+// One pick in words: its champion and Final Four, its chance of coming true
+// and its expected points.
+QString PickText(const QString& title, const TBracketPicks& picks) {
+  QStringList finalFour;
+  for (const int slot : picks.RoundOf4) finalFour << NameOf(slot);
+  return QStringLiteral("%1: champion %2 (%3); Final Four %4.\nComes true with chance %5; "
+                        "expected points %6 (%7 per right pick, round by round).")
+      .arg(title, NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
+           finalFour.join(QStringLiteral(", ")), QString::fromStdString(OneInText(picks.Probability)),
+           QString::number(picks.ExpectedPoints, 'f', 2), QString::fromStdString(ScoringText(kDoublingScoring)));
+}
+
+}  // namespace
+
+void SetLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setAccessibleName(text);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setTextFormat(Qt::PlainText);  // names come from lineup files
+  l->setWordWrap(true);
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const char* name, const QString& accessibleName) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setAccessibleName(accessibleName);
+  button->setAutoDefault(true);
+  return button;
+}
+
+// ---- The chances page ----
+
+TChancesPage::TChancesPage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ChancesPage"));
+  ChancesModel = new QStandardItemModel(kTeamCount, kFirstRoundColumn + kRoundCount, this);
+  ChancesModel->setSortRole(kSortRole);
+  for (int c = 0; c < kFirstRoundColumn; ++c)
+    ChancesModel->setHorizontalHeaderItem(c, new QStandardItem(QString::fromLatin1(kColumnTitles[c])));
+  for (int round = 0; round < kRoundCount; ++round) {
+    // Two lines, "Reaches" over "2nd round"; a chance sorts highest first.
+    auto* header = new QStandardItem(QString::fromLatin1(kReachTitles[round].Verb) + QLatin1Char('\n') +
+                                     QString::fromLatin1(kReachTitles[round].Goal));
+    header->setData(Qt::DescendingOrder, Qt::InitialSortOrderRole);
+    header->setToolTip(round + 1 < kRoundCount
+                           ? QStringLiteral("Each team's exact chance to reach the %1").arg(kRoundNames[round + 1])
+                           : QStringLiteral("Each team's exact chance to win the title"));
+    ChancesModel->setHorizontalHeaderItem(kFirstRoundColumn + round, header);
+  }
+  Chances = new QTableView(this);
+  Chances->setObjectName(QStringLiteral("Chances"));
+  Chances->setAccessibleName(QStringLiteral("Chances to reach each round"));
+  Chances->setModel(ChancesModel);
+  Chances->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Chances->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab goes on to the next control; the arrow keys move within the table.
+  Chances->setTabKeyNavigation(false);
+  Chances->verticalHeader()->hide();
+  // Rows as high as a line of text, so a region's 16 teams fit in view.
+  Chances->verticalHeader()->setDefaultSectionSize(Chances->fontMetrics().height() + 6);
+  Chances->setSortingEnabled(true);
+  Chances->sortByColumn(kSlotColumn, Qt::AscendingOrder);
+  // A new order is read from its first row.
+  connect(Chances->horizontalHeader(), &QHeaderView::sortIndicatorChanged, Chances, &QTableView::scrollToTop);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Chances);
+  // The table is shown and hidden within this page alone, which the tabs
+  // show and hide: the table never shows over another page.
+  setFocusProxy(Chances);
+}
+
+void TChancesPage::Show(const TReadout& readout) {
+  // Filled with the model's signals held back, then shown in one go: item by
+  // item, the view would lay itself out 768 times.
+  ChancesModel->blockSignals(true);
+  for (int slot = 1; slot <= kTeamCount; ++slot) {
+    const TTeam& team = Teams[slot];
+    const int row = slot - 1;
+    const QString name = NameOf(slot);
+    ChancesModel->setItem(row, kSlotColumn, MakeNumberItem(slot));
+    ChancesModel->setItem(row, kTeamColumn, MakeItem(name, name.toCaseFolded()));
+    // The region sorts by its place in the bracket, not by its name.
+    ChancesModel->setItem(row, kRegionColumn, MakeItem(QString::fromLatin1(RegionOfSlot(slot)), row / 16));
+    ChancesModel->setItem(row, kRankColumn, MakeNumberItem(team.Rank));
+    ChancesModel->setItem(row, kWinsColumn, MakeNumberItem(team.Wins));
+    ChancesModel->setItem(row, kLossesColumn, MakeNumberItem(team.Losses));
+    for (int round = 0; round < kRoundCount; ++round)
+      ChancesModel->setItem(row, kFirstRoundColumn + round, MakeChanceItem(readout, slot, round));
+  }
+  ChancesModel->blockSignals(false);
+  emit ChancesModel->dataChanged(ChancesModel->index(0, 0),
+                                 ChancesModel->index(kTeamCount - 1, ChancesModel->columnCount() - 1));
+  // The rows were written in slot order; the order the person chose stays.
+  const QHeaderView* header = Chances->horizontalHeader();
+  ChancesModel->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
+  FitColumns();
+  Chances->show();
+}
+
+void TChancesPage::ShowNone() { Chances->hide(); }
+
+// Each column as wide as its widest text. Asking every cell for its size
+// would cost milliseconds; names are measured one by one, but of numbers
+// (whose digits are equally wide) only the longest, and a chance is never
+// wider than ">99.9%" or "100.0%".
+void TChancesPage::FitColumns() {
+  const QFontMetrics header(Chances->horizontalHeader()->font()), cells(Chances->font());
+  constexpr int kPadding = 16;  // the cell's margins
+  // A title keeps room for the sort arrow, which any column can show.
+  const QStyle* style = Chances->horizontalHeader()->style();
+  const int arrowRoom = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, Chances->horizontalHeader()) +
+                        2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, Chances->horizontalHeader());
+  for (int c = 0; c < ChancesModel->columnCount(); ++c) {
+    int title = 0;
+    for (const QString& line : ChancesModel->horizontalHeaderItem(c)->text().split(QLatin1Char('\n')))
+      title = std::max(title, header.horizontalAdvance(line) + arrowRoom + kPadding / 2);
+    int width = 0;
+    if (c >= kFirstRoundColumn) {
+      width = cells.horizontalAdvance(QStringLiteral(">99.9%"));
+    } else if (c == kTeamColumn || c == kRegionColumn) {
+      for (int row = 0; row < kTeamCount; ++row)
+        width = std::max(width, cells.horizontalAdvance(ChancesModel->item(row, c)->text()));
+    } else {
+      QString longest;
+      for (int row = 0; row < kTeamCount; ++row)
+        if (ChancesModel->item(row, c)->text().size() > longest.size()) longest = ChancesModel->item(row, c)->text();
+      width = cells.horizontalAdvance(longest);
+    }
+    Chances->setColumnWidth(c, std::max(title, width + kPadding));
+  }
+}
+
+QString TChancesPage::TabSeparated(const TReadout& readout) const {
+  QStringList lines;
+  QStringList header;
+  for (int c = 0; c < ChancesModel->columnCount(); ++c)
+    header << ChancesModel->horizontalHeaderItem(c)->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+  lines << header.join(QLatin1Char('\t'));
+  for (int row = 0; row < ChancesModel->rowCount(); ++row) {
+    QStringList cells;
+    // Names show no tab or line end: control characters are shown replaced.
+    for (int c = 0; c < kFirstRoundColumn; ++c) cells << ChancesModel->item(row, c)->text();
+    const int slot = ChancesModel->item(row, kSlotColumn)->data(kSortRole).toInt();
+    for (int round = 0; round < kRoundCount; ++round)
+      cells << QString::number(readout.Exact()[slot - 1][round], 'g', 17);
+    lines << cells.join(QLatin1Char('\t'));
+  }
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// ---- The results page ----
+
+TResultsPage::TResultsPage(QWidget* parent, TResultChoice choose) : QWidget(parent), Choose(std::move(choose)) {
+  setObjectName(QStringLiteral("ResultsPage"));
+  auto* layout = new QVBoxLayout(this);
+  CreateButtons(layout);
+  CreateChoices(layout);
+}
+
+void TResultsPage::CreateButtons(QVBoxLayout* layout) {
+  auto* buttons = new QHBoxLayout();
+  const auto button = [&](QPushButton*& b, const char* caption, const char* name, const char* accessible) {
+    b = MakeButton(this, QString::fromUtf8(caption), name, QString::fromLatin1(accessible));
+    buttons->addWidget(b);
+  };
+  button(LoadResults, "Load results…", "LoadResults", "Load the results so far from a results file");
+  button(SaveResults, "Save results…", "SaveResults", "Save the results so far to a results file");
+  button(ClearResults, "Clear results", "ClearResults", "Clear every result: no game played");
+  ResultsStatus = MakeLabel(this, "ResultsStatus");
+  buttons->addWidget(ResultsStatus, 1);
+  layout->addLayout(buttons);
+}
+
+// The bracket laid out as it is drawn: a column a round, each game level
+// with the middle of the two games that feed it.
+void TResultsPage::CreateChoices(QVBoxLayout* layout) {
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("ResultChoices"));
+  scroll->setWidgetResizable(true);
+  auto* bracket = new QWidget(scroll);
+  auto* grid = new QGridLayout(bracket);
+  grid->setVerticalSpacing(2);
+  // The regions' names beside their first-round games.
+  for (int region = 0; region < 4; ++region)
+    grid->addWidget(new QLabel(QString::fromLatin1(RegionOfSlot(16 * region + 1)), bracket), 1 + 8 * region, 0, 8, 1,
+                    Qt::AlignTop);
+  for (int round = 0; round < kRoundCount; ++round) {
+    const int column = round + 1;
+    grid->addWidget(new QLabel(RoundTitle(round), bracket), 0, column, Qt::AlignHCenter);
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      auto* choice = new QComboBox(bracket);
+      choice->setObjectName(QStringLiteral("Result_%1_%2").arg(round + 1).arg(game));
+      choice->setAccessibleName(GameName(round, game) + QStringLiteral(": winner"));
+      choice->setToolTip(GameName(round, game));
+      choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      ResultChoices[round][game - 1] = choice;
+      grid->addWidget(choice, 1 + ((game - 1) << round), column, 1 << round, 1, Qt::AlignVCenter);
+      connect(choice, &QComboBox::activated, this,
+              [this, round, game, choice](int index) { Choose(round, game, choice->itemData(index).toInt()); });
+    }
+  }
+  scroll->setWidget(bracket);
+  layout->addWidget(scroll, 1);
+}
+
+void TResultsPage::Show(const TReadout& readout, const QString& note) {
+  const TResults& results = readout.Results();
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      QComboBox* choice = ResultChoices[round][game - 1];
+      // The game's two teams, once the games before it are decided.
+      const TEntrants entrants = Entrants(results, round, game);
+      const bool known = entrants.First != 0 && entrants.Second != 0;
+      choice->blockSignals(true);
+      choice->clear();
+      choice->addItem(QStringLiteral("not played"), 0);
+      if (known)
+        for (const int slot : {entrants.First, entrants.Second})
+          choice->addItem(QStringLiteral("%1 %2").arg(slot).arg(NameOf(slot)), slot);
+      choice->setCurrentIndex(std::max(0, choice->findData(results.Winner[round][game - 1])));
+      choice->setEnabled(readout.Playable() && known);
+      choice->blockSignals(false);
+    }
+  LoadResults->setEnabled(readout.Playable());
+  SaveResults->setEnabled(readout.Playable());
+  ClearResults->setEnabled(readout.Playable() && DecidedGames(results) > 0);
+  // How many games are decided, then what the last action did.
+  const int decided = DecidedGames(results);
+  SetLabelText(ResultsStatus, QStringLiteral("%1 of 63 games decided.%2")
+                                  .arg(decided == 0 ? QStringLiteral("None") : QString::number(decided))
+                                  .arg(note.isEmpty() ? QString() : QLatin1Char(' ') + note));
+}
+
+// ---- The picks ----
+
+TPicksPanel::TPicksPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Picks"));
+  auto* picks = new QGridLayout(this);
+  picks->setContentsMargins(0, 0, 0, 0);
+  for (int k = 0; k < kPickCount; ++k) {
+    const QString title = QString::fromLatin1(kPickKinds[k].Title).toLower();
+    PickTexts[k] = MakeLabel(this, kPickKinds[k].ObjectName);
+    ShowPickButtons[k] = MakeButton(this, QStringLiteral("Show in main window"),
+                                    (std::string("Show") + kPickKinds[k].ObjectName).c_str(),
+                                    QStringLiteral("Show the %1 in the main window").arg(title));
+    SaveEntryButtons[k] = MakeButton(this, QStringLiteral("Save as entry…"),
+                                     (std::string("SaveEntry") + kPickKinds[k].ObjectName).c_str(),
+                                     QStringLiteral("Save the %1 as an entry for a pool").arg(title));
+    picks->addWidget(PickTexts[k], k, 0);
+    picks->addWidget(ShowPickButtons[k], k, 1, Qt::AlignTop);
+    picks->addWidget(SaveEntryButtons[k], k, 2, Qt::AlignTop);
+  }
+  picks->setColumnStretch(0, 1);
+}
+
+void TPicksPanel::Show(const TReadout& readout) {
+  // The two picks are often one bracket: then it is shown once, under both titles.
+  const bool same = readout.PicksAreOneBracket();
+  for (int k = 0; k < kPickCount; ++k) {
+    const QString title = same ? QStringLiteral("Most likely bracket, also the best for a pool")
+                               : QString::fromLatin1(kPickKinds[k].Title);
+    SetLabelText(PickTexts[k], PickText(title, readout.Pick(k)));
+    ShowPickButtons[k]->setEnabled(true);
+    SaveEntryButtons[k]->setEnabled(true);
+    PickTexts[k]->setVisible(k == 0 || !same);
+    ShowPickButtons[k]->setVisible(k == 0 || !same);
+    SaveEntryButtons[k]->setVisible(k == 0 || !same);
+  }
+}
+
+void TPicksPanel::ShowNone() {
+  for (int k = 0; k < kPickCount; ++k) {
+    SetLabelText(PickTexts[k], QStringLiteral("%1: none.").arg(QString::fromLatin1(kPickKinds[k].Title)));
+    PickTexts[k]->show();
+    ShowPickButtons[k]->show();
+    ShowPickButtons[k]->setEnabled(false);
+    SaveEntryButtons[k]->show();
+    SaveEntryButtons[k]->setEnabled(false);
+  }
+}
