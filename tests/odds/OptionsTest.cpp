@@ -32,6 +32,7 @@ const TRefusal kRefusals[] = {
     {{"--picture", "odds.gif"}, "--picture takes a file name ending in .png or .svg, not 'odds.gif'"},
     {{"--bracket", "worst"}, "--bracket takes likely or best, not 'worst'"},
     {{"--results", ""}, "--results takes the name of a results file"},
+    {{"--pool", ""}, "--pool takes the name of an entry's file or a folder of entries, and this name is empty"},
     {{"--bracket", "best", "--scoring", "1,2,4,8,16"},
      "--scoring takes six numbers of at least 0 separated by commas, such as 1,2,4,8,16,32, not '1,2,4,8,16'"},
     {{"--bracket", "best", "--scoring", "1,2,4,8,16,1e999"},
@@ -74,6 +75,10 @@ TEST(OptionsTest, ReadsEveryOptionInEitherSpelling) {
   EXPECT_EQ(options->Pool, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(options->Scoring, (TScoring{1, 2, 3, 5, 8, 13}));
   EXPECT_EQ(options->FileName, "-lineup.txt");
+  // A pool simulated for its games left is played again from its seed alone.
+  const TParsedArguments pool = ParseArguments({"--pool", "p", "--seed", "7"});
+  ASSERT_TRUE(std::holds_alternative<TOptions>(pool));
+  EXPECT_EQ(std::get<TOptions>(pool).Seed, 7u);
 }
 
 // --help is made from the same table the parser reads: each option it
