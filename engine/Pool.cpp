@@ -4,14 +4,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <mutex>
 #include <span>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "engine/Game.h"
+#include "engine/Parallel.h"
 #include "engine/Simulation.h"
 
 namespace {
@@ -27,17 +25,6 @@ struct TGame {
   int Round;  // 0-5
   int Game;   // from 1
 };
-
-// The two teams of a game given the winners of the games before it.
-inline void Entrants(const TResults& winners, const TGame& g, int& a, int& b) {
-  if (g.Round == 0) {
-    a = 2 * g.Game - 1;
-    b = 2 * g.Game;
-  } else {
-    a = winners.Winner[g.Round - 1][2 * g.Game - 2];
-    b = winners.Winner[g.Round - 1][2 * g.Game - 1];
-  }
-}
 
 // What both methods share: the undecided games in round and game order (so
 // each game's entrants are known when it is played), and for each of them
@@ -113,8 +100,7 @@ void Visit(TWalk& walk, int depth, double chance) {
     return;
   }
   const TGame& g = setup.Games[depth];
-  int a = 0, b = 0;
-  Entrants(walk.Winners, g, a, b);
+  const auto [a, b] = Entrants(walk.Winners, g.Round, g.Game);
   const double firstWins = FirstTeamWinChance(setup.Strengths[a - 1][g.Round], setup.Strengths[b - 1][g.Round]);
   const double points = setup.Scoring[g.Round];
   for (int side = 0; side < 2; ++side) {
@@ -131,47 +117,23 @@ void Visit(TWalk& walk, int depth, double chance) {
   walk.Winners.Winner[g.Round][g.Game - 1] = 0;
 }
 
-// Runs work() on `threads` threads, the calling thread one of them; a thread
-// that cannot be started leaves its share to the others.
-template <typename Work>
-void OnThreads(unsigned threads, Work work) {
-  std::vector<std::thread> workers;
-  for (unsigned i = 1; i < threads; ++i) {
-    try {
-      workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
-}
-
-unsigned ThreadsToUse(unsigned asked, std::uint64_t parts) {
-  unsigned threads = asked != 0 ? asked : std::thread::hardware_concurrency();
-  threads = std::clamp(threads, 1u, kMostSimulationThreads);
-  return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(threads, parts)));
-}
-
-bool StopAsked(const TPoolControl& control) {
-  return control.Stop != nullptr && control.Stop->load(std::memory_order_relaxed);
+TPartsControl PartsControl(const TPoolControl& control) {
+  TPartsControl parts;
+  parts.Threads = control.Threads;
+  parts.Stop = control.Stop;
+  return parts;
 }
 
 TWinSums EveryOutcome(const TPoolSetup& setup, const TPoolControl& control) {
   const int splitDepth = std::min(static_cast<int>(setup.Games.size()), kSplitGames);
   const unsigned parts = 1u << splitDepth;
   std::vector<TWinSums> partSums(parts);
-  std::atomic<unsigned> nextPart{0};
-  OnThreads(ThreadsToUse(control.Threads, parts), [&] {
-    for (;;) {
-      if (StopAsked(control)) return;
-      const unsigned part = nextPart.fetch_add(1);
-      if (part >= parts) return;
-      TWalk walk{setup, splitDepth, part, setup.Results, setup.PointsSoFar,
-                 {std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)}};
-      Visit(walk, 0, 1.0);
-      partSums[part] = std::move(walk.Sums);
-    }
+  RunParts(parts, PartsControl(control), [&](unsigned, std::uint64_t part) -> std::uint64_t {
+    TWalk walk{setup, splitDepth, static_cast<unsigned>(part), setup.Results, setup.PointsSoFar,
+               {std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)}};
+    Visit(walk, 0, 1.0);
+    partSums[part] = std::move(walk.Sums);
+    return 1;
   });
   TWinSums total{std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)};
   for (const TWinSums& sums : partSums) {
@@ -185,14 +147,6 @@ TWinSums EveryOutcome(const TPoolSetup& setup, const TPoolControl& control) {
 }
 
 // ---- Simulated: tournaments of the undecided games --------------------------
-
-constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15u;
-
-constexpr std::uint64_t Finalise(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
 
 // PCG32 (O'Neill's PCG-XSH-RR): a 64-bit linear congruential state, each
 // draw its upper bits permuted down to 32; the state starts where splitmix64
@@ -218,7 +172,7 @@ constexpr std::uint32_t PcgOutput(std::uint64_t state) {
 struct TPoolGenerator {
   std::uint64_t State;
   TPoolGenerator(std::uint32_t seed, std::uint64_t number)
-      : State(Finalise((std::uint64_t{seed} << 32) + number + kGoldenGamma)) {}
+      : State(SplitMix64((std::uint64_t{seed} << 32) + number)) {}
   // The next four draws, their states computed side by side from this one.
   void NextFour(std::uint32_t (&draws)[4]) {
     static constexpr TPcgJump kJumps[4] = {PcgJump(1), PcgJump(2), PcgJump(3), PcgJump(4)};
@@ -270,81 +224,64 @@ struct TSimulatedSums {
   std::vector<double> Chance, StandardError;
 };
 
-TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
-  const int entryCount = setup.EntryCount;
-  const TPassTable pass = ComputePassThresholds(setup.Strengths);
-  std::uint32_t firstRoundOpen = 0;
-  for (const TGame& g : setup.Games)
-    if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
-  TWinCounts total(entryCount);
-  std::mutex lock;
-  std::atomic<std::uint64_t> nextChunk{0};
-  const std::uint64_t chunks = (control.Tournaments + kChunkTournaments - 1) / kChunkTournaments;
-  OnThreads(ThreadsToUse(control.Threads, chunks), [&] {
-    TWinCounts counts(entryCount);
-    TResults winners = setup.Results;
-    std::vector<double> points(entryCount);
-    for (;;) {
-      if (StopAsked(control)) break;
-      const std::uint64_t first = nextChunk.fetch_add(1) * kChunkTournaments;
-      if (first >= control.Tournaments) break;
-      const std::uint64_t end = std::min(control.Tournaments, first + kChunkTournaments);
-      for (std::uint64_t i = first; i < end; ++i) {
-        TPoolGenerator generator(control.Seed, i);
-        // A first-round game's points are counted at the end for every entry
-        // at once; a later game's go straight to the entries that picked its
-        // winner. In the same order for every tournament.
-        std::copy(setup.PointsSoFar.begin(), setup.PointsSoFar.end(), points.begin());
-        std::uint32_t firstTeamsWon = 0;
-        for (std::size_t game = 0; game < setup.Games.size(); ++game) {
-          const TGame& g = setup.Games[game];
-          int a = 0, b = 0;
-          Entrants(winners, g, a, b);
-          const bool firstWins = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator);
-          const int winner = firstWins ? a : b;
-          winners.Winner[g.Round][g.Game - 1] = winner;
-          if (g.Round == 0) {
-            firstTeamsWon |= std::uint32_t{firstWins} << (g.Game - 1);
-            continue;
-          }
-          const double gamePoints = setup.Scoring[g.Round];
-          for (const int e : setup.PickersOf(game, winner)) points[e] += gamePoints;
-        }
-        if (firstRoundOpen != 0) {
-          for (int e = 0; e < entryCount; ++e)
-            points[e] += setup.Scoring[0] * std::popcount(~(setup.FirstTeamPicks[e] ^ firstTeamsWon) & firstRoundOpen);
-        }
-        const double best = *std::max_element(points.begin(), points.end());
-        const double floor = TieFloor(best);
-        std::uint32_t sharing = 0;
-        for (const double p : points) sharing += p >= floor;
-        for (int e = 0; e < entryCount; ++e) {
-          if (points[e] < floor) continue;
-          counts.SharedFirst[e] = 1;
-          if (sharing == 1)
-            ++counts.Alone[e];
-          else
-            counts.AddShared(e, sharing, 1);
-        }
-      }
-      counts.Played += end - first;
+// Plays tournament `number` of the undecided games into `winners` and leaves
+// each entry's total in `points`. A first-round game's points are counted at
+// the end for every entry at once; a later game's go straight to the entries
+// that picked its winner. In the same order for every tournament.
+void PlayPoolTournament(const TPoolSetup& setup, const TPassTable& pass, std::uint32_t firstRoundOpen,
+                        std::uint32_t seed, std::uint64_t number, TResults& winners, std::vector<double>& points) {
+  TPoolGenerator generator(seed, number);
+  std::copy(setup.PointsSoFar.begin(), setup.PointsSoFar.end(), points.begin());
+  std::uint32_t firstTeamsWon = 0;
+  for (std::size_t game = 0; game < setup.Games.size(); ++game) {
+    const TGame& g = setup.Games[game];
+    const auto [a, b] = Entrants(winners, g.Round, g.Game);
+    const bool firstWins = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator);
+    const int winner = firstWins ? a : b;
+    winners.Winner[g.Round][g.Game - 1] = winner;
+    if (g.Round == 0) {
+      firstTeamsWon |= std::uint32_t{firstWins} << (g.Game - 1);
+      continue;
     }
-    std::lock_guard guard(lock);
-    total.Played += counts.Played;
-    for (int e = 0; e < entryCount; ++e) {
-      total.Alone[e] += counts.Alone[e];
-      total.SharedFirst[e] |= counts.SharedFirst[e];
-      for (const auto& [ways, tournaments] : counts.Shared[e]) total.AddShared(e, ways, tournaments);
-    }
-  });
+    const double gamePoints = setup.Scoring[g.Round];
+    for (const int e : setup.PickersOf(game, winner)) points[e] += gamePoints;
+  }
+  if (firstRoundOpen == 0) return;
+  for (std::size_t e = 0; e < points.size(); ++e)
+    points[e] += setup.Scoring[0] * std::popcount(~(setup.FirstTeamPicks[e] ^ firstTeamsWon) & firstRoundOpen);
+}
 
-  TSimulatedSums sums{std::move(total), std::vector<double>(entryCount, 0.0), std::vector<double>(entryCount, 0.0)};
+// Counts the entries that share first place with `points`.
+void CountFirstPlace(const std::vector<double>& points, TWinCounts& counts) {
+  const double floor = TieFloor(*std::max_element(points.begin(), points.end()));
+  std::uint32_t sharing = 0;
+  for (const double p : points) sharing += p >= floor;
+  for (std::size_t e = 0; e < points.size(); ++e) {
+    if (points[e] < floor) continue;
+    counts.SharedFirst[e] = 1;
+    if (sharing == 1)
+      ++counts.Alone[e];
+    else
+      counts.AddShared(static_cast<int>(e), sharing, 1);
+  }
+}
+
+void AddCounts(const TWinCounts& counts, TWinCounts& total) {
+  total.Played += counts.Played;
+  for (std::size_t e = 0; e < counts.Alone.size(); ++e) {
+    total.Alone[e] += counts.Alone[e];
+    total.SharedFirst[e] |= counts.SharedFirst[e];
+    for (const auto& [ways, tournaments] : counts.Shared[e]) total.AddShared(static_cast<int>(e), ways, tournaments);
+  }
+}
+
+// Each tournament gives an entry 1, a k-th or nothing: the mean of those
+// shares and its standard error. Summed by k in order, whichever thread
+// counted first.
+void ChancesFromCounts(TSimulatedSums& sums) {
   const auto n = static_cast<double>(sums.Counts.Played);
-  if (sums.Counts.Played == 0) return sums;
-  for (int e = 0; e < entryCount; ++e) {
-    // Each tournament gives the entry 1, a k-th or nothing: the mean of those
-    // shares and its standard error. Summed by k in order, whichever thread
-    // counted first.
+  if (sums.Counts.Played == 0) return;
+  for (std::size_t e = 0; e < sums.Chance.size(); ++e) {
     auto shared = sums.Counts.Shared[e];
     std::sort(shared.begin(), shared.end());
     double sum = static_cast<double>(sums.Counts.Alone[e]);
@@ -358,6 +295,32 @@ TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
     sums.Chance[e] = mean;
     sums.StandardError[e] = std::sqrt(std::max(0.0, sumOfSquares / n - mean * mean) / n);
   }
+}
+
+TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
+  const int entryCount = setup.EntryCount;
+  const TPassTable pass = ComputePassThresholds(setup.Strengths);
+  std::uint32_t firstRoundOpen = 0;
+  for (const TGame& g : setup.Games)
+    if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
+  const std::uint64_t chunks = (control.Tournaments + kChunkTournaments - 1) / kChunkTournaments;
+  std::vector<TWinCounts> workerCounts(ThreadsFor(control.Threads, chunks), TWinCounts(entryCount));
+  RunParts(chunks, PartsControl(control), [&](unsigned worker, std::uint64_t chunk) {
+    TWinCounts& counts = workerCounts[worker];
+    TResults winners = setup.Results;
+    std::vector<double> points(entryCount);
+    const std::uint64_t first = chunk * kChunkTournaments;
+    const std::uint64_t end = std::min(control.Tournaments, first + kChunkTournaments);
+    for (std::uint64_t i = first; i < end; ++i) {
+      PlayPoolTournament(setup, pass, firstRoundOpen, control.Seed, i, winners, points);
+      CountFirstPlace(points, counts);
+    }
+    counts.Played += end - first;
+    return end - first;
+  });
+  TSimulatedSums sums{TWinCounts(entryCount), std::vector<double>(entryCount, 0.0), std::vector<double>(entryCount, 0.0)};
+  for (const TWinCounts& counts : workerCounts) AddCounts(counts, sums.Counts);
+  ChancesFromCounts(sums);
   return sums;
 }
 
@@ -378,27 +341,23 @@ std::string EntryProblem(const TResults& picks) {
   return "";
 }
 
-TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
-                          const std::vector<TPoolEntry>& entries, const TPoolControl& control) {
+namespace {
+
+void RequirePoolInputs(const TResults& results, const TScoring& scoring, const std::vector<TPoolEntry>& entries) {
   RequireConsistent(results);
   if (!IsValidScoring(scoring)) throw std::invalid_argument("a scoring that is not six numbers of at least 0");
   for (const TPoolEntry& entry : entries)
     if (const std::string problem = EntryProblem(entry.Picks); !problem.empty())
       throw std::invalid_argument("entry " + entry.Name + ": " + problem);
+}
 
-  TPoolSetup setup(strengths, results, scoring);
-  setup.EntryCount = static_cast<int>(entries.size());
-  for (int round = 0; round < kRoundCount; ++round)
-    for (int game = 1; game <= GamesIn(round); ++game)
-      if (results.Winner[round][game - 1] == 0) setup.Games.push_back({round, game});
-
-  TPoolOdds odds;
-  odds.UndecidedGames = static_cast<int>(setup.Games.size());
-  odds.Standings.resize(entries.size());
-  const TTeamRoundTable exact = ComputeExactOdds(strengths, results);
-  setup.PointsSoFar.assign(entries.size(), 0.0);
+// Each entry's points so far, points still possible and expected points.
+void ScoreEntries(const TPoolSetup& setup, const std::vector<TPoolEntry>& entries, std::vector<TPoolStanding>& standings) {
+  const TResults& results = setup.Results;
+  const TScoring& scoring = setup.Scoring;
+  const TTeamRoundTable exact = ComputeExactOdds(setup.Strengths, results);
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    TPoolStanding& standing = odds.Standings[e];
+    TPoolStanding& standing = standings[e];
     for (int round = 0; round < kRoundCount; ++round) {
       for (int game = 1; game <= GamesIn(round); ++game) {
         const int pick = entries[e].Picks.Winner[round][game - 1];
@@ -408,15 +367,19 @@ TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& resu
         standing.Expected += scoring[round] * exact[pick - 1][round];
       }
     }
-    setup.PointsSoFar[e] = standing.Points;
   }
-  if (entries.empty()) return odds;
+}
 
+// The undecided games, and for each the entries by the slot they picked.
+void FindPickers(const std::vector<TPoolEntry>& entries, TPoolSetup& setup) {
+  const TResults& results = setup.Results;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (results.Winner[round][game - 1] == 0) setup.Games.push_back({round, game});
   for (std::size_t i = 0; i < setup.Games.size(); ++i) {
     const TGame& g = setup.Games[i];
-    const int first = FirstSlotOf(g.Round, g.Game), slots = LastSlotOf(g.Round, g.Game) - first + 1;
     setup.GameStart.push_back(static_cast<int>(setup.PickerStart.size()));
-    for (int slot = first; slot < first + slots; ++slot) {
+    for (int slot = FirstSlotOf(g.Round, g.Game); slot <= LastSlotOf(g.Round, g.Game); ++slot) {
       setup.PickerStart.push_back(static_cast<int>(setup.PickerEntries.size()));
       for (int e = 0; e < setup.EntryCount; ++e)
         if (entries[e].Picks.Winner[g.Round][g.Game - 1] == slot) setup.PickerEntries.push_back(e);
@@ -426,21 +389,21 @@ TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& resu
   for (const TPoolEntry& entry : entries) {
     std::uint32_t firstTeams = 0;
     for (int game = 1; game <= GamesIn(0); ++game)
-      if (entry.Picks.Winner[0][game - 1] == 2 * game - 1) firstTeams |= std::uint32_t{1} << (game - 1);
+      if (entry.Picks.Winner[0][game - 1] == Entrants(kNoResults, 0, game).First)
+        firstTeams |= std::uint32_t{1} << (game - 1);
     setup.FirstTeamPicks.push_back(firstTeams);
   }
+}
 
-  if (!control.Simulate && odds.UndecidedGames <= kMostEnumeratedGames) {
-    const TWinSums sums = EveryOutcome(setup, control);
-    for (int e = 0; e < setup.EntryCount; ++e) {
-      odds.Standings[e].WinChance = sums.Chance[e];
-      odds.Standings[e].Out = !sums.Shared[e];
-    }
-    return odds;
+void FillExact(const TPoolSetup& setup, const TPoolControl& control, TPoolOdds& odds) {
+  const TWinSums sums = EveryOutcome(setup, control);
+  for (int e = 0; e < setup.EntryCount; ++e) {
+    odds.Standings[e].WinChance = sums.Chance[e];
+    odds.Standings[e].Out = !sums.Shared[e];
   }
+}
 
-  if (control.Tournaments == 0 || control.Tournaments > kMostSimulatedTournaments)
-    throw std::invalid_argument("a simulation of 1 to 1000000000 tournaments");
+void FillSimulated(const TPoolSetup& setup, const TPoolControl& control, TPoolOdds& odds) {
   odds.Method = TPoolMethod::Simulated;
   odds.Seed = control.Seed;
   const TSimulatedSums sums = Simulate(setup, control);
@@ -455,5 +418,28 @@ TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& resu
     // still alive right.
     standing.Out = standing.Possible < TieFloor(leader) && !sums.Counts.SharedFirst[e];
   }
+}
+
+}  // namespace
+
+TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
+                          const std::vector<TPoolEntry>& entries, const TPoolControl& control) {
+  RequirePoolInputs(results, scoring, entries);
+  TPoolSetup setup(strengths, results, scoring);
+  setup.EntryCount = static_cast<int>(entries.size());
+  TPoolOdds odds;
+  odds.Standings.resize(entries.size());
+  ScoreEntries(setup, entries, odds.Standings);
+  for (const TPoolStanding& standing : odds.Standings) setup.PointsSoFar.push_back(standing.Points);
+  FindPickers(entries, setup);
+  odds.UndecidedGames = static_cast<int>(setup.Games.size());
+  if (entries.empty()) return odds;
+  if (!control.Simulate && odds.UndecidedGames <= kMostEnumeratedGames) {
+    FillExact(setup, control, odds);
+    return odds;
+  }
+  if (control.Tournaments == 0 || control.Tournaments > kMostSimulatedTournaments)
+    throw std::invalid_argument("a simulation of 1 to 1000000000 tournaments");
+  FillSimulated(setup, control, odds);
   return odds;
 }

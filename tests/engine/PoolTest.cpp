@@ -8,6 +8,7 @@
 
 #include "engine/Binomial.h"
 #include "engine/Game.h"
+#include "engine/Parallel.h"
 #include "engine/Pool.h"
 #include "engine/Simulation.h"
 #include "tests/TestTeams.h"
@@ -21,8 +22,7 @@ TResults Bracket(const TChooser& choose) {
   TResults picks;
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game) {
-      const int a = round == 0 ? 2 * game - 1 : picks.Winner[round - 1][2 * game - 2];
-      const int b = round == 0 ? 2 * game : picks.Winner[round - 1][2 * game - 1];
+      const auto [a, b] = Entrants(picks, round, game);
       picks.Winner[round][game - 1] = choose(round, game, a, b);
     }
   return picks;
@@ -177,11 +177,18 @@ TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
     double sum = 0;
     for (const TPoolStanding& standing : one.Standings) sum += standing.WinChance;
     EXPECT_NEAR(sum, 1.0, 1e-12) << simulate;
-    for (const unsigned threads : {2u, 5u}) {
-      control.Threads = threads;
+    // More threads, one that cannot be started, and none (the calling
+    // thread does it all).
+    const struct {
+      unsigned threads, failingStarts;
+    } cases[] = {{2, 0}, {5, 0}, {3, 1}, {2, kMostThreads}};
+    for (const auto& c : cases) {
+      control.Threads = c.threads;
+      FailThreadStartsForTesting(c.failingStarts);
       const TPoolOdds more = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+      FailThreadStartsForTesting(0);
       for (std::size_t e = 0; e < entries.size(); ++e) {
-        EXPECT_EQ(more.Standings[e].WinChance, one.Standings[e].WinChance) << simulate << threads;
+        EXPECT_EQ(more.Standings[e].WinChance, one.Standings[e].WinChance) << simulate << c.threads << c.failingStarts;
         EXPECT_EQ(more.Standings[e].WinStandardError, one.Standings[e].WinStandardError);
         EXPECT_EQ(more.Standings[e].Out, one.Standings[e].Out);
       }
