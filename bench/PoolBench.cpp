@@ -1,6 +1,8 @@
-// A pool of 100 entries: its exact chances with 20 games undecided on one
-// thread and with 24 on two, and its simulation of 1,000,000 tournaments
-// from the start beside the simulation of the chances alone of as many.
+// Pools of 100, 200 and 1,000 entries: their exact chances with 20 games
+// undecided on one thread and with 24 on two, with scattered entries and
+// with entries right so far, and the simulation of
+// 1,000,000 tournaments from the start for 100 entries beside the simulation
+// of the chances alone of as many.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,25 +13,29 @@
 
 namespace {
 
-constexpr int kEntries = 100;
+constexpr int kEntries = 1000;
 
 // A whole bracket, each game's winner picked between the two teams the
-// bracket put there by a fixed scatter of `salt`.
-TResults ScatteredBracket(unsigned salt) {
+// bracket put there by a fixed scatter of `salt`, but where `kept` decided
+// the game between them.
+TResults ScatteredBracket(unsigned salt, const TResults& kept = kNoResults) {
   TResults picks;
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game) {
-      const int a = round == 0 ? 2 * game - 1 : picks.Winner[round - 1][2 * game - 2];
-      const int b = round == 0 ? 2 * game : picks.Winner[round - 1][2 * game - 1];
+      const auto [a, b] = Entrants(picks, round, game);
+      if (const int winner = kept.Winner[round][game - 1]; winner == a || winner == b) {
+        picks.Winner[round][game - 1] = winner;
+        continue;
+      }
       const unsigned h = (salt * 2654435761u) ^ (static_cast<unsigned>(round * 64 + game) * 40503u);
       picks.Winner[round][game - 1] = ((h >> 7) ^ (h >> 13)) & 1u ? b : a;
     }
   return picks;
 }
 
-std::vector<TPoolEntry> BenchEntries() {
+std::vector<TPoolEntry> BenchEntries(const TResults& kept = kNoResults) {
   std::vector<TPoolEntry> entries;
-  for (unsigned e = 1; e <= kEntries; ++e) entries.push_back({"Entry " + std::to_string(e), ScatteredBracket(e)});
+  for (unsigned e = 1; e <= kEntries; ++e) entries.push_back({"Entry " + std::to_string(e), ScatteredBracket(e, kept)});
   return entries;
 }
 
@@ -46,8 +52,9 @@ TResults ResultsWithUndecided(int undecided) {
 void BM_PoolExact(benchmark::State& state) {
   FillBenchLineup();
   const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const std::vector<TPoolEntry> entries = BenchEntries();
   const TResults results = ResultsWithUndecided(static_cast<int>(state.range(0)));
+  std::vector<TPoolEntry> entries = BenchEntries(state.range(3) != 0 ? results : kNoResults);
+  entries.resize(static_cast<std::size_t>(state.range(2)));
   TPoolControl control;
   control.Threads = static_cast<unsigned>(state.range(1));
   for (auto _ : state) {
@@ -55,11 +62,18 @@ void BM_PoolExact(benchmark::State& state) {
     benchmark::DoNotOptimize(odds);
   }
 }
-// Arguments: undecided games, threads. Real time is what a user waits; the
-// CPU time is that of the whole process.
+// Arguments: undecided games, threads, entries, and whether the entries
+// picked every decided game right (1: every entry's picks stay alive, the
+// hard case, which kExactSecondsPerOutcomeAndEntry is measured on) or are
+// scattered over the whole bracket (0: most picks are dead by now). Real time
+// is what a user waits; the CPU time is that of the whole process.
 BENCHMARK(BM_PoolExact)
-    ->Args({20, 1})
-    ->Args({24, 2})
+    ->Args({20, 1, 100, 0})
+    ->Args({24, 2, 100, 0})
+    ->Args({24, 2, 200, 0})
+    ->Args({24, 2, 1000, 0})
+    ->Args({24, 2, 200, 1})
+    ->Args({24, 2, 1000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()

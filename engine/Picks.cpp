@@ -145,7 +145,7 @@ void RequireValidScoring(const TScoring& scoring) {
 
 int PickedSlot(const TBracketPicks& picks, int round, int game) {
   if (round < 0 || round >= kRoundCount || game < 1 || game > GamesIn(round))
-    throw std::out_of_range("no such game in the bracket");
+    throw std::invalid_argument("no such game in the bracket");
   return RoundPicks(picks, round)[game - 1];
 }
 

@@ -34,6 +34,7 @@ struct TBracketPicks {
 // The slot picked to win game `game` of round `round` (0 for the first round
 // to 5 for the final). Game g of round r is played by slots
 // (g-1) * 2^(r+1) + 1 to g * 2^(r+1), the run's destination entry g.
+// Throws std::invalid_argument for a game that is not in the bracket.
 int PickedSlot(const TBracketPicks& picks, int round, int game);
 
 // The points of a bracket with every pick right: the most any bracket can

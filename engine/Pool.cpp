@@ -3,62 +3,143 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <mutex>
+#include <numeric>
 #include <span>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include "engine/Game.h"
+#include "engine/Parallel.h"
 #include "engine/Simulation.h"
 
 namespace {
 
-constexpr double kTieTolerance = 1e-12;
 // The outcomes are split by this many undecided games into parts; a fixed
 // number, so the parts and the order of their sums are the same for any
 // number of threads.
 constexpr int kSplitGames = 8;
 constexpr std::uint64_t kChunkTournaments = 1024;
+constexpr std::uint64_t kMostUnits = std::uint64_t{1} << 62;
+
+// ---- Points counted exactly -------------------------------------------------
+
+// A number as Digits * 10^Exponent, from the shortest text that reads back
+// as the same double.
+struct TDecimal {
+  std::uint64_t Digits = 0;
+  int Exponent = 0;
+};
+
+TDecimal ShortestDecimal(double value) {
+  char text[64];
+  const char* const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+  TDecimal decimal;  // d[.ddd]e±xx, at most 17 digits
+  int fractionDigits = 0;
+  bool afterPoint = false;
+  const char* at = text;
+  for (; at != end && *at != 'e'; ++at) {
+    if (*at == '.') {
+      afterPoint = true;
+      continue;
+    }
+    decimal.Digits = decimal.Digits * 10 + static_cast<std::uint64_t>(*at - '0');
+    fractionDigits += afterPoint;
+  }
+  int exponent = 0;
+  if (at != end && ++at != end && *at == '+') ++at;
+  std::from_chars(at, end, exponent);
+  decimal.Exponent = exponent - fractionDigits;
+  return decimal;
+}
+
+std::string ShortestText(double value) {
+  char text[64];
+  return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+// A scoring in whole units of its smallest decimal step.
+struct TUnits {
+  std::array<std::int64_t, kRoundCount> PerRound{};
+  double PerPoint = 1;  // 10^decimals
+  std::string Problem;  // as ScoringProblem tells it
+};
+
+// `digits` times 10^`exponent`, or more than kMostUnits when that is past it.
+std::uint64_t ScaledUp(std::uint64_t digits, int exponent) {
+  for (int k = 0; k < exponent && digits <= kMostUnits; ++k) digits *= 10;
+  return digits;
+}
+
+TUnits CountInUnits(const TScoring& scoring) {
+  TUnits units;
+  if (!IsValidScoring(scoring)) {
+    units.Problem = "not six numbers of at least 0";
+    return units;
+  }
+  std::array<TDecimal, kRoundCount> decimals;
+  int places = 0;
+  for (int round = 0; round < kRoundCount; ++round) {
+    decimals[round] = ShortestDecimal(scoring[round]);
+    if (-decimals[round].Exponent > kMostScoringDecimals) {
+      units.Problem = "round " + std::to_string(round + 1) + "'s points, " + ShortestText(scoring[round]) +
+                      ", have more than " + std::to_string(kMostScoringDecimals) + " decimals";
+      return units;
+    }
+    places = std::max(places, -decimals[round].Exponent);
+  }
+  std::uint64_t perfect = 0;
+  for (int round = 0; round < kRoundCount; ++round) {
+    const std::uint64_t value = ScaledUp(decimals[round].Digits, decimals[round].Exponent + places);
+    const auto games = static_cast<std::uint64_t>(GamesIn(round));
+    if (value > kMostUnits / games || (perfect += value * games) > kMostUnits) {
+      units.Problem = "a bracket with every pick right would score too many points to count exactly";
+      return units;
+    }
+    units.PerRound[round] = static_cast<std::int64_t>(value);
+  }
+  units.PerPoint = std::pow(10.0, places);
+  return units;
+}
+
+// ---- What both methods share ------------------------------------------------
 
 struct TGame {
   int Round;  // 0-5
   int Game;   // from 1
 };
 
-// The two teams of a game given the winners of the games before it.
-inline void Entrants(const TResults& winners, const TGame& g, int& a, int& b) {
-  if (g.Round == 0) {
-    a = 2 * g.Game - 1;
-    b = 2 * g.Game;
-  } else {
-    a = winners.Winner[g.Round - 1][2 * g.Game - 2];
-    b = winners.Winner[g.Round - 1][2 * g.Game - 1];
-  }
-}
-
-// What both methods share: the undecided games in round and game order (so
-// each game's entrants are known when it is played), and for each of them
-// the entries by the slot they picked.
+// The undecided games in round and game order (so each game's entrants are
+// known when it is played), and for each of them the entries by the slot
+// they picked; the entries' points so far and ceilings in units.
 struct TPoolSetup {
   TPoolSetup(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring)
-      : Strengths(strengths), Results(results), Scoring(scoring) {}
+      : Strengths(strengths), Results(results), Scoring(scoring), Units(CountInUnits(scoring)) {}
   const TTeamRoundTable& Strengths;
   const TResults& Results;
   const TScoring& Scoring;
+  TUnits Units;
   int EntryCount = 0;
   std::vector<TGame> Games;
   // The entries that picked slot s to win undecided game i, in one array:
   // PickerEntries from PickerStart[GameStart[i] + s - FirstSlotOf(game i)]
-  // to the next start.
+  // to the next start. PickerStakes beside them: the points the entry loses
+  // from its ceiling when its pick loses that game (the game's and those of
+  // its later picks of the same team).
   std::vector<int> GameStart, PickerStart, PickerEntries;
-  std::vector<double> PointsSoFar;
+  std::vector<std::int64_t> PickerStakes;
+  std::vector<std::int64_t> PointsSoFar, PossibleSoFar;
+  // Entries with the same bracket have the same number.
+  std::vector<int> Kind;
   // Bit g - 1 set when the entry picked the first team (slot 2g - 1) of
   // first-round game g, for the simulation to count those picks at once.
   std::vector<std::uint32_t> FirstTeamPicks;
 
+  int PickersAt(std::size_t game, int winner) const {
+    return PickerStart[GameStart[game] + winner - FirstSlotOf(Games[game].Round, Games[game].Game)];
+  }
   std::span<const int> PickersOf(std::size_t game, int winner) const {
     const int at = GameStart[game] + winner - FirstSlotOf(Games[game].Round, Games[game].Game);
     return {PickerEntries.data() + PickerStart[at], PickerEntries.data() + PickerStart[at + 1]};
@@ -72,106 +153,116 @@ struct TWinSums {
   std::vector<char> Shared;
 };
 
-// True for the totals that tie with the best: `floor` is the least of them.
-inline double TieFloor(double best) { return best - kTieTolerance * std::abs(best); }
+TPartsControl PartsControl(const TPoolControl& control, std::uint64_t total) {
+  TPartsControl parts;
+  parts.Threads = control.Threads;
+  parts.Stop = control.Stop;
+  parts.ProgressIntervalSeconds = control.ProgressIntervalSeconds;
+  if (control.Progress) parts.Progress = [&control, total](std::uint64_t done) { control.Progress(done, total); };
+  return parts;
+}
 
 // ---- Exact: every outcome ---------------------------------------------------
 
 struct TWalk {
+  TWalk(const TPoolSetup& setup, int splitDepth, unsigned part)
+      : Setup(setup), SplitDepth(splitDepth), Part(part), Winners(setup.Results), Points(setup.PointsSoFar),
+        Ceiling(setup.PossibleSoFar), Contenders(setup.Games.size() + 1),
+        Sums{std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)} {
+    for (std::vector<int>& contenders : Contenders) contenders.reserve(setup.EntryCount);
+    Everyone.resize(setup.EntryCount);
+    std::iota(Everyone.begin(), Everyone.end(), 0);
+  }
   const TPoolSetup& Setup;
   int SplitDepth;
   unsigned Part;  // the outcome of the first SplitDepth games, one bit each
   TResults Winners;
-  std::vector<double> Points;
+  std::vector<std::int64_t> Points, Ceiling;
+  // After d games decided, the entries that can still finish first.
+  std::vector<std::vector<int>> Contenders;
+  std::vector<int> Everyone;
   TWinSums Sums;
 };
 
-void EndOfOutcome(TWalk& walk, double chance) {
-  const std::vector<double>& points = walk.Points;
-  const double best = *std::max_element(points.begin(), points.end());
-  const double floor = TieFloor(best);
-  int sharing = 0;
-  for (const double p : points) sharing += p >= floor;
-  const double share = chance / sharing;
-  for (std::size_t e = 0; e < points.size(); ++e) {
-    if (points[e] >= floor) {
+// Game `game` won by `winner` over `loser` (sign 1), or that taken back
+// (sign -1): the winner's pickers gain the game's points, the loser's lose
+// their stake in it from their ceilings.
+void Decide(TWalk& walk, std::size_t game, int winner, int loser, std::int64_t sign) {
+  const TPoolSetup& setup = walk.Setup;
+  const std::int64_t points = sign * setup.Units.PerRound[setup.Games[game].Round];
+  for (const int e : setup.PickersOf(game, winner)) walk.Points[e] += points;
+  const int end = setup.PickersAt(game, loser) + static_cast<int>(setup.PickersOf(game, loser).size());
+  for (int at = setup.PickersAt(game, loser); at < end; ++at)
+    walk.Ceiling[setup.PickerEntries[at]] -= sign * setup.PickerStakes[at];
+}
+
+// True when `contenders`, all with the leader's points, share first place in
+// every outcome that follows.
+bool TieIsCertain(const TWalk& walk, const std::vector<int>& contenders, std::int64_t leader) {
+  const int kind = walk.Setup.Kind[contenders.front()];
+  bool sameKind = true, noneCanGain = true;
+  for (const int e : contenders) {
+    if (walk.Points[e] != leader) return false;
+    sameKind = sameKind && walk.Setup.Kind[e] == kind;
+    noneCanGain = noneCanGain && walk.Ceiling[e] == leader;
+  }
+  return sameKind || noneCanGain;
+}
+
+void Visit(TWalk& walk, std::size_t depth, double chance);
+
+// With `depth` games decided at `chance`: the entries that can still finish
+// first, then either the outcomes that follow counted at once or the next
+// game.
+void AfterGames(TWalk& walk, std::size_t depth, double chance) {
+  const std::vector<int>& before = depth == 0 ? walk.Everyone : walk.Contenders[depth - 1];
+  std::int64_t leader = 0;
+  for (const int e : before) leader = std::max(leader, walk.Points[e]);
+  std::vector<int>& contenders = walk.Contenders[depth];
+  contenders.clear();
+  for (const int e : before)
+    if (walk.Ceiling[e] >= leader) contenders.push_back(e);
+  // Before the split games are all decided the outcomes that follow belong
+  // to other parts too: those are counted game by game.
+  if (static_cast<int>(depth) >= walk.SplitDepth && TieIsCertain(walk, contenders, leader)) {
+    const double share = chance / static_cast<double>(contenders.size());
+    for (const int e : contenders) {
       walk.Sums.Chance[e] += share;
       walk.Sums.Shared[e] = 1;
     }
-  }
-}
-
-// Depth first: each game's two outcomes in turn, the entries that picked its
-// winner holding its points while the games after it are gone through. The
-// points are whole sums of the same additions in the same order for any
-// split, and taken back after; a decimal scoring's rounding is covered by
-// the tie tolerance.
-void Visit(TWalk& walk, int depth, double chance) {
-  const TPoolSetup& setup = walk.Setup;
-  if (depth == static_cast<int>(setup.Games.size())) {
-    EndOfOutcome(walk, chance);
     return;
   }
+  Visit(walk, depth, chance);
+}
+
+// Each of game `depth`'s two outcomes in turn.
+void Visit(TWalk& walk, std::size_t depth, double chance) {
+  const TPoolSetup& setup = walk.Setup;
   const TGame& g = setup.Games[depth];
-  int a = 0, b = 0;
-  Entrants(walk.Winners, g, a, b);
+  const auto [a, b] = Entrants(walk.Winners, g.Round, g.Game);
   const double firstWins = FirstTeamWinChance(setup.Strengths[a - 1][g.Round], setup.Strengths[b - 1][g.Round]);
-  const double points = setup.Scoring[g.Round];
   for (int side = 0; side < 2; ++side) {
-    if (depth < walk.SplitDepth && static_cast<int>((walk.Part >> depth) & 1u) != side) continue;
+    if (static_cast<int>(depth) < walk.SplitDepth && static_cast<int>((walk.Part >> depth) & 1u) != side) continue;
     const double p = chance * (side == 0 ? firstWins : 1.0 - firstWins);
     if (p == 0) continue;  // no such outcome
-    const int winner = side == 0 ? a : b;
+    const int winner = side == 0 ? a : b, loser = side == 0 ? b : a;
     walk.Winners.Winner[g.Round][g.Game - 1] = winner;
-    const std::span<const int> pickers = setup.PickersOf(depth, winner);
-    for (const int e : pickers) walk.Points[e] += points;
-    Visit(walk, depth + 1, p);
-    for (const int e : pickers) walk.Points[e] -= points;
+    Decide(walk, depth, winner, loser, 1);
+    AfterGames(walk, depth + 1, p);
+    Decide(walk, depth, winner, loser, -1);
   }
   walk.Winners.Winner[g.Round][g.Game - 1] = 0;
-}
-
-// Runs work() on `threads` threads, the calling thread one of them; a thread
-// that cannot be started leaves its share to the others.
-template <typename Work>
-void OnThreads(unsigned threads, Work work) {
-  std::vector<std::thread> workers;
-  for (unsigned i = 1; i < threads; ++i) {
-    try {
-      workers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  work();
-  for (std::thread& worker : workers) worker.join();
-}
-
-unsigned ThreadsToUse(unsigned asked, std::uint64_t parts) {
-  unsigned threads = asked != 0 ? asked : std::thread::hardware_concurrency();
-  threads = std::clamp(threads, 1u, kMostSimulationThreads);
-  return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(threads, parts)));
-}
-
-bool StopAsked(const TPoolControl& control) {
-  return control.Stop != nullptr && control.Stop->load(std::memory_order_relaxed);
 }
 
 TWinSums EveryOutcome(const TPoolSetup& setup, const TPoolControl& control) {
   const int splitDepth = std::min(static_cast<int>(setup.Games.size()), kSplitGames);
   const unsigned parts = 1u << splitDepth;
   std::vector<TWinSums> partSums(parts);
-  std::atomic<unsigned> nextPart{0};
-  OnThreads(ThreadsToUse(control.Threads, parts), [&] {
-    for (;;) {
-      if (StopAsked(control)) return;
-      const unsigned part = nextPart.fetch_add(1);
-      if (part >= parts) return;
-      TWalk walk{setup, splitDepth, part, setup.Results, setup.PointsSoFar,
-                 {std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)}};
-      Visit(walk, 0, 1.0);
-      partSums[part] = std::move(walk.Sums);
-    }
+  RunParts(parts, PartsControl(control, parts), [&](unsigned, std::uint64_t part) -> std::uint64_t {
+    TWalk walk(setup, splitDepth, static_cast<unsigned>(part));
+    AfterGames(walk, 0, 1.0);
+    partSums[part] = std::move(walk.Sums);
+    return 1;
   });
   TWinSums total{std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)};
   for (const TWinSums& sums : partSums) {
@@ -185,14 +276,6 @@ TWinSums EveryOutcome(const TPoolSetup& setup, const TPoolControl& control) {
 }
 
 // ---- Simulated: tournaments of the undecided games --------------------------
-
-constexpr std::uint64_t kGoldenGamma = 0x9E3779B97F4A7C15u;
-
-constexpr std::uint64_t Finalise(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
 
 // PCG32 (O'Neill's PCG-XSH-RR): a 64-bit linear congruential state, each
 // draw its upper bits permuted down to 32; the state starts where splitmix64
@@ -218,7 +301,7 @@ constexpr std::uint32_t PcgOutput(std::uint64_t state) {
 struct TPoolGenerator {
   std::uint64_t State;
   TPoolGenerator(std::uint32_t seed, std::uint64_t number)
-      : State(Finalise((std::uint64_t{seed} << 32) + number + kGoldenGamma)) {}
+      : State(SplitMix64((std::uint64_t{seed} << 32) + number)) {}
   // The next four draws, their states computed side by side from this one.
   void NextFour(std::uint32_t (&draws)[4]) {
     static constexpr TPcgJump kJumps[4] = {PcgJump(1), PcgJump(2), PcgJump(3), PcgJump(4)};
@@ -270,81 +353,64 @@ struct TSimulatedSums {
   std::vector<double> Chance, StandardError;
 };
 
-TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
-  const int entryCount = setup.EntryCount;
-  const TPassTable pass = ComputePassThresholds(setup.Strengths);
-  std::uint32_t firstRoundOpen = 0;
-  for (const TGame& g : setup.Games)
-    if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
-  TWinCounts total(entryCount);
-  std::mutex lock;
-  std::atomic<std::uint64_t> nextChunk{0};
-  const std::uint64_t chunks = (control.Tournaments + kChunkTournaments - 1) / kChunkTournaments;
-  OnThreads(ThreadsToUse(control.Threads, chunks), [&] {
-    TWinCounts counts(entryCount);
-    TResults winners = setup.Results;
-    std::vector<double> points(entryCount);
-    for (;;) {
-      if (StopAsked(control)) break;
-      const std::uint64_t first = nextChunk.fetch_add(1) * kChunkTournaments;
-      if (first >= control.Tournaments) break;
-      const std::uint64_t end = std::min(control.Tournaments, first + kChunkTournaments);
-      for (std::uint64_t i = first; i < end; ++i) {
-        TPoolGenerator generator(control.Seed, i);
-        // A first-round game's points are counted at the end for every entry
-        // at once; a later game's go straight to the entries that picked its
-        // winner. In the same order for every tournament.
-        std::copy(setup.PointsSoFar.begin(), setup.PointsSoFar.end(), points.begin());
-        std::uint32_t firstTeamsWon = 0;
-        for (std::size_t game = 0; game < setup.Games.size(); ++game) {
-          const TGame& g = setup.Games[game];
-          int a = 0, b = 0;
-          Entrants(winners, g, a, b);
-          const bool firstWins = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator);
-          const int winner = firstWins ? a : b;
-          winners.Winner[g.Round][g.Game - 1] = winner;
-          if (g.Round == 0) {
-            firstTeamsWon |= std::uint32_t{firstWins} << (g.Game - 1);
-            continue;
-          }
-          const double gamePoints = setup.Scoring[g.Round];
-          for (const int e : setup.PickersOf(game, winner)) points[e] += gamePoints;
-        }
-        if (firstRoundOpen != 0) {
-          for (int e = 0; e < entryCount; ++e)
-            points[e] += setup.Scoring[0] * std::popcount(~(setup.FirstTeamPicks[e] ^ firstTeamsWon) & firstRoundOpen);
-        }
-        const double best = *std::max_element(points.begin(), points.end());
-        const double floor = TieFloor(best);
-        std::uint32_t sharing = 0;
-        for (const double p : points) sharing += p >= floor;
-        for (int e = 0; e < entryCount; ++e) {
-          if (points[e] < floor) continue;
-          counts.SharedFirst[e] = 1;
-          if (sharing == 1)
-            ++counts.Alone[e];
-          else
-            counts.AddShared(e, sharing, 1);
-        }
-      }
-      counts.Played += end - first;
+// Plays tournament `number` of the undecided games into `winners` and leaves
+// each entry's total in `points`. A first-round game's points are counted at
+// the end for every entry at once; a later game's go straight to the entries
+// that picked its winner.
+void PlayPoolTournament(const TPoolSetup& setup, const TPassTable& pass, std::uint32_t firstRoundOpen,
+                        std::uint32_t seed, std::uint64_t number, TResults& winners,
+                        std::vector<std::int64_t>& points) {
+  TPoolGenerator generator(seed, number);
+  std::copy(setup.PointsSoFar.begin(), setup.PointsSoFar.end(), points.begin());
+  std::uint32_t firstTeamsWon = 0;
+  for (std::size_t game = 0; game < setup.Games.size(); ++game) {
+    const TGame& g = setup.Games[game];
+    const auto [a, b] = Entrants(winners, g.Round, g.Game);
+    const bool firstWins = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator);
+    const int winner = firstWins ? a : b;
+    winners.Winner[g.Round][g.Game - 1] = winner;
+    if (g.Round == 0) {
+      firstTeamsWon |= std::uint32_t{firstWins} << (g.Game - 1);
+      continue;
     }
-    std::lock_guard guard(lock);
-    total.Played += counts.Played;
-    for (int e = 0; e < entryCount; ++e) {
-      total.Alone[e] += counts.Alone[e];
-      total.SharedFirst[e] |= counts.SharedFirst[e];
-      for (const auto& [ways, tournaments] : counts.Shared[e]) total.AddShared(e, ways, tournaments);
-    }
-  });
+    const std::int64_t gamePoints = setup.Units.PerRound[g.Round];
+    for (const int e : setup.PickersOf(game, winner)) points[e] += gamePoints;
+  }
+  if (firstRoundOpen == 0) return;
+  for (std::size_t e = 0; e < points.size(); ++e)
+    points[e] += setup.Units.PerRound[0] * std::popcount(~(setup.FirstTeamPicks[e] ^ firstTeamsWon) & firstRoundOpen);
+}
 
-  TSimulatedSums sums{std::move(total), std::vector<double>(entryCount, 0.0), std::vector<double>(entryCount, 0.0)};
+// Counts the entries that share first place with `points`.
+void CountFirstPlace(const std::vector<std::int64_t>& points, TWinCounts& counts) {
+  const std::int64_t best = *std::max_element(points.begin(), points.end());
+  const auto sharing = static_cast<std::uint32_t>(std::count(points.begin(), points.end(), best));
+  for (std::size_t e = 0; e < points.size(); ++e) {
+    if (points[e] != best) continue;
+    counts.SharedFirst[e] = 1;
+    if (sharing == 1)
+      ++counts.Alone[e];
+    else
+      counts.AddShared(static_cast<int>(e), sharing, 1);
+  }
+}
+
+void AddCounts(const TWinCounts& counts, TWinCounts& total) {
+  total.Played += counts.Played;
+  for (std::size_t e = 0; e < counts.Alone.size(); ++e) {
+    total.Alone[e] += counts.Alone[e];
+    total.SharedFirst[e] |= counts.SharedFirst[e];
+    for (const auto& [ways, tournaments] : counts.Shared[e]) total.AddShared(static_cast<int>(e), ways, tournaments);
+  }
+}
+
+// Each tournament gives an entry 1, a k-th or nothing: the mean of those
+// shares and its standard error. Summed by k in order, whichever thread
+// counted first.
+void ChancesFromCounts(TSimulatedSums& sums) {
   const auto n = static_cast<double>(sums.Counts.Played);
-  if (sums.Counts.Played == 0) return sums;
-  for (int e = 0; e < entryCount; ++e) {
-    // Each tournament gives the entry 1, a k-th or nothing: the mean of those
-    // shares and its standard error. Summed by k in order, whichever thread
-    // counted first.
+  if (sums.Counts.Played == 0) return;
+  for (std::size_t e = 0; e < sums.Chance.size(); ++e) {
     auto shared = sums.Counts.Shared[e];
     std::sort(shared.begin(), shared.end());
     double sum = static_cast<double>(sums.Counts.Alone[e]);
@@ -358,10 +424,42 @@ TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
     sums.Chance[e] = mean;
     sums.StandardError[e] = std::sqrt(std::max(0.0, sumOfSquares / n - mean * mean) / n);
   }
+}
+
+TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
+  const int entryCount = setup.EntryCount;
+  const TPassTable pass = ComputePassThresholds(setup.Strengths);
+  std::uint32_t firstRoundOpen = 0;
+  for (const TGame& g : setup.Games)
+    if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
+  const std::uint64_t chunks = (control.Tournaments + kChunkTournaments - 1) / kChunkTournaments;
+  std::vector<TWinCounts> workerCounts(ThreadsFor(control.Threads, chunks), TWinCounts(entryCount));
+  RunParts(chunks, PartsControl(control, control.Tournaments), [&](unsigned worker, std::uint64_t chunk) {
+    TWinCounts& counts = workerCounts[worker];
+    TResults winners = setup.Results;
+    std::vector<std::int64_t> points(entryCount);
+    const std::uint64_t first = chunk * kChunkTournaments;
+    const std::uint64_t end = std::min(control.Tournaments, first + kChunkTournaments);
+    for (std::uint64_t i = first; i < end; ++i) {
+      PlayPoolTournament(setup, pass, firstRoundOpen, control.Seed, i, winners, points);
+      CountFirstPlace(points, counts);
+    }
+    counts.Played += end - first;
+    return end - first;
+  });
+  TSimulatedSums sums{TWinCounts(entryCount), std::vector<double>(entryCount, 0.0), std::vector<double>(entryCount, 0.0)};
+  for (const TWinCounts& counts : workerCounts) AddCounts(counts, sums.Counts);
+  ChancesFromCounts(sums);
   return sums;
 }
 
 }  // namespace
+
+std::string ScoringProblem(const TScoring& scoring) { return CountInUnits(scoring).Problem; }
+
+double ExactPoolSecondsEstimate(int undecidedGames, std::size_t entries) {
+  return std::ldexp(static_cast<double>(entries) * kExactSecondsPerOutcomeAndEntry, undecidedGames);
+}
 
 std::string EntryProblem(const TResults& picks) {
   for (int round = 0; round < kRoundCount; ++round)
@@ -378,82 +476,144 @@ std::string EntryProblem(const TResults& picks) {
   return "";
 }
 
-TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
-                          const std::vector<TPoolEntry>& entries, const TPoolControl& control) {
+namespace {
+
+void RequirePoolInputs(const TResults& results, const TUnits& units, const std::vector<TPoolEntry>& entries) {
   RequireConsistent(results);
-  if (!IsValidScoring(scoring)) throw std::invalid_argument("a scoring that is not six numbers of at least 0");
+  if (!units.Problem.empty()) throw std::invalid_argument(units.Problem);
   for (const TPoolEntry& entry : entries)
     if (const std::string problem = EntryProblem(entry.Picks); !problem.empty())
       throw std::invalid_argument("entry " + entry.Name + ": " + problem);
+}
 
-  TPoolSetup setup(strengths, results, scoring);
-  setup.EntryCount = static_cast<int>(entries.size());
-  for (int round = 0; round < kRoundCount; ++round)
-    for (int game = 1; game <= GamesIn(round); ++game)
-      if (results.Winner[round][game - 1] == 0) setup.Games.push_back({round, game});
-
-  TPoolOdds odds;
-  odds.UndecidedGames = static_cast<int>(setup.Games.size());
-  odds.Standings.resize(entries.size());
-  const TTeamRoundTable exact = ComputeExactOdds(strengths, results);
-  setup.PointsSoFar.assign(entries.size(), 0.0);
+// Each entry's points so far and points still possible, in units and as
+// points, and its expected points.
+void ScoreEntries(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, std::vector<TPoolStanding>& standings) {
+  const TResults& results = setup.Results;
+  const TTeamRoundTable exact = ComputeExactOdds(setup.Strengths, results);
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    TPoolStanding& standing = odds.Standings[e];
+    std::int64_t points = 0, possible = 0;
     for (int round = 0; round < kRoundCount; ++round) {
       for (int game = 1; game <= GamesIn(round); ++game) {
         const int pick = entries[e].Picks.Winner[round][game - 1];
         const int winner = results.Winner[round][game - 1];
-        if (winner == pick) standing.Points += scoring[round];
-        if (winner == pick || (winner == 0 && RoundKnockedOut(results, pick) < 0)) standing.Possible += scoring[round];
-        standing.Expected += scoring[round] * exact[pick - 1][round];
+        if (winner == pick) points += setup.Units.PerRound[round];
+        if (winner == pick || (winner == 0 && RoundKnockedOut(results, pick) < 0)) possible += setup.Units.PerRound[round];
+        standings[e].Expected += setup.Scoring[round] * exact[pick - 1][round];
       }
     }
-    setup.PointsSoFar[e] = standing.Points;
+    standings[e].Points = static_cast<double>(points) / setup.Units.PerPoint;
+    standings[e].Possible = static_cast<double>(possible) / setup.Units.PerPoint;
+    setup.PointsSoFar.push_back(points);
+    setup.PossibleSoFar.push_back(possible);
   }
-  if (entries.empty()) return odds;
+}
 
-  for (std::size_t i = 0; i < setup.Games.size(); ++i) {
-    const TGame& g = setup.Games[i];
-    const int first = FirstSlotOf(g.Round, g.Game), slots = LastSlotOf(g.Round, g.Game) - first + 1;
+// What `picks` lose from their ceiling when `slot` loses its game of `round`:
+// that game's points and those of its later picks of the same team.
+std::int64_t StakeOf(const TResults& picks, const TUnits& units, int round, int slot) {
+  std::int64_t stake = 0;
+  for (int r = round; r < kRoundCount && picks.Winner[r][GameOfSlot(r, slot) - 1] == slot; ++r)
+    stake += units.PerRound[r];
+  return stake;
+}
+
+// The undecided games, and for each the entries by the slot they picked.
+void FindPickers(const std::vector<TPoolEntry>& entries, TPoolSetup& setup) {
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      if (setup.Results.Winner[round][game - 1] == 0) setup.Games.push_back({round, game});
+  for (const TGame& g : setup.Games) {
     setup.GameStart.push_back(static_cast<int>(setup.PickerStart.size()));
-    for (int slot = first; slot < first + slots; ++slot) {
+    for (int slot = FirstSlotOf(g.Round, g.Game); slot <= LastSlotOf(g.Round, g.Game); ++slot) {
       setup.PickerStart.push_back(static_cast<int>(setup.PickerEntries.size()));
-      for (int e = 0; e < setup.EntryCount; ++e)
-        if (entries[e].Picks.Winner[g.Round][g.Game - 1] == slot) setup.PickerEntries.push_back(e);
+      for (int e = 0; e < setup.EntryCount; ++e) {
+        if (entries[e].Picks.Winner[g.Round][g.Game - 1] != slot) continue;
+        setup.PickerEntries.push_back(e);
+        setup.PickerStakes.push_back(StakeOf(entries[e].Picks, setup.Units, g.Round, slot));
+      }
     }
   }
   setup.PickerStart.push_back(static_cast<int>(setup.PickerEntries.size()));
   for (const TPoolEntry& entry : entries) {
     std::uint32_t firstTeams = 0;
     for (int game = 1; game <= GamesIn(0); ++game)
-      if (entry.Picks.Winner[0][game - 1] == 2 * game - 1) firstTeams |= std::uint32_t{1} << (game - 1);
+      if (entry.Picks.Winner[0][game - 1] == Entrants(kNoResults, 0, game).First)
+        firstTeams |= std::uint32_t{1} << (game - 1);
     setup.FirstTeamPicks.push_back(firstTeams);
   }
+}
 
-  if (!control.Simulate && odds.UndecidedGames <= kMostEnumeratedGames) {
-    const TWinSums sums = EveryOutcome(setup, control);
-    for (int e = 0; e < setup.EntryCount; ++e) {
-      odds.Standings[e].WinChance = sums.Chance[e];
-      odds.Standings[e].Out = !sums.Shared[e];
-    }
-    return odds;
+// Numbers the entries so that those with the same bracket share one.
+void FindKinds(const std::vector<TPoolEntry>& entries, TPoolSetup& setup) {
+  std::vector<int> order(entries.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto bracket = [&](int e) -> const auto& { return entries[e].Picks.Winner; };
+  std::sort(order.begin(), order.end(), [&](int x, int y) { return bracket(x) < bracket(y); });
+  setup.Kind.assign(entries.size(), 0);
+  for (std::size_t i = 1; i < order.size(); ++i)
+    setup.Kind[order[i]] = bracket(order[i]) == bracket(order[i - 1]) ? setup.Kind[order[i - 1]] : static_cast<int>(i);
+}
+
+void FillExact(const TPoolSetup& setup, const TPoolControl& control, TPoolOdds& odds) {
+  const TWinSums sums = EveryOutcome(setup, control);
+  for (int e = 0; e < setup.EntryCount; ++e) {
+    odds.Standings[e].WinChance = sums.Chance[e];
+    odds.Standings[e].Out = !sums.Shared[e];
   }
+}
 
+void FillSimulated(const TPoolSetup& setup, const TPoolControl& control, TPoolOdds& odds) {
   if (control.Tournaments == 0 || control.Tournaments > kMostSimulatedTournaments)
     throw std::invalid_argument("a simulation of 1 to 1000000000 tournaments");
   odds.Method = TPoolMethod::Simulated;
   odds.Seed = control.Seed;
   const TSimulatedSums sums = Simulate(setup, control);
   odds.Tournaments = sums.Counts.Played;
-  double leader = 0;
-  for (const TPoolStanding& standing : odds.Standings) leader = std::max(leader, standing.Points);
+  const std::int64_t leader = *std::max_element(setup.PointsSoFar.begin(), setup.PointsSoFar.end());
   for (int e = 0; e < setup.EntryCount; ++e) {
     TPoolStanding& standing = odds.Standings[e];
     standing.WinChance = sums.Chance[e];
     standing.WinStandardError = sums.StandardError[e];
     // Only what is certain: it cannot catch the leader even with every pick
     // still alive right.
-    standing.Out = standing.Possible < TieFloor(leader) && !sums.Counts.SharedFirst[e];
+    standing.Out = setup.PossibleSoFar[e] < leader && !sums.Counts.SharedFirst[e];
   }
+}
+
+// The way the chances are worked out, and why a simulation.
+bool GoesThroughEveryOutcome(const TPoolControl& control, TPoolOdds& odds) {
+  if (odds.UndecidedGames <= kMostEnumeratedGames)
+    odds.ExactSecondsEstimate = ExactPoolSecondsEstimate(odds.UndecidedGames, odds.Standings.size());
+  if (control.Simulate) {
+    odds.SimulationReason = TPoolSimulationReason::Asked;
+  } else if (odds.UndecidedGames > kMostEnumeratedGames) {
+    odds.SimulationReason = TPoolSimulationReason::TooManyGames;
+  } else if (!control.Exact && odds.ExactSecondsEstimate > control.LongestExactSeconds) {
+    odds.SimulationReason = TPoolSimulationReason::TooLong;
+  } else {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
+                          const std::vector<TPoolEntry>& entries, const TPoolControl& control) {
+  TPoolSetup setup(strengths, results, scoring);
+  RequirePoolInputs(results, setup.Units, entries);
+  setup.EntryCount = static_cast<int>(entries.size());
+  TPoolOdds odds;
+  odds.Standings.resize(entries.size());
+  ScoreEntries(setup, entries, odds.Standings);
+  FindPickers(entries, setup);
+  FindKinds(entries, setup);
+  odds.UndecidedGames = static_cast<int>(setup.Games.size());
+  if (entries.empty()) return odds;
+  if (GoesThroughEveryOutcome(control, odds))
+    FillExact(setup, control, odds);
+  else
+    FillSimulated(setup, control, odds);
   return odds;
 }

@@ -11,8 +11,12 @@
 //
 // Chance to win. The entries with the most points at the end share first
 // place: a tie between k entries gives each a k-th, so the chances add up to
-// 1. Two totals within a relative 1e-12 of each other tie, so that totals
-// from decimal points that differ only by their rounding are not told apart.
+// 1. Points are counted exactly: each round's points as a whole number of
+// the scoring's smallest decimal step (a scoring is read from text, so its
+// decimals are those of the shortest text that reads back as the same
+// double, at most kMostScoringDecimals of them), totals as 64-bit integers.
+// Two entries tie only when their totals are equal, and 0.1 + 0.2 ties with
+// 0.3. ScoringProblem tells a scoring that cannot be counted so.
 //
 // Exact, by going through every outcome of the undecided games when at most
 // kMostEnumeratedGames are undecided: an outcome's chance is the product of
@@ -21,8 +25,21 @@
 // are split by the first eight undecided games (in round and game order) into
 // 256 parts, gone through by as many threads as asked, and their sums added
 // in the parts' order: the figures do not depend on the number of threads.
+// Within a part, the outcomes are gone through game by game, each entry
+// holding its points so far and its ceiling (those points plus every
+// undecided pick still alive). An entry whose ceiling is below the leader's
+// points so far cannot finish first in any outcome that follows, and is left
+// out of them; once a single entry is left, or the entries left have the
+// same points and cannot be told apart by the games left (their brackets
+// are the same, or none of them can gain a point), the outcomes that follow
+// are counted at once, by the chance of the games decided so far.
 //
-// Simulated otherwise (or when asked for): N tournaments of the undecided
+// The exact way is taken unless it would take longer than
+// TPoolControl::LongestExactSeconds by ExactPoolSecondsEstimate, or the
+// simulation is asked for; TPoolControl::Exact takes it whatever the
+// estimate.
+//
+// Simulated otherwise: N tournaments of the undecided
 // games from a seed, each played by the game rule of engine/Game.h with the
 // pass thresholds of engine/Game.h, but with draws from a generator of 64-bit
 // state, PCG32 (O'Neill's PCG-XSH-RR: a 64-bit linear congruential state
@@ -39,7 +56,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +67,15 @@
 #include "engine/Results.h"
 
 inline constexpr int kMostEnumeratedGames = 24;
+inline constexpr int kMostScoringDecimals = 6;
+// The exact way is left for the simulation when it would take longer than
+// this (TPoolControl::LongestExactSeconds).
+inline constexpr double kLongestExactPoolSeconds = 30;
+// What the exact way costs per outcome and entry, measured with
+// bench/PoolBench.cpp (BM_PoolExact, 1,000 entries with 24 games undecided
+// on two threads) on the project's 2-core machine. The outcomes left out
+// as told above make the real cost lower, and the estimate an upper one.
+inline constexpr double kExactSecondsPerOutcomeAndEntry = 2.5e-10;
 
 // One entry of the pool: a name and a bracket of all 63 games, consistent
 // (engine/Results.h).
@@ -56,12 +84,30 @@ struct TPoolEntry {
   TResults Picks;
 };
 
+// Why `scoring` cannot score a pool: "" when it can (it is valid, see
+// IsValidScoring, and can be counted exactly), else the reason, a short
+// clause such as "round 2's points, 0.1234567, have more than 6 decimals".
+// Refused: a scoring that is not valid; one with more than
+// kMostScoringDecimals decimals; one whose perfect score is past 2^62 of
+// its smallest step.
+std::string ScoringProblem(const TScoring& scoring);
+
+// About how many seconds the exact way takes for `entries` entries with
+// `undecidedGames` games undecided: 2^undecidedGames outcomes times the
+// entries times kExactSecondsPerOutcomeAndEntry.
+double ExactPoolSecondsEstimate(int undecidedGames, std::size_t entries);
+
 // Why `picks` is no entry: "" when all 63 games are picked consistently, else
 // the first game missing in round and game order ("round R game G is not
 // picked") or the first inconsistent pick, as ResultProblem tells it.
 std::string EntryProblem(const TResults& picks);
 
 enum class TPoolMethod { Exact, Simulated };
+
+// Why a pool was simulated: the control asked for it (Simulate), more than
+// kMostEnumeratedGames games are undecided, or the exact way would take
+// longer than the control's LongestExactSeconds.
+enum class TPoolSimulationReason { Asked, TooManyGames, TooLong };
 
 struct TPoolStanding {
   double Points = 0;    // so far
@@ -80,21 +126,39 @@ struct TPoolOdds {
   int UndecidedGames = 0;
   std::uint64_t Tournaments = 0;  // played, when simulated
   std::uint32_t Seed = 0;         // when simulated
+  TPoolSimulationReason SimulationReason = TPoolSimulationReason::Asked;  // when simulated
+  // ExactPoolSecondsEstimate for this pool when at most kMostEnumeratedGames
+  // games are undecided, else 0: with TooLong, what waiting for the exact
+  // way would cost.
+  double ExactSecondsEstimate = 0;
   std::vector<TPoolStanding> Standings;  // in the entries' order
 };
 
 struct TPoolControl {
-  bool Simulate = false;              // simulate even when exact is possible
+  bool Simulate = false;  // simulate even when exact is possible (the reason is then Asked)
+  // Go through every outcome whenever at most kMostEnumeratedGames games are
+  // undecided, however long that takes (Simulate still wins).
+  bool Exact = false;
+  // Above this estimate (ExactPoolSecondsEstimate) the pool is simulated
+  // instead, unless Exact.
+  double LongestExactSeconds = kLongestExactPoolSeconds;
   std::uint64_t Tournaments = 1'000'000;  // when simulated: 1 to kMostSimulatedTournaments
   std::uint32_t Seed = 0;
   unsigned Threads = 0;                   // 0: one per core
   const std::atomic<bool>* Stop = nullptr;  // when set, the work stops early (figures then incomplete)
+  // Called on the calling thread about every ProgressIntervalSeconds while
+  // the chances are worked out: when exact, `done` of `total` parts of the
+  // outcomes (256 parts from eight undecided games on); when simulated,
+  // tournaments played of those asked for.
+  std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
+  double ProgressIntervalSeconds = 0.25;
 };
 
 // The standings of `entries` given `results` under `scoring`, exact or
 // simulated as above. `strengths` come from ComputeRoundStrengths. Throws
 // std::invalid_argument for results that are not consistent, an entry that
-// EntryProblem refuses, a scoring that is not valid, or a simulation of 0 or
-// more than kMostSimulatedTournaments tournaments.
+// EntryProblem refuses ("entry NAME: " and its problem), a scoring that
+// ScoringProblem refuses (its reason alone), or a simulation of 0 or more
+// than kMostSimulatedTournaments tournaments.
 TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
                           const std::vector<TPoolEntry>& entries, const TPoolControl& control = {});

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/Binomial.h"
 #include "engine/Game.h"
+#include "engine/Parallel.h"
 
 namespace {
 
@@ -18,8 +14,6 @@ namespace {
 // to cost nothing, small enough for every thread to finish at about the same
 // time and for a stop request to be seen quickly.
 constexpr std::uint64_t kChunkTournaments = 1024;
-
-unsigned ThreadStartsToFail = 0;
 
 // The teams of each region's games in a round: 8, 4, 2 and 1 per region.
 constexpr int GamesPerRegion(int round) { return 8 >> round; }
@@ -44,70 +38,19 @@ void PlayRound(const TPassTable& pass, const TResults& results, int round, int f
   }
 }
 
-struct TSharedRun {
-  TSharedRun(const TPassTable& pass, const TResults& results, std::uint64_t tournaments, std::uint32_t seed,
-             const std::atomic<bool>* stop)
-      : Pass(pass), Results(results), Tournaments(tournaments), Seed(seed), Stop(stop) {}
-
-  const TPassTable& Pass;
-  const TResults& Results;
-  std::uint64_t Tournaments;
-  std::uint32_t Seed;
-  const std::atomic<bool>* Stop;
-  std::atomic<std::uint64_t> NextChunk{0};
-  std::atomic<std::uint64_t> Played{0};
-  std::mutex Lock;
-  std::condition_variable Finished;
-  unsigned Running = 0;
-  TSimulationCounts Total;
-};
-
-bool StopAsked(const TSharedRun& run) {
-  return run.Stop != nullptr && run.Stop->load(std::memory_order_relaxed);
-}
-
-void PlayChunk(const TSharedRun& run, std::uint64_t first, std::uint64_t end, TSimulationCounts& counts) {
+// Plays tournaments first to end - 1 from `seed` and counts their winners.
+void PlayChunk(const TPassTable& pass, const TResults& results, std::uint32_t seed, std::uint64_t first,
+               std::uint64_t end, TSimulationCounts& counts) {
   TTournamentWinners result;
   for (std::uint64_t i = first; i < end; ++i) {
-    std::uint32_t state = TournamentStartState(run.Seed, i);
-    PlayTournamentDraws(run.Pass, state, result, run.Results);
+    std::uint32_t state = TournamentStartState(seed, i);
+    PlayTournamentDraws(pass, state, result, results);
     for (int round = 0; round < kRoundCount; ++round) {
       const auto& winners = result.Winners[round];
       for (int d = 0; d < GamesIn(round); ++d) ++counts.Won[winners[d]][round];
     }
   }
   counts.Played += end - first;
-}
-
-// Plays chunks until none is left or a stop is asked for, then adds its counts
-// to the total. `betweenChunks` runs after each chunk when the calling thread
-// plays alone.
-void Work(TSharedRun& run, const std::function<void()>& betweenChunks = {}) {
-  TSimulationCounts counts;
-  for (;;) {
-    if (StopAsked(run)) break;
-    const std::uint64_t chunk = run.NextChunk.fetch_add(1);
-    const std::uint64_t first = chunk * kChunkTournaments;
-    if (first >= run.Tournaments) break;
-    const std::uint64_t end = std::min(run.Tournaments, first + kChunkTournaments);
-    PlayChunk(run, first, end, counts);
-    run.Played.fetch_add(end - first, std::memory_order_relaxed);
-    if (betweenChunks) betweenChunks();
-  }
-  std::lock_guard guard(run.Lock);
-  run.Total.Played += counts.Played;
-  for (std::size_t t = 0; t < counts.Won.size(); ++t)
-    for (std::size_t r = 0; r < counts.Won[t].size(); ++r) run.Total.Won[t][r] += counts.Won[t][r];
-  --run.Running;
-  run.Finished.notify_all();
-}
-
-std::thread StartWorker(TSharedRun& run) {
-  if (ThreadStartsToFail > 0) {
-    --ThreadStartsToFail;
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  }
-  return std::thread(Work, std::ref(run), std::function<void()>{});
 }
 
 }  // namespace
@@ -129,67 +72,34 @@ void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTourname
 }
 
 std::uint32_t TournamentStartState(std::uint32_t seed, std::uint64_t number) {
-  // splitmix64: the counter advanced by the golden-ratio increment, then its
-  // finaliser, whose every output bit depends on every input bit.
-  std::uint64_t z = ((std::uint64_t{seed} << 32) + number) + 0x9E3779B97F4A7C15u;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return static_cast<std::uint32_t>(z ^ (z >> 31));
+  return static_cast<std::uint32_t>(SplitMix64((std::uint64_t{seed} << 32) + number));
 }
-
-void FailThreadStartsForTesting(unsigned count) { ThreadStartsToFail = count; }
 
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
                                       std::uint32_t seed, const TSimulationControl& control,
                                       const TResults& results) {
   RequireConsistent(results);
-  TSharedRun run(pass, results, tournaments, seed, control.Stop);
   const std::uint64_t chunks = (tournaments + kChunkTournaments - 1) / kChunkTournaments;
-  unsigned threads = control.Threads != 0 ? control.Threads : std::thread::hardware_concurrency();
-  threads = std::clamp(threads, 1u, kMostSimulationThreads);
-  threads = static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(threads, chunks)));
-
-  const auto interval = std::chrono::duration<double>(control.ProgressIntervalSeconds);
-  std::vector<std::thread> workers;
-  workers.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) {
-    {
-      std::lock_guard guard(run.Lock);
-      ++run.Running;
-    }
-    try {
-      workers.push_back(StartWorker(run));
-    } catch (const std::system_error&) {
-      // This share goes to the threads that did start.
-      std::lock_guard guard(run.Lock);
-      --run.Running;
-    }
+  TPartsControl parts;
+  parts.Threads = control.Threads;
+  parts.Stop = control.Stop;
+  parts.Progress = control.Progress;
+  parts.ProgressIntervalSeconds = control.ProgressIntervalSeconds;
+  std::vector<TSimulationCounts> workerCounts(ThreadsFor(control.Threads, chunks));
+  const unsigned threads = RunParts(chunks, parts, [&](unsigned worker, std::uint64_t chunk) {
+    const std::uint64_t first = chunk * kChunkTournaments;
+    const std::uint64_t end = std::min(tournaments, first + kChunkTournaments);
+    PlayChunk(pass, results, seed, first, end, workerCounts[worker]);
+    return end - first;
+  });
+  TSimulationCounts total;
+  for (const TSimulationCounts& counts : workerCounts) {
+    total.Played += counts.Played;
+    for (std::size_t t = 0; t < counts.Won.size(); ++t)
+      for (std::size_t r = 0; r < counts.Won[t].size(); ++r) total.Won[t][r] += counts.Won[t][r];
   }
-
-  if (workers.empty()) {
-    // No thread could be started: the calling thread plays every chunk and
-    // reports progress between them.
-    run.Running = 1;
-    auto lastReport = std::chrono::steady_clock::now();
-    Work(run, [&] {
-      const auto now = std::chrono::steady_clock::now();
-      if (!control.Progress || now - lastReport < interval) return;
-      lastReport = now;
-      control.Progress(run.Played.load(std::memory_order_relaxed));
-    });
-  } else {
-    std::unique_lock lock(run.Lock);
-    while (!run.Finished.wait_for(lock, interval, [&] { return run.Running == 0; })) {
-      if (control.Progress) {
-        lock.unlock();
-        control.Progress(run.Played.load(std::memory_order_relaxed));
-        lock.lock();
-      }
-    }
-  }
-  for (auto& worker : workers) worker.join();
-  run.Total.Threads = workers.empty() ? 1 : static_cast<unsigned>(workers.size());
-  return run.Total;
+  total.Threads = threads;
+  return total;
 }
 
 TEstimate CompareWithExact(std::uint64_t count, std::uint64_t played, double exact) {

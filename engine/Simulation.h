@@ -28,8 +28,9 @@
 // Threads. The tournament numbers are handed out to threads in chunks; the
 // counts are integers added together, so the result for a given seed and N
 // is the same whatever the number of threads and whichever thread played
-// which chunk. A thread that cannot be started leaves its share to those that
-// were; when none can be, the calling thread plays them all.
+// which chunk. They run on engine/Parallel.h's RunParts: a thread that cannot
+// be started leaves its share to those that were; when none can be, the
+// calling thread plays them all.
 #pragma once
 
 #include <array>
@@ -38,9 +39,10 @@
 #include <functional>
 
 #include "engine/Odds.h"
+#include "engine/Parallel.h"  // the threads, and FailThreadStartsForTesting for tests
 
 inline constexpr std::uint64_t kMostSimulatedTournaments = 1'000'000'000;
-inline constexpr unsigned kMostSimulationThreads = 1024;
+inline constexpr unsigned kMostSimulationThreads = kMostThreads;
 
 // Per team slot (index slot - 1) and round: the pass threshold of its strength.
 using TPassTable = std::array<std::array<std::uint32_t, kRoundCount>, kTeamCount>;
@@ -90,10 +92,6 @@ struct TSimulationControl {
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
                                       std::uint32_t seed, const TSimulationControl& control = {},
                                       const TResults& results = kNoResults);
-
-// For tests: the next `count` threads that SimulateTournaments starts fail to
-// start, as they do on a system out of threads (std::system_error).
-void FailThreadStartsForTesting(unsigned count);
 
 // A simulated figure beside the exact one. The standard error is that of a
 // count of Played tries with the exact chance, sqrt(p (1 - p) / Played). The

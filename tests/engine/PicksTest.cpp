@@ -274,7 +274,7 @@ TEST_F(PicksByHandTest, ScoringMustBeSixNumbersOfAtLeastZero) {
 TEST_F(PicksByHandTest, PickedSlotKnowsOnlyTheBracketsGames) {
   const TBracketPicks picks;
   for (const auto& [round, game] : {std::pair{-1, 1}, {6, 1}, {0, 0}, {0, 33}, {5, 2}, {3, 5}})
-    EXPECT_THROW(PickedSlot(picks, round, game), std::out_of_range) << round << " " << game;
+    EXPECT_THROW(PickedSlot(picks, round, game), std::invalid_argument) << round << " " << game;
 }
 
 // A result field that notes the winners it is shown.

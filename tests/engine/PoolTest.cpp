@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <numeric>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "engine/Binomial.h"
 #include "engine/Game.h"
+#include "engine/Parallel.h"
 #include "engine/Pool.h"
 #include "engine/Simulation.h"
 #include "tests/TestTeams.h"
@@ -21,8 +26,7 @@ TResults Bracket(const TChooser& choose) {
   TResults picks;
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game) {
-      const int a = round == 0 ? 2 * game - 1 : picks.Winner[round - 1][2 * game - 2];
-      const int b = round == 0 ? 2 * game : picks.Winner[round - 1][2 * game - 1];
+      const auto [a, b] = Entrants(picks, round, game);
       picks.Winner[round][game - 1] = choose(round, game, a, b);
     }
   return picks;
@@ -177,11 +181,18 @@ TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
     double sum = 0;
     for (const TPoolStanding& standing : one.Standings) sum += standing.WinChance;
     EXPECT_NEAR(sum, 1.0, 1e-12) << simulate;
-    for (const unsigned threads : {2u, 5u}) {
-      control.Threads = threads;
+    // More threads, one that cannot be started, and none (the calling
+    // thread does it all).
+    const struct {
+      unsigned threads, failingStarts;
+    } cases[] = {{2, 0}, {5, 0}, {3, 1}, {2, kMostThreads}};
+    for (const auto& c : cases) {
+      control.Threads = c.threads;
+      FailThreadStartsForTesting(c.failingStarts);
       const TPoolOdds more = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+      FailThreadStartsForTesting(0);
       for (std::size_t e = 0; e < entries.size(); ++e) {
-        EXPECT_EQ(more.Standings[e].WinChance, one.Standings[e].WinChance) << simulate << threads;
+        EXPECT_EQ(more.Standings[e].WinChance, one.Standings[e].WinChance) << simulate << c.threads << c.failingStarts;
         EXPECT_EQ(more.Standings[e].WinStandardError, one.Standings[e].WinStandardError);
         EXPECT_EQ(more.Standings[e].Out, one.Standings[e].Out);
       }
@@ -269,6 +280,8 @@ TEST_F(PoolTest, MoreThanTwentyFourGamesLeftAreSimulated) {
   const TPoolOdds odds = ComputePoolOdds(Strengths, fewer, kDoublingScoring, entries, control);
   EXPECT_EQ(odds.UndecidedGames, 25);
   EXPECT_EQ(odds.Method, TPoolMethod::Simulated);
+  EXPECT_EQ(odds.SimulationReason, TPoolSimulationReason::TooManyGames);
+  EXPECT_EQ(odds.ExactSecondsEstimate, 0);
   EXPECT_EQ(odds.Tournaments, 3000u);
   EXPECT_EQ(odds.Seed, 11u);
   // 24 left are gone through: asked to stop at once, the exact way says so.
@@ -295,6 +308,180 @@ TEST_F(PoolTest, EntriesResultsAndScoringsThatAreNoneAreRefused) {
   TPoolControl control;
   control.Tournaments = 0;
   EXPECT_THROW(ComputePoolOdds(Strengths, kNoResults, kDoublingScoring, good, control), std::invalid_argument);
+}
+
+// Every outcome of the undecided games counted afresh: each entry's total
+// summed anew from all its picks in whole units, the entries with the most
+// sharing the outcome's chance. `tiedOutcomes` counts the outcomes with a
+// tie for first.
+void CountAfresh(const TTeamRoundTable& strengths, const TResults& results, const std::array<std::int64_t, kRoundCount>& units,
+                 const std::vector<TPoolEntry>& entries, double chance, std::vector<double>& wins, int& tiedOutcomes) {
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      if (results.Winner[round][game - 1] != 0) continue;
+      const auto [a, b] = Entrants(results, round, game);
+      const double firstWins = FirstTeamWinChance(strengths[a - 1][round], strengths[b - 1][round]);
+      for (const auto& [winner, p] : {std::pair{a, firstWins}, std::pair{b, 1 - firstWins}}) {
+        TResults next = results;
+        next.Winner[round][game - 1] = winner;
+        CountAfresh(strengths, next, units, entries, chance * p, wins, tiedOutcomes);
+      }
+      return;
+    }
+  std::vector<std::int64_t> totals;
+  for (const TPoolEntry& entry : entries) {
+    std::int64_t total = 0;
+    for (int round = 0; round < kRoundCount; ++round)
+      for (int game = 1; game <= GamesIn(round); ++game)
+        if (entry.Picks.Winner[round][game - 1] == results.Winner[round][game - 1]) total += units[round];
+    totals.push_back(total);
+  }
+  const std::int64_t best = *std::max_element(totals.begin(), totals.end());
+  const auto sharing = std::count(totals.begin(), totals.end(), best);
+  tiedOutcomes += sharing > 1;
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    if (totals[e] == best) wins[e] += chance / static_cast<double>(sharing);
+}
+
+TEST_F(PoolTest, PointsAreCountedExactlyAtEveryScale) {
+  // Nine games left: two of the third round and all after them.
+  const TResults nineLeft = Only(Bracket(Scattered(31)), [](int round, int game) { return round < 2 || (round == 2 && game > 2); });
+  ASSERT_EQ(63 - DecidedGames(nineLeft), 9);
+  std::vector<TPoolEntry> pool;
+  for (int salt = 1; salt <= 6; ++salt) {
+    // Right in the decided games but the first salt % 3 of the first round
+    // (and what depends on them), the rest scattered.
+    pool.push_back({std::to_string(salt), Bracket([&](int round, int game, int a, int b) {
+                      const int winner = nineLeft.Winner[round][game - 1];
+                      if (round == 0 && game <= salt % 3) return winner == a ? b : a;
+                      if (winner == a || winner == b) return winner;
+                      return Scattered(static_cast<unsigned>(salt))(round, game, a, b);
+                    })});
+  }
+  // Every game decided; two entries right in the final, one of them wrong in
+  // one first-round game whose winner went out next.
+  const TResults played = Bracket(Scattered(21));
+  TResults oneWrong = played;
+  for (int game = 1; game <= GamesIn(0); ++game) {
+    const int winner = played.Winner[0][game - 1];
+    if (played.Winner[1][GameOfSlot(1, winner) - 1] == winner) continue;
+    const auto [a, b] = Entrants(played, 0, game);
+    oneWrong.Winner[0][game - 1] = winner == a ? b : a;
+    break;
+  }
+  ASSERT_EQ(EntryProblem(oneWrong), "");
+  const std::vector<TPoolEntry> twoAtTheTop = {{"right", played}, {"one wrong", oneWrong}, {"other", Bracket(Scattered(5))}};
+
+  const struct {
+    TScoring Scoring;
+    std::array<std::int64_t, kRoundCount> Units;  // the scoring in whole units
+    const TResults& Results;
+    const std::vector<TPoolEntry>& Entries;
+    bool NeedsTies;  // a case worth its name only when some outcome is a tie
+  } cases[] = {
+      {{1, 2, 4, 8, 16, 1e17}, {1, 2, 4, 8, 16, 100'000'000'000'000'000}, nineLeft, pool, false},
+      {{1, 1, 1, 1, 1, 1e13}, {1, 1, 1, 1, 1, 10'000'000'000'000}, played, twoAtTheTop, false},
+      {{0.1, 0.2, 0.3, 0.4, 0.5, 0.6}, {1, 2, 3, 4, 5, 6}, nineLeft, pool, true},
+      {{0.25, 0.5, 0.75, 1.5, 0.1, 0.2}, {25, 50, 75, 150, 10, 20}, nineLeft, pool, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> wins(c.Entries.size(), 0.0);
+    int tiedOutcomes = 0;
+    CountAfresh(Strengths, c.Results, c.Units, c.Entries, 1.0, wins, tiedOutcomes);
+    if (c.NeedsTies) {
+      EXPECT_GT(tiedOutcomes, 0) << c.Scoring[0];
+    }
+    for (const unsigned threads : {1u, 2u}) {
+      TPoolControl control;
+      control.Threads = threads;
+      const TPoolOdds odds = ComputePoolOdds(Strengths, c.Results, c.Scoring, c.Entries, control);
+      ASSERT_EQ(odds.Method, TPoolMethod::Exact);
+      for (std::size_t e = 0; e < c.Entries.size(); ++e) {
+        EXPECT_NEAR(odds.Standings[e].WinChance, wins[e], 1e-12) << c.Scoring[5] << " entry " << e;
+        EXPECT_EQ(odds.Standings[e].Out, wins[e] == 0);
+      }
+    }
+  }
+}
+
+TEST_F(PoolTest, ScoringsThatCannotBeCountedExactlyAreRefusedWithTheirReason) {
+  const struct {
+    TScoring Scoring;
+    const char* Problem;  // a part of it; "" for none
+  } cases[] = {
+      {{1, 2, 4, 8, 16, 32}, ""},
+      {{0.1, 0.25, 0.5, 1, 2.125, 0.000001}, ""},
+      {{1, 2, 4, 8, 16, 1e17}, ""},
+      {{1e17, 0, 0, 0, 0, 0}, ""},  // 3.2e18 units, under 2^62
+      {{0.1234567, 1, 1, 1, 1, 1}, "round 1's points, 0.1234567, have more than 6 decimals"},
+      {{1, 1, 1, 1, 1, 1e-7}, "round 6's points, 1e-07, have more than 6 decimals"},
+      {{2e17, 0, 0, 0, 0, 0}, "too many points to count exactly"},
+      {{1e12, 0, 0, 0, 0, 0.000001}, "too many points to count exactly"},  // 1e18 units a game
+      {{1, 2, 4, 8, 16, -1}, "not six numbers of at least 0"},
+      {{1, 2, 4, 8, 16, std::nan("")}, "not six numbers of at least 0"},
+  };
+  const std::vector<TPoolEntry> entries = {{"x", Bracket(FirstTeam)}};
+  for (const auto& c : cases) {
+    const std::string problem = ScoringProblem(c.Scoring);
+    if (std::string(c.Problem).empty()) {
+      EXPECT_EQ(problem, "") << c.Scoring[0];
+      EXPECT_NO_THROW(ComputePoolOdds(Strengths, Bracket(FirstTeam), c.Scoring, entries));
+      continue;
+    }
+    EXPECT_NE(problem.find(c.Problem), std::string::npos) << problem;
+    try {
+      ComputePoolOdds(Strengths, Bracket(FirstTeam), c.Scoring, entries);
+      ADD_FAILURE() << "accepted " << problem;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), problem);
+    }
+  }
+}
+
+TEST_F(PoolTest, AnExactCountTooLongToWaitForIsSimulatedUnlessAskedForAndReportsProgress) {
+  const TResults results = ThirteenGamesLeft();
+  const std::vector<TPoolEntry> entries = {{"a", Bracket(Scattered(4))}, {"b", Bracket(Scattered(5))}};
+  const double estimate = ExactPoolSecondsEstimate(13, entries.size());
+  EXPECT_GT(estimate, 0);
+  EXPECT_EQ(ExactPoolSecondsEstimate(14, entries.size()), 2 * estimate);  // twice the outcomes
+  EXPECT_EQ(ExactPoolSecondsEstimate(13, 2 * entries.size()), 2 * estimate);
+  struct TCase {
+    bool Simulate, Exact;
+    double LongestExactSeconds;
+    TPoolMethod Method;
+    TPoolSimulationReason Reason;
+  };
+  const TCase cases[] = {
+      {false, false, 2 * estimate, TPoolMethod::Exact, {}},
+      {false, false, estimate / 2, TPoolMethod::Simulated, TPoolSimulationReason::TooLong},
+      {false, true, estimate / 2, TPoolMethod::Exact, {}},
+      {true, true, 2 * estimate, TPoolMethod::Simulated, TPoolSimulationReason::Asked},
+  };
+  for (const TCase& c : cases) {
+    TPoolControl control;
+    control.Simulate = c.Simulate;
+    control.Exact = c.Exact;
+    control.LongestExactSeconds = c.LongestExactSeconds;
+    control.Tournaments = 5000;
+    control.Threads = 2;
+    control.ProgressIntervalSeconds = 0;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+    control.Progress = [&](std::uint64_t done, std::uint64_t total) { reports.emplace_back(done, total); };
+    // No thread starts: the calling thread does it all and reports between
+    // its parts, every time at an interval of 0.
+    FailThreadStartsForTesting(kMostThreads);
+    const TPoolOdds odds = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+    FailThreadStartsForTesting(0);
+    ASSERT_EQ(odds.Method, c.Method);
+    EXPECT_EQ(odds.ExactSecondsEstimate, estimate);
+    if (c.Method == TPoolMethod::Simulated) {
+      EXPECT_EQ(odds.SimulationReason, c.Reason);
+    }
+    const std::uint64_t total = c.Method == TPoolMethod::Exact ? 256 : control.Tournaments;
+    ASSERT_EQ(reports.size(), c.Method == TPoolMethod::Exact ? 256u : 5u);  // parts, or chunks of 1024
+    EXPECT_EQ(reports.back(), std::pair(total, total));
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  }
 }
 
 }  // namespace
