@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/Pool.h"
 #include "engine/Simulation.h"
 #include "odds/OddsReport.h"
 #include "words/Words.h"
@@ -124,7 +125,7 @@ std::string ReadScoring(const std::string& value, TOptions& options) {
   return "";
 }
 
-enum class TOptionKind { Value, Quiet, Help, Version };
+enum class TOptionKind { Value, Quiet, Exact, Help, Version };
 
 // One option: its name (and a short name), what it does, and its lines in
 // --help, wrapped as they are shown.
@@ -191,6 +192,10 @@ chances simulated even with few games left; the simulation
 draws from a generator of 64-bit state on the program's
 lattice of draws, so it estimates the chances of the model
 itself. Not with --bracket or --picture)"},
+    {"--exact", "", "", TOptionKind::Exact, nullptr,
+     R"(with --pool: go through every outcome even when that would
+take long (without it, a pool whose exact chances would take
+more than about 30 s is simulated, and its report says so))"},
     {"--results", "", "FILE", TOptionKind::Value, ReadResults,
      R"(the games of the real tournament decided so far: every
 figure, the bracket and the simulation are then given those
@@ -209,7 +214,7 @@ was knocked out in)"},
 final: six numbers of at least 0 separated by commas,
 decimals after a point (default 1,2,4,8,16,32); only with
 --bracket or --pool)"},
-    {"--quiet", "", "", TOptionKind::Quiet, nullptr, "no progress line while simulating"},
+    {"--quiet", "", "", TOptionKind::Quiet, nullptr, "no progress line while simulating or going through a pool's\noutcomes"},
     {"--help", "-h", "", TOptionKind::Help, nullptr, "show this help and exit"},
     {"--version", "", "", TOptionKind::Version, nullptr, "show the version and exit"},
 };
@@ -241,6 +246,12 @@ std::string CombinationProblem(const TOptions& options) {
   if (!options.Pool.empty() && options.Bracket) return "--pool does not go with --bracket";
   if (!options.Pool.empty() && !options.Picture.empty()) return "--pool does not go with --picture";
   if (options.Scoring && !options.Bracket && options.Pool.empty()) return "--scoring needs --bracket or --pool";
+  if (options.Exact && options.Pool.empty()) return "--exact needs --pool";
+  if (options.Exact && options.Tournaments) return "--exact does not go with --simulate";
+  // A pool's points are counted exactly, in whole steps of its scoring.
+  if (const std::string problem = options.Scoring && !options.Pool.empty() ? ScoringProblem(*options.Scoring) : "";
+      !problem.empty())
+    return "--scoring: " + problem;
   // A bracket is printed instead of the chances, which the simulation checks
   // and the picture draws.
   if (options.Bracket && (options.Tournaments || !options.Picture.empty()))
@@ -263,6 +274,9 @@ std::optional<TParsedArguments> ReadOption(const std::string& arg, const std::op
       return TShowText{std::string(kProgram) + " (Tallyforge) " + TALLYFORGE_VERSION + "\n"};
     case TOptionKind::Quiet:
       options.Quiet = true;
+      return std::nullopt;
+    case TOptionKind::Exact:
+      options.Exact = true;
       return std::nullopt;
     case TOptionKind::Value:
       break;

@@ -28,6 +28,7 @@ struct TOptions {
   std::optional<TScoring> Scoring;
   std::string ResultsName;        // empty: no results given
   std::vector<std::string> Pool;  // entry files and folders
+  bool Exact = false;             // a pool's chances over every outcome, however long it takes
 };
 
 // What the command line asks for besides a run: a text to show and stop

@@ -24,6 +24,12 @@ std::string MethodSentence(const TPoolReport& report) {
   const std::string played = Whole(odds.Tournaments) + " tournaments of the " + games + " left from seed " +
                              Whole(odds.Seed) + ", with standard errors in percentage points.";
   if (report.SimulationAsked) return "Chances to win simulated: " + played;
+  if (odds.SimulationReason == TPoolSimulationReason::TooLong) {
+    const double minutes = std::max(1.0, std::ceil(odds.ExactSecondsEstimate / 60));
+    return "Chances to win simulated, as going through every outcome would take long (exact would take about " +
+           Whole(static_cast<std::uint64_t>(minutes)) + (minutes == 1 ? " minute" : " minutes") +
+           "; --exact to wait for it): " + played + " --seed " + Whole(odds.Seed) + " plays the same tournaments again.";
+  }
   return "Chances to win simulated, as more than " + Whole(kMostEnumeratedGames) +
          " games are left (too many to go through every outcome): " + played + " --seed " + Whole(odds.Seed) +
          " plays the same tournaments again.";

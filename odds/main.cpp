@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -151,8 +152,21 @@ int RunPool(const TOptions& options, const TTeamRoundTable& strengths, const TRe
   control.Seed = SeedOf(options);
   control.Threads = options.Threads;
   control.Stop = &StopRequested;
-  Interruptible([&] { report.Odds = ComputePoolOdds(strengths, results, report.Scoring, entries, control); },
-                [] { return std::string("interrupted before the pool's chances were worked out"); });
+  control.Exact = options.Exact;
+  // Exact work counts parts of the outcomes; a simulation, tournaments asked
+  // for (only --simulate sets their number, and it always simulates).
+  std::optional<TProgressLine> progress;
+  const bool showProgress = !options.Quiet && IsTerminal(stderr);
+  control.Progress = [&](std::uint64_t done, std::uint64_t total) {
+    if (!progress) progress.emplace(total, showProgress, total == control.Tournaments ? "tournaments" : "parts");
+    progress->Show(done);
+  };
+  Interruptible(
+      [&] {
+        report.Odds = ComputePoolOdds(strengths, results, report.Scoring, entries, control);
+        if (progress) progress->Clear();
+      },
+      [] { return std::string("interrupted before the pool's chances were worked out"); });
   return Print(PoolReportText(report, options.Format));
 }
 

@@ -49,6 +49,11 @@ const TRefusal kRefusals[] = {
     {{"--scoring", "1,2,4,8,16,32"}, "--scoring needs --bracket or --pool"},
     {{"--bracket", "likely", "--simulate", "10"}, "--simulate does not go with --bracket"},
     {{"--bracket", "likely", "--picture", "odds.png"}, "--picture does not go with --bracket"},
+    {{"--exact"}, "--exact needs --pool"},
+    {{"--pool", "p", "--exact", "--simulate", "10"}, "--exact does not go with --simulate"},
+    // A pool's points are counted in whole steps of its scoring.
+    {{"--pool", "p", "--scoring", "1,2,4,8,16,0.1234567"},
+     "--scoring: round 6's points, 0.1234567, have more than 6 decimals"},
 };
 
 TEST(OptionsTest, RefusalsAreUsageErrorsWithTheirMessage) {
