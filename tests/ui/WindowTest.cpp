@@ -186,11 +186,18 @@ TEST_F(FormTest, HiddenPagesMadeLaterAreMadeBeforeTheirFirstUse) {
     const char* use;
     std::function<void(TForm1&)> act;
   } uses[] = {
-      {"first paint", [](TForm1& f) {
+      {"first paint, then a change of page",
+       [](TForm1& f) {
          f.show();
          EXPECT_TRUE(QTest::qWaitFor([&] { return f.HiddenPagesCreated(); }, 5000));
+         f.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
        }},
       {"page change", [](TForm1& f) { f.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(2); }},
+      {"page change on screen before the first paint",
+       [](TForm1& f) {
+         f.show();
+         f.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(3);
+       }},
       {"click of Run",
        [](TForm1& f) {
          SeedRandomFromClock(std::chrono::system_clock::time_point{});  // both windows play the same run
