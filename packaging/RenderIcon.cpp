@@ -1,8 +1,11 @@
 // Renders the program's SVG icon to a square PNG of the given size, for the
-// icon theme's fixed-size folders, or to a Windows icon file holding the
-// sizes Windows shows, up to the given one, each as a PNG:
+// icon theme's fixed-size folders, to a Windows icon file holding the
+// sizes Windows shows, up to the given one, each as a PNG, or to the bare
+// pixels (premultiplied ARGB, 32 bits each in the build machine's order) that
+// the window takes its icon from without decoding anything:
 //   render-icon ICON.svg SIZE OUT.png
 //   render-icon ICON.svg SIZE OUT.ico
+//   render-icon ICON.svg SIZE OUT.argb
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -68,7 +71,7 @@ QByteArray IconFile(QSvgRenderer& renderer, int largest) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "Usage: render-icon ICON.svg SIZE OUT.png|OUT.ico\n");
+    std::fprintf(stderr, "Usage: render-icon ICON.svg SIZE OUT.png|OUT.ico|OUT.argb\n");
     return 2;
   }
   int qtArgc = 3;
@@ -86,6 +89,12 @@ int main(int argc, char** argv) {
   if (out.endsWith(QStringLiteral(".ico"))) {
     QFile file(out);
     written = file.open(QIODevice::WriteOnly) && file.write(IconFile(renderer, size)) >= 0 && file.flush();
+  } else if (out.endsWith(QStringLiteral(".argb"))) {
+    const QImage image = Render(renderer, size);
+    QFile file(out);
+    written = file.open(QIODevice::WriteOnly) &&
+              file.write(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()) == image.sizeInBytes() &&
+              file.flush();
   } else {
     written = Render(renderer, size).save(out, "PNG");
   }

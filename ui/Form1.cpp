@@ -46,7 +46,7 @@ constexpr const char* kColumnCaptions[4] = {"Name", "Rank", "Wins", "Loss"};
 
 }  // namespace
 
-TForm1::TForm1() {
+TForm1::TForm1(TPageCreation creation) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Caption("Zalfery' 2014 Oxvelde Tallyforge"));
   setFont(WindowFont());
@@ -62,16 +62,14 @@ TForm1::TForm1() {
   PageControl1->setGeometry(8, 8, 393, 441);
   for (int r = 0; r < kRegionCount; ++r) CreateRegionPage(r);
   PageControl1->setCurrentIndex(0);
+  FillRegionPage(0);
+  if (creation == TPageCreation::AllAtOnce)
+    for (int r = 1; r < kRegionCount; ++r) FillRegionPage(r);
   CreateWindowControls();
   SetTabOrder();
+  // A hidden page is made before it shows.
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this] { CreateHiddenPages(); });
 
-  for (int r = 0; r < kRegionCount; ++r) {
-    TRegionFields& region = Fields.Regions[r];
-    for (int g = 0; g < 8; ++g) region.FirstRound[g] = RoundOf32Fields[8 * r + g];
-    for (int g = 0; g < 4; ++g) region.SecondRound[g] = RoundOf16Fields[4 * r + g];
-    for (int g = 0; g < 2; ++g) region.ThirdRound[g] = RoundOf8Fields[2 * r + g];
-    region.RegionalFinal = RoundOf4Fields[r];
-  }
   Fields.Semifinal1 = Edit7;
   Fields.Semifinal2 = Edit8;
   Fields.Final = Edit9;
@@ -84,6 +82,21 @@ TForm1::TForm1() {
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::CreateHiddenPages() {
+  if (HiddenPagesCreated()) return;
+  for (int r = 1; r < kRegionCount; ++r) FillRegionPage(r);
+  SetTabOrder();
+}
+
+// Once the window has drawn itself for the first time, the loop makes the
+// hidden pages, before any click of the user can need them.
+void TForm1::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (HiddenPagesScheduled || HiddenPagesCreated()) return;
+  HiddenPagesScheduled = true;
+  QTimer::singleShot(0, this, [this] { CreateHiddenPages(); });
+}
 
 TEdit* TForm1::MakeEdit(QWidget* parent, const char* name, int x, int y, int width) {
   auto* edit = new TEdit(parent, name);
@@ -112,7 +125,13 @@ void TForm1::CreateRegionPage(int r) {
   page->setObjectName(QStringLiteral("TabSheet%1").arg(r + 1));
   TabSheets[r] = page;
   PageControl1->addTab(page, Caption(kRegionNames[r]));
+}
 
+// The labels, team rows and result fields of one region page.
+void TForm1::FillRegionPage(int r) {
+  if (PagesFilled[r]) return;
+  PagesFilled[r] = true;
+  QWidget* page = TabSheets[r];
   for (int c = 0; c < 4; ++c) MakeLabel(page, kColumnLabels[r][c], kColumnCaptions[c], kColumnLabelX[r][c], 8);
 
   for (int i = 0; i < kRowsPerRegion; ++i) {
@@ -138,6 +157,14 @@ void TForm1::CreateRegionPage(int r) {
   NameResultFields(Caption(kRegionNames[r]) + QStringLiteral(", first round"), &RoundOf32Fields[8 * r], 8);
   NameResultFields(Caption(kRegionNames[r]) + QStringLiteral(", second round"), &RoundOf16Fields[4 * r], 4);
   NameResultFields(Caption(kRegionNames[r]) + QStringLiteral(", third round"), &RoundOf8Fields[2 * r], 2);
+
+  TRegionFields& region = Fields.Regions[r];
+  for (int g = 0; g < 8; ++g) region.FirstRound[g] = RoundOf32Fields[8 * r + g];
+  for (int g = 0; g < 4; ++g) region.SecondRound[g] = RoundOf16Fields[4 * r + g];
+  for (int g = 0; g < 2; ++g) region.ThirdRound[g] = RoundOf8Fields[2 * r + g];
+  // A page already on screen shows controls made after it only when told to.
+  if (page->isVisible())
+    for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
 }
 
 void TForm1::NameResultFields(const QString& round, TEdit* const* fields, int games) {
@@ -148,7 +175,10 @@ void TForm1::NameResultFields(const QString& round, TEdit* const* fields, int ga
 void TForm1::CreateWindowControls() {
   MakeLabel(this, "Label1", "Final Four", 416, 72);
   const int championY[4] = {104, 168, 232, 296};
-  for (int r = 0; r < 4; ++r) RoundOf4Fields[r] = MakeEdit(this, kRoundOf4Fields[r], 408, championY[r], 81);
+  for (int r = 0; r < 4; ++r) {
+    RoundOf4Fields[r] = MakeEdit(this, kRoundOf4Fields[r], 408, championY[r], 81);
+    Fields.Regions[r].RegionalFinal = RoundOf4Fields[r];
+  }
   Edit7 = MakeEdit(this, "Edit7", 488, 136, 89);
   Edit8 = MakeEdit(this, "Edit8", 488, 264, 89);
   MakeLabel(this, "Label2", "Champions", 568, 176);
@@ -188,6 +218,7 @@ void TForm1::CreateWindowControls() {
                 {Button5, &TForm1::Button5Click, false}, {Button6, &TForm1::Button6Click, true}};
   for (const auto& click : clicks) {
     connect(click.Button, &QPushButton::clicked, this, [this, click] {
+      CreateHiddenPages();
       Guarded([&] { (this->*click.Handler)(click.Button); });
       if (click.ChangesTeams) RefreshReadout();
     });
@@ -199,6 +230,7 @@ void TForm1::CreateWindowControls() {
 void TForm1::SetTabOrder() {
   std::vector<QWidget*> chain{PageControl1};
   for (int r = 0; r < kRegionCount; ++r) {
+    if (!PagesFilled[r]) continue;  // hidden until made
     const TRowEdits* rows = &Rows[kRowsPerRegion * r];
     TEdit* const* col1 = &RoundOf32Fields[8 * r];
     TEdit* const* col2 = &RoundOf16Fields[4 * r];
@@ -295,7 +327,10 @@ void TForm1::Button2Click(QObject*) {
 }
 
 // The run's own walk of the bracket, with each game won by its pick.
-void TForm1::ShowBracket(const TBracketPicks& picks) { PlayTournament(Fields, PickedGames(picks)); }
+void TForm1::ShowBracket(const TBracketPicks& picks) {
+  CreateHiddenPages();
+  PlayTournament(Fields, PickedGames(picks));
+}
 
 // ---- Displays and the lineup files ------------------------------------------
 

@@ -22,10 +22,22 @@ class TReadoutWindow;
 // True while the "Save" in progress has met no invalid number field.
 extern bool EntryValid;
 
+// When the controls of the three region pages hidden behind "South" are made:
+// with the window (for tests and benchmarks that use them at once), or once
+// the window has shown itself, so that the program opens sooner; in that case
+// the first click, page change or bracket shown makes them, should that come
+// first.
+enum class TPageCreation { AllAtOnce, HiddenPagesAfterShow };
+
 class TForm1 : public QWidget {
  public:
-  TForm1();
+  explicit TForm1(TPageCreation creation = TPageCreation::AllAtOnce);
   ~TForm1() override;
+
+  // Makes the controls of the hidden region pages, if they are not made yet,
+  // as the window would have made them; the focus order is then the whole one.
+  void CreateHiddenPages();
+  bool HiddenPagesCreated() const { return PagesFilled[3]; }  // made in order, "Mid West" last
 
   // Event handlers.
   void Timer1Timer(QObject* Sender);
@@ -65,6 +77,7 @@ class TForm1 : public QWidget {
   };
 
   void CreateRegionPage(int r);
+  void FillRegionPage(int r);
   void CreateWindowControls();
   void SetTabOrder();
   TEdit* MakeEdit(QWidget* parent, const char* name, int x, int y, int width);
@@ -75,8 +88,14 @@ class TForm1 : public QWidget {
   // Works the readout out anew after Teams may have changed, if it was opened.
   void RefreshReadout();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheets[4] = {};
+  bool PagesFilled[4] = {};
+  bool HiddenPagesScheduled = false;  // true once the first paint has asked for them
   TRowEdits Rows[64] = {};  // by team slot - 1
   TEdit* RoundOf32Fields[32] = {};
   TEdit* RoundOf16Fields[16] = {};

@@ -42,7 +42,9 @@ QFont WindowFont() {
 TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent) {
   setObjectName(QString::fromLatin1(name));
   setMaxLength(std::numeric_limits<int>::max());  // a field holds a text of any length
-  SetColor(clWindow);
+  // clWindow is the colour the field takes from its window: no palette of
+  // its own until its colour changes, which spares the window's start.
+  FColor = clWindow;
   connect(this, &QLineEdit::textChanged, this, &TEdit::UpdateToolTip);
 }
 

@@ -8,6 +8,9 @@
 // below hands to the loop.
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 
 #include "engine/Engine.h"
 #include "ui/Form1.h"
@@ -66,6 +69,25 @@ struct TTerminateSignalWatch {};
 }  // namespace
 #endif
 
+#if TALLYFORGE_PIXELS_ICON
+namespace {
+
+// The program's icon at the sizes the window manager asks for, rendered from
+// its SVG when the program was built, taken from the resources as they are.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128}) {
+    const QResource pixels(QStringLiteral(":/icons/%1.argb").arg(size));
+    if (pixels.size() != qint64{4} * size * size || pixels.compressionAlgorithm() != QResource::NoCompression)
+      continue;
+    icon.addPixmap(QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_ARGB32_Premultiplied)));
+  }
+  return icon;
+}
+
+}  // namespace
+#endif
+
 int main(int, char** argv) {
   CloseWindowsOnTerminateSignals();
   IgnoreFileSizeLimitSignal();
@@ -79,13 +101,14 @@ int main(int, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TALLYFORGE_VERSION));
   // Links the window to its desktop entry and shows the program's own icon.
   QGuiApplication::setDesktopFileName(QStringLiteral(TALLYFORGE_APP_ID));
-#if TALLYFORGE_SVG_ICON
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/" TALLYFORGE_APP_ID ".svg")));
+#if TALLYFORGE_PIXELS_ICON
+  QApplication::setWindowIcon(ProgramIcon());
 #endif
 
   [[maybe_unused]] const TTerminateSignalWatch terminate;  // nothing to watch on Windows
 
-  TForm1 Form1;
+  // The pages hidden behind "South" are made once the window shows.
+  TForm1 Form1(TPageCreation::HiddenPagesAfterShow);
   Form1.show();
   return application.exec();
 }

@@ -6,6 +6,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "engine/Odds.h"
+#include "engine/Picks.h"
 #include "engine/RandomSource.h"
 #include "tests/ui/FormTestSupport.h"
 #include "ui/CodePage.h"
@@ -152,6 +158,72 @@ TEST_F(FormTest, TabOrderOfTheWindowAndOfThePages) {
       {16, "Edit169"}, {18, "Edit171"}, {63, "Edit216"}, {64, "Edit217"}, {71, "Edit224"},
       {72, "Edit225"}, {75, "Edit228"}, {76, "Edit229"}, {77, "Edit230"}};
   for (const auto& [at, name] : eastAt) EXPECT_EQ(east[at], name) << "East position " << at;
+}
+
+// Every named control with its kind, parent, geometry, accessible name and
+// text, to tell two windows apart.
+QStringList ControlsAsMade(QObject* form) {
+  QStringList made;
+  for (QObject* o : NamedControls(form)) {
+    QString line = o->objectName() + " " + o->metaObject()->className() + " in " + o->parent()->objectName();
+    if (auto* w = qobject_cast<QWidget*>(o))
+      line += QStringLiteral(" at %1,%2 %3x%4 \"%5\" hidden:%6")
+                  .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
+                  .arg(w->accessibleName())
+                  .arg(w->isHidden());
+    if (auto* e = qobject_cast<QLineEdit*>(o)) line += " text \"" + e->text() + "\"";
+    made << line;
+  }
+  made.sort();
+  return made;
+}
+
+// A window that makes its hidden pages after it shows makes them before
+// anything can need them: its first paint, a change of page, a click or a
+// bracket shown from the readout; then it is the window made all at once.
+TEST_F(FormTest, HiddenPagesMadeLaterAreMadeBeforeTheirFirstUse) {
+  const struct {
+    const char* use;
+    std::function<void(TForm1&)> act;
+  } uses[] = {
+      {"first paint, then a change of page",
+       [](TForm1& f) {
+         f.show();
+         EXPECT_TRUE(QTest::qWaitFor([&] { return f.HiddenPagesCreated(); }, 5000));
+         f.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
+       }},
+      {"page change", [](TForm1& f) { f.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(2); }},
+      {"page change on screen before the first paint",
+       [](TForm1& f) {
+         f.show();
+         f.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(3);
+       }},
+      {"click of Run",
+       [](TForm1& f) {
+         SeedRandomFromClock(std::chrono::system_clock::time_point{});  // both windows play the same run
+         f.findChild<QPushButton*>("Button2")->click();
+       }},
+      {"click of Load From Text", [](TForm1& f) { f.findChild<QPushButton*>("Button6")->click(); }},
+      {"bracket shown",
+       [](TForm1& f) {
+         const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+         f.ShowBracket(MostLikelyBracket(strengths, ComputeExactOdds(strengths)));
+       }},
+  };
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = MakeTeam("Team " + std::to_string(n), (n - 1) % 16 + 1, 20, 9);
+  for (const auto& u : uses) {
+    SCOPED_TRACE(u.use);
+    TForm1 later(TPageCreation::HiddenPagesAfterShow);
+    EXPECT_FALSE(later.HiddenPagesCreated());
+    EXPECT_EQ(later.findChild<QLineEdit*>("Edit94"), nullptr) << "East's first name field made at once";
+    EXPECT_NE(later.findChild<QLineEdit*>("Edit80"), nullptr) << "South's first name field not made";
+    u.act(later);
+    ASSERT_TRUE(later.HiddenPagesCreated());
+    TForm1 atOnce;
+    u.act(atOnce);
+    EXPECT_EQ(ControlsAsMade(&later), ControlsAsMade(&atOnce));
+    EXPECT_EQ(FocusChain(&later), FocusChain(&atOnce));
+  }
 }
 
 TEST_F(FormTest, TimerTicksEvery553MillisecondsAndStirsTheRandomSource) {
