@@ -373,9 +373,11 @@ struct TPointsPass {
   TPointsPass(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome)
       : Picks(picks), Units(units), Outcome(outcome), Width(static_cast<std::size_t>(units.Perfect) + 1),
         Rows(Buffer(0)), Next(Buffer(1)), Mix(Buffer(2)) {
-    Rows.assign(Width * kTeamCount, 0.0);
-    Next.assign(Width * kTeamCount, 0.0);
-    Mix.assign(Width, 0.0);
+    // Only the first Length[t] numbers of a row are ever read, and each is
+    // written before: no clearing of the whole buffers.
+    Rows.resize(Width * kTeamCount);
+    Next.resize(Width * kTeamCount);
+    Mix.resize(Width);
   }
   static std::vector<double>& Buffer(int which) {
     thread_local std::array<std::vector<double>, 3> buffers;
@@ -389,6 +391,8 @@ struct TPointsPass {
     for (int a = 0; a < kTeamCount; a += 2) {
       const int winner = Outcome.Winner[0][a / 2] - 1;
       const double first = Picks.FirstPick[0][a][a + 1];
+      std::fill(Row(Rows, a), Row(Rows, a) + points + 1, 0.0);
+      std::fill(Row(Rows, a + 1), Row(Rows, a + 1) + points + 1, 0.0);
       Row(Rows, a)[winner == a ? points : 0] += first;
       Row(Rows, a + 1)[winner == a + 1 ? points : 0] += 1.0 - first;
       Length[a] = Length[a + 1] = points + 1;
@@ -401,24 +405,24 @@ struct TPointsPass {
   void GoOn(int round, int t, int otherFirst, bool tIsFirst) {
     const int half = 1 << round;
     int mixLength = 0;
-    std::fill(Mix.begin(), Mix.end(), 0.0);
+    for (int o = otherFirst; o < otherFirst + half; ++o) mixLength = std::max(mixLength, Length[o]);
+    std::fill(Mix.begin(), Mix.begin() + mixLength, 0.0);
     for (int o = otherFirst; o < otherFirst + half; ++o) {
       const double pick = tIsFirst ? Picks.FirstPick[round][t][o] : 1.0 - Picks.FirstPick[round][o][t];
       if (pick <= 0) continue;
       const double* row = Row(Rows, o);
       for (int s = 0; s < Length[o]; ++s) Mix[s] += pick * row[s];
-      mixLength = std::max(mixLength, Length[o]);
     }
     const int winner = Outcome.Winner[round][t >> (round + 1)] - 1;
     const int shift = winner == t ? Units.Points[round] : 0;
     double* out = Row(Next, t);
-    std::fill(out, out + Width, 0.0);
+    NextLength[t] = std::max(1, Length[t] + mixLength - 1 + Units.Points[round]);
+    std::fill(out, out + NextLength[t], 0.0);
     const double* own = Row(Rows, t);
     for (int s = 0; s < Length[t]; ++s) {
       if (own[s] == 0) continue;
       for (int m = 0; m < mixLength; ++m) out[s + m + shift] += own[s] * Mix[m];
     }
-    NextLength[t] = std::max(1, Length[t] + mixLength - 1 + Units.Points[round]);
   }
 
   // In the final, only the sum over the champion picked is wanted: every
@@ -521,8 +525,10 @@ void FillTails(const std::vector<double>& points, double* below, double* equal) 
 }
 
 // Our share of first with entries scoring `points` (one per entry) on an
-// outcome whose other entrants' tails are given.
-double SharePoints(const int* points, int entries, const double* below, const double* equal, int others) {
+// outcome whose other entrants' tails are given; `one`, when given, holds
+// the shares of a single best entry by its points.
+double SharePoints(const int* points, int entries, const double* below, const double* equal, const double* one,
+                   int others) {
   int best = points[0], ours = 1;
   for (int k = 1; k < entries; ++k) {
     if (points[k] > best) {
@@ -532,6 +538,7 @@ double SharePoints(const int* points, int entries, const double* below, const do
       ++ours;
     }
   }
+  if (ours == 1 && one != nullptr) return one[best];
   return ShareOfFirst(below[best], equal[best], others, ours);
 }
 
@@ -576,27 +583,49 @@ struct TPoolWinSearch {
         0.0, 0.35);
   }
 
+  // Our weighted share of first on each outcome with the entries as they
+  // are, and their sum: a move needs only the outcomes where it changes points.
+  std::vector<double> Shares{};
+  double Total = 0;
+
+  double ShareOn(std::size_t i, const int* points) const {
+    const TScoredOutcomes& o = Outcomes;
+    const std::size_t at = i * o.Width;
+    const int entries = static_cast<int>(Entries.size());
+    const double share = entries == 1 ? o.One[at + static_cast<std::size_t>(points[0])]
+                                      : SharePoints(points, entries, o.Below.data() + at, o.Equal.data() + at,
+                                                    o.One.data() + at, o.Others);
+    return o.Weight[i] * share;
+  }
+
   // The chance to win, on the search's outcomes, with entry `changed`
   // changed by `move` (a move of depth 0 changes nothing).
   double Value(std::size_t changed, const TMove& move) const {
-    const TScoredOutcomes& o = Outcomes;
     const int entries = static_cast<int>(Entries.size());
-    double sum = 0;
+    double change = 0;
     int points[kMostPoolEntries];
-    for (std::size_t i = 0; i < o.Weight.size(); ++i) {
+    for (std::size_t i = 0; i < Shares.size() && move.Depth > 0; ++i) {
+      const int pointsChange = PointsChange(move, Units, Outcomes.Winners[i]);
+      if (pointsChange == 0) continue;
       for (int k = 0; k < entries; ++k) points[k] = Points[k][i];
-      points[changed] += PointsChange(move, Units, o.Winners[i]);
-      const double share = entries == 1 ? o.One[i * o.Width + static_cast<std::size_t>(points[0])]
-                                        : SharePoints(points, entries, o.Below.data() + i * o.Width,
-                                                      o.Equal.data() + i * o.Width, o.Others);
-      sum += o.Weight[i] * share;
+      points[changed] += pointsChange;
+      change += ShareOn(i, points) - Shares[i];
     }
-    return sum / static_cast<double>(o.Weight.size());
+    return (Total + change) / static_cast<double>(Shares.size());
   }
 
   void Rescore(std::size_t k) {
-    Points[k].resize(Outcomes.Weight.size());
-    for (std::size_t i = 0; i < Outcomes.Weight.size(); ++i) Points[k][i] = EntryPoints(Entries[k], Units, Outcomes.Winners[i]);
+    const std::size_t count = Outcomes.Weight.size();
+    Points[k].resize(count);
+    for (std::size_t i = 0; i < count; ++i) Points[k][i] = EntryPoints(Entries[k], Units, Outcomes.Winners[i]);
+    Shares.resize(count);
+    Total = 0;
+    int points[kMostPoolEntries];
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t e = 0; e < Entries.size(); ++e) points[e] = Points[e][i];
+      Shares[i] = ShareOn(i, points);
+      Total += Shares[i];
+    }
   }
 
   // Takes the best move of entry k while one raises the chance; its value.
@@ -612,7 +641,7 @@ struct TPoolWinSearch {
       if (best == moves.size() || Stopped) break;
       Apply(Entries[k], moves[best]);
       Rescore(k);
-      current = values[best];
+      current = Value(k, TMove{});
     }
     return current;
   }
@@ -708,7 +737,8 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
         const auto share = [&](const std::vector<TResults>& entries, int othersHere) {
           int ours[kMostPoolEntries];
           for (std::size_t k = 0; k < entries.size(); ++k) ours[k] = EntryPoints(entries[k], search.Units, drawn.Winners);
-          return drawn.Weight * SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(), othersHere);
+          return drawn.Weight *
+                 SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(), nullptr, othersHere);
         };
         check.Chosen[i] = share(search.Entries, others);
         check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
