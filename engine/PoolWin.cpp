@@ -218,45 +218,71 @@ TBracketPicks PicksOf(const TResults& bracket, const TTeamRoundTable& strengths,
   return picks;
 }
 
-// One pick changed with its consequences: the games it changes, from the
-// first, with the team picked there before and after.
-struct TMove {
-  int Round = 0, Game = 0;  // the first changed game (game from 1)
+// One pick changed with its consequences: the games it changes, each with
+// the team picked there before and after.
+struct TChange {
+  int Round = 0, Game = 0;  // game from 1
   int Old = 0, New = 0;     // slots
-  int Depth = 0;            // games changed: Round to Round + Depth - 1 on the path
+};
+struct TMove {
+  std::array<TChange, 2 * kRoundCount> Changes{};
+  int Count = 0;  // 0: no change
+  void Add(int round, int game, int old, int team) { Changes[static_cast<std::size_t>(Count++)] = {round, game, old, team}; }
 };
 
-std::vector<TMove> MovesOf(const TResults& bracket, const TResults& results) {
+// Team `team` picked to win game `game` of `round` in place of the pick
+// there: it also wins every game before on its way (unless a decided game
+// says otherwise: then no move), and takes the old pick's place in every
+// later game the old one was picked for.
+bool MoveTo(const TResults& bracket, const TResults& results, int round, int game, int team, TMove& move) {
+  const int old = bracket.Winner[round][game - 1];
+  for (int r = 0; r <= round; ++r) {
+    const int g = GameOfSlot(r, team);
+    const int decided = results.Winner[r][g - 1];
+    if (decided != 0 && decided != team) return false;
+    if (bracket.Winner[r][g - 1] != team) move.Add(r, g, bracket.Winner[r][g - 1], team);
+  }
+  for (int r = round + 1; r < kRoundCount && bracket.Winner[r][GameOfSlot(r, old) - 1] == old; ++r)
+    move.Add(r, GameOfSlot(r, old), old, team);
+  return true;
+}
+
+// The moves of a bracket: in each undecided game, the other team there, or
+// (`anyTeam`) any team of the game's slots.
+std::vector<TMove> MovesOf(const TResults& bracket, const TResults& results, bool anyTeam) {
   std::vector<TMove> moves;
   for (int round = 0; round < kRoundCount; ++round) {
     for (int game = 1; game <= GamesIn(round); ++game) {
       if (results.Winner[round][game - 1] != 0) continue;
       const TEntrants two = Entrants(bracket, round, game);
-      TMove move{round, game, bracket.Winner[round][game - 1], 0, 0};
-      move.New = move.Old == two.First ? two.Second : two.First;
-      while (round + move.Depth < kRoundCount &&
-             bracket.Winner[round + move.Depth][GameOfSlot(round + move.Depth, move.Old) - 1] == move.Old)
-        ++move.Depth;
-      moves.push_back(move);
+      const int old = bracket.Winner[round][game - 1];
+      const int other = old == two.First ? two.Second : two.First;
+      for (int team = FirstSlotOf(round, game); team <= LastSlotOf(round, game); ++team) {
+        if (team == old || (team != other && !anyTeam) || (team == other && anyTeam)) continue;
+        TMove move;
+        if (MoveTo(bracket, results, round, game, team, move)) moves.push_back(move);
+      }
     }
   }
   return moves;
 }
 
 void Apply(TResults& bracket, const TMove& move) {
-  for (int d = 0; d < move.Depth; ++d)
-    bracket.Winner[move.Round + d][GameOfSlot(move.Round + d, move.Old) - 1] = move.New;
+  for (int c = 0; c < move.Count; ++c) {
+    const TChange& change = move.Changes[static_cast<std::size_t>(c)];
+    bracket.Winner[change.Round][change.Game - 1] = change.New;
+  }
 }
 
 // The change of our points a move makes on an outcome.
 int PointsChange(const TMove& move, const TScoreUnits& units, const TResults& outcome) {
-  int change = 0;
-  for (int d = 0; d < move.Depth; ++d) {
-    const int round = move.Round + d;
-    const int winner = outcome.Winner[round][GameOfSlot(round, move.Old) - 1];
-    change += units.Points[round] * ((winner == move.New) - (winner == move.Old));
+  int points = 0;
+  for (int c = 0; c < move.Count; ++c) {
+    const TChange& change = move.Changes[static_cast<std::size_t>(c)];
+    const int winner = outcome.Winner[change.Round][change.Game - 1];
+    points += units.Points[change.Round] * ((winner == change.New) - (winner == change.Old));
   }
-  return change;
+  return points;
 }
 
 // ---- Shares of first place ----------------------------------------------------
@@ -599,12 +625,12 @@ struct TPoolWinSearch {
   }
 
   // The chance to win, on the search's outcomes, with entry `changed`
-  // changed by `move` (a move of depth 0 changes nothing).
+  // changed by `move` (an empty move changes nothing).
   double Value(std::size_t changed, const TMove& move) const {
     const int entries = static_cast<int>(Entries.size());
     double change = 0;
     int points[kMostPoolEntries];
-    for (std::size_t i = 0; i < Shares.size() && move.Depth > 0; ++i) {
+    for (std::size_t i = 0; i < Shares.size() && move.Count > 0; ++i) {
       const int pointsChange = PointsChange(move, Units, Outcomes.Winners[i]);
       if (pointsChange == 0) continue;
       for (int k = 0; k < entries; ++k) points[k] = Points[k][i];
@@ -631,14 +657,17 @@ struct TPoolWinSearch {
   // Takes the best move of entry k while one raises the chance; its value.
   double Climb(std::size_t k) {
     double current = Value(k, TMove{});
+    bool anyTeam = false;  // first the other team of each game; any team only when that finds nothing
     for (int step = 0; step < kMostClimbSteps && !Stopped; ++step) {
-      const std::vector<TMove> moves = MovesOf(Entries[k], Results);
+      const std::vector<TMove> moves = MovesOf(Entries[k], Results, anyTeam);
       std::vector<double> values(moves.size());
       Stopped |= !ForEachItem(moves.size(), Request, [&](std::size_t m) { values[m] = Value(k, moves[m]); });
       std::size_t best = moves.size();
       for (std::size_t m = 0; m < moves.size(); ++m)
         if (values[m] > current * (1 + kLeastGain) && (best == moves.size() || values[m] > values[best])) best = m;
-      if (best == moves.size() || Stopped) break;
+      if (Stopped || (best == moves.size() && anyTeam)) break;
+      anyTeam = best == moves.size();
+      if (anyTeam) continue;
       Apply(Entries[k], moves[best]);
       Rescore(k);
       current = Value(k, TMove{});
