@@ -95,22 +95,26 @@ double BeatChance(const TTeamRoundTable& strengths, const TResults& results, int
                : 1.0 - FirstTeamWinChance(strengths[o][round], strengths[w][round]);
 }
 
-// The chance each champion is drawn with: in proportion to the square root
-// of its chance, so that unlikely champions get more outcomes than their
-// share, and their weights less.
+// The chance each champion is drawn with: half in proportion to the square
+// root of its chance, so that unlikely champions get more outcomes than their
+// share (and their weights less), half spread evenly over the champions the
+// search starts from, whose outcomes decide what it finds.
 struct TChampionDraw {
   std::array<double, kTeamCount> Cumulative{};
   std::array<double, kTeamCount> Weight{};
 };
 
-TChampionDraw MakeChampionDraw(const TTeamRoundTable& exact) {
+TChampionDraw MakeChampionDraw(const TTeamRoundTable& exact, const std::vector<int>& leading = {}) {
   TChampionDraw draw;
   double total = 0;
   for (int t = 0; t < kTeamCount; ++t) total += std::sqrt(std::max(0.0, exact[t][kFinal]));
+  const double spread = leading.empty() ? 1.0 : 0.5;
   double sum = 0;
   for (int t = 0; t < kTeamCount; ++t) {
     const double chance = std::max(0.0, exact[t][kFinal]);
-    const double drawn = std::sqrt(chance) / total;
+    double drawn = spread * std::sqrt(chance) / total;
+    if (chance > 0 && std::find(leading.begin(), leading.end(), t) != leading.end())
+      drawn += (1 - spread) / static_cast<double>(leading.size());
     sum += drawn;
     draw.Cumulative[t] = sum;
     draw.Weight[t] = chance > 0 ? chance / drawn : 0;
@@ -788,15 +792,16 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
                                        const TScoring& scoring, const TResults& results,
                                        const TPoolWinRequest& request) {
   RequireValidRequest(request, results);
-  TPoolWinSearch search{strengths, exact, scoring, results, request, ScoreUnitsOf(scoring), {}, MakeChampionDraw(exact),
-                        {}, {}, {}};
+  const std::vector<int> leading = LeadingChampions(exact, std::max(request.LeadingChampions, request.Entries));
+  TPoolWinSearch search{strengths, exact, scoring, results, request, ScoreUnitsOf(scoring), {},
+                        MakeChampionDraw(exact, leading), {}, {}, {}};
   FillFieldPicks(search.Picks, strengths, request.Field, results);
 
   // The baseline: the expected-points bracket, and with K entries the
   // expected-points brackets forced to the K most likely champions.
   const TBracketPicks expectedPoints = BestPoolBracket(strengths, exact, scoring, results);
   std::vector<TResults> starts;
-  for (const int champion : LeadingChampions(exact, std::max(request.LeadingChampions, request.Entries)))
+  for (const int champion : leading)
     starts.push_back(ExpectedPointsBracketWith(exact, scoring, results, champion));
   std::vector<TResults> baseline{ResultsOfPicks(expectedPoints)};
   for (std::size_t k = 1; k < static_cast<std::size_t>(request.Entries); ++k)

@@ -16,8 +16,10 @@
 // the outcome then give our share of first place in closed form (ShareOfFirst).
 //
 // Outcomes. Tournaments are drawn champion first: the champion with a chance
-// that favours unlikely champions more than their own chance does, then the
-// rest of the tournament exactly as the model plays it given that champion;
+// that favours unlikely champions more than their own chance does (half by
+// the square root of its chance, half evenly over the champions the search
+// starts from), then the rest of the tournament exactly as the model plays
+// it given that champion;
 // each outcome carries the weight (its champion's chance over the chance it
 // was drawn with) that keeps averages unbiased. Outcome i of a seed comes from
 // its own generator, so the outcomes and every figure depend on the seed only,
@@ -25,9 +27,10 @@
 //
 // The search. From the expected-points bracket forced to each of the leading
 // champions, one pick at a time is changed (with its consequences: the new
-// team takes the old one's place in every later game the old one was picked
-// for) while that raises the chance to win, every candidate scored on the
-// same outcomes. With several entries, they are chosen together: each in turn
+// team wins its games before, and takes the old one's place in every later
+// game the old one was picked for) while that raises the chance to win, every
+// candidate scored on the same outcomes: first the other team of a game; when
+// no such change helps, any team of the game. With several entries, they are chosen together: each in turn
 // is searched with the others held, until no entry improves.
 //
 // Honest figures. The chosen entries and the expected-points bracket are then
