@@ -617,6 +617,16 @@ struct TPoolWinSearch {
   // are, and their sum: a move needs only the outcomes where it changes points.
   std::vector<double> Shares{};
   double Total = 0;
+  // The search's outcomes in which each team (index) won its game of each round.
+  std::array<std::array<std::vector<std::uint32_t>, kTeamCount>, kRoundCount> WonBy{};
+
+  void IndexWinners() {
+    for (std::size_t i = 0; i < Outcomes.Winners.size(); ++i)
+      for (int round = 0; round < kRoundCount; ++round)
+        for (int game = 0; game < GamesIn(round); ++game)
+          WonBy[static_cast<std::size_t>(round)][static_cast<std::size_t>(Outcomes.Winners[i].Winner[round][game] - 1)]
+              .push_back(static_cast<std::uint32_t>(i));
+  }
 
   double ShareOn(std::size_t i, const int* points) const {
     const TScoredOutcomes& o = Outcomes;
@@ -634,7 +644,26 @@ struct TPoolWinSearch {
     const int entries = static_cast<int>(Entries.size());
     double change = 0;
     int points[kMostPoolEntries];
-    for (std::size_t i = 0; i < Shares.size() && move.Count > 0; ++i) {
+    // Only outcomes where a changed game went to its old or new pick can
+    // change; in outcome order, as a pass over all of them would add them.
+    // When they are many, all of them are gone through instead.
+    thread_local std::vector<std::uint32_t> touched;
+    touched.clear();
+    for (int c = 0; c < move.Count; ++c) {
+      const TChange& at = move.Changes[static_cast<std::size_t>(c)];
+      for (const int team : {at.Old, at.New}) {
+        const auto& won = WonBy[static_cast<std::size_t>(at.Round)][static_cast<std::size_t>(team - 1)];
+        touched.insert(touched.end(), won.begin(), won.end());
+      }
+    }
+    if (touched.size() > Shares.size() / 8) {
+      touched.resize(Shares.size());
+      std::iota(touched.begin(), touched.end(), 0u);
+    } else {
+      std::sort(touched.begin(), touched.end());
+      touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    }
+    for (const std::uint32_t i : touched) {
       const int pointsChange = PointsChange(move, Units, Outcomes.Winners[i]);
       if (pointsChange == 0) continue;
       for (int k = 0; k < entries; ++k) points[k] = Points[k][i];
@@ -700,6 +729,7 @@ struct TPoolWinSearch {
   }
 
   void Search(const std::vector<TResults>& starts) {
+    IndexWinners();
     for (std::size_t k = 0; k < static_cast<std::size_t>(Request.Entries) && !Stopped; ++k) ChooseEntry(k, starts);
     for (int pass = 1; pass < kMostEntryPasses && Request.Entries > 1 && !Stopped; ++pass) {
       bool improved = false;
