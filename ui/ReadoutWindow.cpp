@@ -9,9 +9,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "chart/ChancesPicture.h"
 #include "files/CodePage.h"
@@ -111,6 +114,9 @@ void TReadoutWindow::ConnectHandlers() {
   onClick(ResultsPage->LoadResults, [this] { LoadResultsClick(); });
   onClick(ResultsPage->SaveResults, [this] { SaveResultsClick(); });
   onClick(ResultsPage->ClearResults, [this] { ClearResultsClick(); });
+  onClick(ResultsPage->UndoResults, [this] { UndoClick(); });
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { UndoClick(); }); });
   onClick(SavePicture, [this] { SavePictureClick(); });
   onClick(CopyChances, [this] { CopyClick(); });
 }
@@ -223,6 +229,26 @@ void TReadoutWindow::ClearResultsClick() {
   FollowModel();
 }
 
+void TReadoutWindow::UndoClick() {
+  if (!Model.CanUndo()) return;
+  Model.Undo();
+  if (Model.Playable())
+    FollowModel();
+  else
+    ResultsPage->Show(Model, QString::fromStdString(Model.TakeNote()));
+}
+
+// Wide enough for every chance column and the whole bracket; PlaceBeside
+// shrinks it to the room there is beside the main window.
+QSize TReadoutWindow::DefaultSize() const {
+  const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+  const QMargins margins = contentsMargins();
+  // The tab pane's frame and margins around a page.
+  const int pageFrame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Pages) + 24;
+  const int pages = std::max(ChancesPage->WidthForAllColumns(), ResultsPage->WidthForWholeBracket());
+  return kReadoutSize.expandedTo(smallest).expandedTo(QSize(pages + margins.left() + margins.right() + pageFrame, 0));
+}
+
 void TReadoutWindow::ShowBesideMainWindow() {
   if (!isVisible()) {
     const QRect mainFrame = MainWindow->frameGeometry();
@@ -230,9 +256,9 @@ void TReadoutWindow::ShowBesideMainWindow() {
     // The layout may need more than the smallest size we allow (large fonts,
     // another system's metrics): the window is never placed smaller than that.
     const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+    const QSize wanted = DefaultSize();
     const auto place = [&](const QSize& frame) {
-      const QRect p = PlaceBeside(mainFrame, kReadoutSize.expandedTo(smallest) + frame, smallest + frame, screen,
-                                  kGapToMainWindow);
+      const QRect p = PlaceBeside(mainFrame, wanted + frame, smallest + frame, screen, kGapToMainWindow);
       move(p.topLeft());
       resize(p.size() - frame);
     };

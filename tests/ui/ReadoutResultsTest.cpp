@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QImage>
 #ifndef _WIN32
@@ -224,11 +227,83 @@ TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
   Teams[7].Alignment = 5;
   Click("Button4");
   EXPECT_EQ(Readout()->ResultsSoFar().Winner[0][4], 10);
+  // Other numbers for the same teams, as a Save after changing one team's
+  // wins: the results stay, and the chances follow the new numbers.
+  Choose(1, 6, 12);
+  const TResults chosen = Readout()->ResultsSoFar();
+  Teams[9].Wins += 7;
+  Teams[40].Losses += 3;
+  Click("Button4");
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams), chosen);
+  EXPECT_EQ(Cell(40, 2), QString::fromStdString(ChanceText(exact[39][2])));
+  EXPECT_EQ(Cell(10, 2), QString::fromStdString(ChanceText(exact[9][2])));
+  // Other teams: the results are set aside, with an Undo that brings them back.
   for (int n = 1; n <= 64; ++n) Teams[n] = LineupB(n);
   Click("Button4");
   EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
-  EXPECT_TRUE(Status().contains("cleared")) << Status().toStdString();
+  EXPECT_TRUE(Status().contains("set aside") && Status().contains("Undo")) << Status().toStdString();
   EXPECT_EQ(Choice(1, 5)->currentData().toInt(), 0);
+  auto* undo = Part<QPushButton>(QStringLiteral("UndoResults"));
+  ASSERT_TRUE(undo->isEnabled());
+  undo->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_EQ(Choice(1, 5)->currentData().toInt(), 10);
+}
+
+TEST_F(ReadoutResultsTest, ClearingAndEveryClearedLaterResultCanBeUndone) {
+  Choose(1, 1, 2);
+  Choose(1, 2, 3);
+  Choose(2, 1, 3);
+  const TResults chosen = Readout()->ResultsSoFar();
+  Part<QPushButton>(QStringLiteral("ClearResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
+  // Ctrl+Z as Undo does.
+  Readout()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Readout()));
+  QTest::keyClick(Readout(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_EQ(Choice(2, 1)->currentData().toInt(), 3);
+  // A change that clears a later result, taken back.
+  Choose(1, 2, 4);
+  EXPECT_EQ(Readout()->ResultsSoFar().Winner[1][0], 0);
+  Part<QPushButton>(QStringLiteral("UndoResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_TRUE(Status().contains("undone")) << Status().toStdString();
+}
+
+TEST_F(ReadoutResultsTest, ChoicesShowSeedsAndNamesWholeAtTheDefaultSize) {
+  Teams[18].Name.Assign("Abcdefghijklmnopqr");  // as long as a name gets
+  Click("Button4");
+  Choose(1, 9, 17);
+  // Slots 17 and 18 are the East's seeds 1 and 2.
+  QComboBox* game = Choice(1, 9);
+  ASSERT_EQ(game->count(), 3);
+  EXPECT_EQ(game->itemText(1), "(1) Team 17");
+  EXPECT_EQ(game->itemData(2, Qt::ToolTipRole).toString(), "(2) Abcdefghijklmnopqr");
+  EXPECT_TRUE(game->itemText(2).startsWith("(2) Abc")) << game->itemText(2).toStdString();
+  Choose(1, 10, 20);
+  EXPECT_EQ(Choice(2, 5)->itemText(1), "(1) Team 17");
+  // A name as long as most is shown whole.
+  Teams[32].Name.Assign("Tex A&M-CC");
+  Click("Button4");
+  Choose(1, 16, 32);
+  EXPECT_EQ(Choice(1, 16)->currentText(), "(16) Tex A&M-CC");
+  // The readout's own size, which a 1366 by 768 screen holds: the whole
+  // bracket, no choice squeezed, and every chance column.
+  const QSize size = Readout()->DefaultSize();
+  EXPECT_LE(size.width(), 1366 - 16);
+  Readout()->resize(size);
+  auto* pages = Part<QTabWidget>(QStringLiteral("ReadoutPages"));
+  for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+  EXPECT_EQ(Part<QTableView>(QStringLiteral("Chances"))->horizontalScrollBar()->maximum(), 0);
+  pages->setCurrentWidget(Part<QWidget>(QStringLiteral("ResultsPage")));
+  for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+  auto* scroll = Part<QScrollArea>(QStringLiteral("ResultChoices"));
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  for (int round = 1; round <= kRoundCount; ++round)
+    for (int g = 1; g <= GamesIn(round - 1); ++g)
+      EXPECT_GE(Choice(round, g)->width(), Choice(round, g)->sizeHint().width()) << round << "/" << g;
 }
 
 TEST_F(ReadoutResultsTest, EveryChoiceIsNamedByItsRoundRegionAndGame) {
