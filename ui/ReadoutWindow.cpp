@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -200,8 +199,9 @@ void TReadoutWindow::LoadResultsClick() {
       AskOpenFileName(this, QStringLiteral("Load results"), QDir::current().filePath(QStringLiteral("results.csv")),
                       {QStringLiteral("Results (*.csv)"), QStringLiteral("All files (*)")});
   if (fileName.isEmpty()) return;
-  // A failure leaves the results on screen as they were.
-  const std::string failure = Model.Load(QFile::encodeName(fileName).toStdString());
+  // File names reach the file layer as UTF-8 on every system (not in the
+  // ANSI code page of Windows). A failure leaves the results as they were.
+  const std::string failure = Model.Load(fileName.toStdString());
   if (!failure.empty()) {
     ReportError(this, QString::fromStdString(failure));
     return;
@@ -215,7 +215,7 @@ void TReadoutWindow::SaveResultsClick() {
       AskSaveFileName(this, QStringLiteral("Save results"), QDir::current().filePath(QStringLiteral("results.csv")),
                       {QStringLiteral("Results (*.csv)")});
   if (fileName.isEmpty()) return;
-  const std::string failure = Model.Save(QFile::encodeName(fileName).toStdString());
+  const std::string failure = Model.Save(fileName.toStdString());
   if (!failure.empty()) {
     ReportError(this, QString::fromStdString(failure));
     return;
@@ -286,7 +286,7 @@ void TReadoutWindow::SaveEntryClick(int pick) {
   const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"), QDir::current().filePath(suggested),
                                            {QStringLiteral("Pool entry (*.csv)")});
   if (fileName.isEmpty()) return;
-  const std::string failure = Model.SaveEntry(pick, QFile::encodeName(fileName).toStdString());
+  const std::string failure = Model.SaveEntry(pick, fileName.toStdString());
   if (!failure.empty()) {
     ReportError(this, QString::fromStdString(failure));
     return;
@@ -301,7 +301,7 @@ void TReadoutWindow::SavePictureClick() {
                       kSvgPictures ? QStringList{QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")}
                                    : QStringList{QStringLiteral("PNG image (*.png)")});
   if (fileName.isEmpty()) return;
-  const std::string file = QFile::encodeName(fileName).toStdString();
+  const std::string file = fileName.toStdString();
   if (!IsPictureFileName(file)) {
     ReportError(this, QStringLiteral("The picture was not saved: \"%1\" does not end in %2.")
                             .arg(fileName, kSvgPictures ? QStringLiteral(".png or .svg") : QStringLiteral(".png")));
@@ -310,7 +310,7 @@ void TReadoutWindow::SavePictureClick() {
   const std::string failure = WriteChancesPicture(LineupName.toStdString(), Model.Exact(), file);
   if (!failure.empty()) {
     ReportError(this, QStringLiteral("The picture could not be saved to \"%1\": %2")
-                          .arg(fileName, QString::fromLocal8Bit(failure.c_str())));
+                          .arg(fileName, QString::fromStdString(failure)));
     return;
   }
   SetLabelText(Status, QStringLiteral("Saved %1").arg(fileName));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <filesystem>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -215,6 +216,34 @@ TEST_F(ReadoutResultsTest, TheChancesNeverShowOnTheResultsPage) {
     EXPECT_TRUE(afterChoice == pagePixels()) << width;
     Choose(1, 3, 0);
   }
+}
+
+// A name from a dialog reaches the files as UTF-8 and comes back in a
+// message as the person typed it, on every system.
+TEST_F(ReadoutResultsTest, FileNamesOutsideAsciiAreSavedLoadedAndNamed) {
+  Choose(1, 4, 8);
+  const TResults chosen = Readout()->ResultsSoFar();
+  const QString names[] = {QStringLiteral("Résultats-Ünïcode-東京.csv"), QStringLiteral("Entrée-Ω.csv"),
+                           QStringLiteral("Bild-ß.png")};
+  Answer = names[0];
+  Part<QPushButton>(QStringLiteral("SaveResults"))->click();
+  Answer = names[1];
+  Part<QPushButton>(QStringLiteral("SaveEntryLikelyBracket"))->click();
+  Answer = names[2];
+  Part<QPushButton>(QStringLiteral("SavePicture"))->click();
+  for (const QString& name : names)
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(std::u8string(
+        reinterpret_cast<const char8_t*>(name.toStdString().data()), name.toStdString().size()))))
+        << name.toStdString();
+  Part<QPushButton>(QStringLiteral("ClearResults"))->click();
+  Answer = names[0];
+  Part<QPushButton>(QStringLiteral("LoadResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  Answer = QStringLiteral("Fehlt-äöü.csv");
+  Part<QPushButton>(QStringLiteral("LoadResults"))->click();
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].startsWith(QStringLiteral("Could not load results from Fehlt-äöü.csv: ")))
+      << Reports[0].toStdString();
 }
 
 TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
