@@ -307,7 +307,7 @@ void TReadoutWindow::SavePictureClick() {
                             .arg(fileName, kSvgPictures ? QStringLiteral(".png or .svg") : QStringLiteral(".png")));
     return;
   }
-  const std::string failure = WriteChancesPicture(LineupName.toStdString(), Model.Exact(), file);
+  const std::string failure = WriteChancesPicture(LineupName.toStdString(), Model.Exact(), file, Model.Results());
   if (!failure.empty()) {
     ReportError(this, QStringLiteral("The picture could not be saved to \"%1\": %2")
                           .arg(fileName, QString::fromStdString(failure)));

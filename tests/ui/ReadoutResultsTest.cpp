@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +23,7 @@
 
 #include "engine/Odds.h"
 #include "engine/Picks.h"
+#include "chart/ChancesPicture.h"
 #include "files/ResultsFile.h"
 #include "tests/ui/FormTestSupport.h"
 #include "ui/Dialogs.h"
@@ -244,6 +249,43 @@ TEST_F(ReadoutResultsTest, FileNamesOutsideAsciiAreSavedLoadedAndNamed) {
   ASSERT_EQ(Reports.size(), 1);
   EXPECT_TRUE(Reports[0].startsWith(QStringLiteral("Could not load results from Fehlt-äöü.csv: ")))
       << Reports[0].toStdString();
+}
+
+// The picture shows what the table shows: "out" where a team lost, and the
+// games decided in its title; without results it is drawn as before.
+TEST_F(ReadoutResultsTest, ThePictureFollowsTheResults) {
+  Choose(1, 1, 2);
+  const TResults results = Readout()->ResultsSoFar();
+  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams), results);
+  const auto paint = [&](const TResults& given) {
+    QImage image(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintChances(painter, "lineup", exact, given);
+    return image;
+  };
+  const QImage withResults = paint(results), without = paint(kNoResults);
+  QImage plain(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
+  {
+    QPainter painter(&plain);
+    PaintChances(painter, "lineup", exact);
+  }
+  EXPECT_TRUE(plain == without) << "no results draw as the command draws";
+  // The lines that differ: the title's, and those of slot 1's row alone.
+  std::vector<int> differing;
+  for (int y = 0; y < kChancesPictureHeight; ++y)
+    if (std::memcmp(withResults.constScanLine(y), without.constScanLine(y),
+                    static_cast<std::size_t>(withResults.bytesPerLine())) != 0)
+      differing.push_back(y);
+  ASSERT_FALSE(differing.empty());
+  const auto title = std::find_if(differing.begin(), differing.end(), [](int y) { return y > 90; });
+  EXPECT_NE(title, differing.begin()) << "the title counts the decided game";
+  ASSERT_NE(title, differing.end()) << "slot 1's cells read out";
+  EXPECT_LT(differing.back() - *title, 20) << "one row of the table, no other";
+  if (kSvgPictures) {
+    Answer = "chances.svg";
+    Part<QPushButton>(QStringLiteral("SavePicture"))->click();
+    EXPECT_NE(ReadFile("chances.svg").find("1 of 63 games decided"), std::string::npos);
+  }
 }
 
 TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
