@@ -13,7 +13,7 @@ cp "$ROOT/docs/sample-brackets.txt" "$work/brackets.txt"
 cd "$work"
 # A screen with room for the readout beside the main window; -noreset keeps the
 # server up between xdotool's and import's short connections.
-xvfb-run -a -s "-noreset -screen 0 1800x900x24" bash -c "
+xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
   '$ROOT/build/ui/tallyforge' & pid=\$!
   sleep 2
   w=\$(xdotool search --onlyvisible --name Tallyforge | head -1)
