@@ -91,11 +91,19 @@ void DrawFitted(QPainter& p, const QRect& box, Qt::Alignment align, const QStrin
   p.setFont(Font(pixelSize, bold));
 }
 
-void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact) {
+// The title before the lineup's name: with the games decided so far, when
+// there are any.
+QString TitleStart(const TResults& results) {
+  const int decided = DecidedGames(results);
+  if (decided == 0) return QStringLiteral("Chances to reach each round: ");
+  return QStringLiteral("Chances to reach each round, %1 of 63 games decided: ").arg(decided);
+}
+
+void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact, const TResults& results) {
   const int width = kChancesPictureWidth - 2 * kMargin;
   p.setPen(kInk);
   p.setFont(Font(20, true));
-  const QString title = QStringLiteral("Chances to reach each round: ");
+  const QString title = TitleStart(results);
   const int titleWidth = p.fontMetrics().horizontalAdvance(title);
   p.drawText(QRect(kMargin, kMargin, titleWidth, 30), Qt::AlignLeft | Qt::AlignVCenter, title);
   // A long file name keeps its start and its end.
@@ -127,7 +135,7 @@ void PaintHeader(QPainter& p, int top) {
   }
 }
 
-void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, int slot, int top) {
+void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, const TResults& results, int slot, int top) {
   const TTeam& team = Teams[slot];
   p.setFont(Font(12));
   p.setPen(kInk);
@@ -144,7 +152,10 @@ void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, int slot, int top) 
     const QRect cell(kCellsLeft + round * kCellWidth, top, kCellWidth - 1, kRowHeight - 1);
     p.fillRect(cell, ChanceShade(chance));
     p.setPen(ChanceInk(chance));
-    DrawFitted(p, cell.adjusted(2, 0, -2, 0), Qt::AlignHCenter, QString::fromStdString(ChanceText(chance)), 12);
+    // A team that lost reads "out", as in the readout's table.
+    const QString text =
+        IsOut(results, slot, round) ? QStringLiteral("out") : QString::fromStdString(ChanceText(chance));
+    DrawFitted(p, cell.adjusted(2, 0, -2, 0), Qt::AlignHCenter, text, 12);
   }
 }
 
@@ -184,10 +195,11 @@ std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
 
 }  // namespace
 
-void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact) {
+void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact,
+                  const TResults& results) {
   LoadPictureFont();
   p.fillRect(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight), Qt::white);
-  PaintTitle(p, lineupName, exact);
+  PaintTitle(p, lineupName, exact, results);
   int top = kMargin + kTitleHeight;
   PaintHeader(p, top);
   top += kHeaderHeight;
@@ -199,13 +211,14 @@ void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTa
     p.drawText(QRect(kMargin, top + 4, kChancesPictureWidth - 2 * kMargin, kRegionHeight - 4),
                Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(RegionOfSlot(16 * r + 1)));
     top += kRegionHeight;
-    for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot, top += kRowHeight) PaintTeamRow(p, exact, slot, top);
+    for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot, top += kRowHeight)
+      PaintTeamRow(p, exact, results, slot, top);
   }
   PaintLegend(p, top);
 }
 
 std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
-                                const std::string& fileName) {
+                                const std::string& fileName, const TResults& results) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -215,9 +228,9 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
     svg.setOutputDevice(&buffer);
     svg.setSize(QSize(kChancesPictureWidth, kChancesPictureHeight));
     svg.setViewBox(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight));
-    svg.setTitle(QStringLiteral("Chances to reach each round: ") + Shown(lineupName));
+    svg.setTitle(TitleStart(results) + Shown(lineupName));
     QPainter painter(&svg);
-    PaintChances(painter, lineupName, exact);
+    PaintChances(painter, lineupName, exact, results);
 #else
     return "this build writes PNG pictures only (it was built without Qt SVG)";
 #endif
@@ -226,7 +239,7 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
     {
       QPainter painter(&image);
       painter.setRenderHint(QPainter::TextAntialiasing);
-      PaintChances(painter, lineupName, exact);
+      PaintChances(painter, lineupName, exact, results);
     }
     if (!image.save(&buffer, "PNG")) return "the PNG image could not be encoded";
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Odds.h"
+#include "engine/Results.h"
 #include "words/Words.h"  // ChanceText, IsPictureFileName
 
 class QColor;
@@ -29,8 +30,12 @@ QColor ChanceShade(double chance);
 QColor ChanceInk(double chance);
 
 // Paints the picture of the lineup in Teams with its exact chances, at
-// kChancesPictureWidth by kChancesPictureHeight.
-void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact);
+// kChancesPictureWidth by kChancesPictureHeight. Given the results so far,
+// a team's rounds from the one it lost read "out", and the title counts the
+// games decided; without results the picture is the same as before there
+// were any.
+void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact,
+                  const TResults& results = kNoResults);
 
 // Writes the picture to fileName (one that IsPictureFileName takes): SVG
 // when IsSvgFileName (and kSvgPictures), else PNG. It is saved as the lineup files are: into a
@@ -38,4 +43,4 @@ void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTa
 // leads to), then renamed over it, so a failed write keeps an earlier
 // picture. Returns "" when written, else the reason.
 std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
-                                const std::string& fileName);
+                                const std::string& fileName, const TResults& results = kNoResults);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the real window under a virtual X server, after
 # "Load From Text" with docs/sample-brackets.txt and one "Run"; then
-# docs/readout.png: the readout window that the captionless button opens.
+# the readout window that the captionless button opens, a picture of each
+# of its pages: docs/readout.png (the chances, with the tabs) and
+# docs/readout-results.png (the results so far).
 # Needs xvfb, xdotool and imagemagick, and a build in build/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,7 +13,7 @@ cp "$ROOT/docs/sample-brackets.txt" "$work/brackets.txt"
 cd "$work"
 # A screen with room for the readout beside the main window; -noreset keeps the
 # server up between xdotool's and import's short connections.
-xvfb-run -a -s "-noreset -screen 0 1800x900x24" bash -c "
+xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
   '$ROOT/build/ui/tallyforge' & pid=\$!
   sleep 2
   w=\$(xdotool search --onlyvisible --name Tallyforge | head -1)
@@ -21,7 +23,10 @@ xvfb-run -a -s "-noreset -screen 0 1800x900x24" bash -c "
   xdotool mousemove --window \$w 541 428 click 1; sleep 1     # the captionless button
   r=\$(xdotool search --onlyvisible --name 'Tallyforge readout' | head -1)
   import -window \$r '$work/readout.png'
+  xdotool key --window \$r ctrl+Tab; sleep 0.5                # the page of the results so far
+  import -window \$r '$work/readout-results.png'
   kill \$pid"
 convert "$work/root.png" -crop 643x455+81+95 +repage "$ROOT/docs/screenshot.png"
 cp "$work/readout.png" "$ROOT/docs/readout.png"
-echo "wrote docs/screenshot.png and docs/readout.png"
+cp "$work/readout-results.png" "$ROOT/docs/readout-results.png"
+echo "wrote docs/screenshot.png, docs/readout.png and docs/readout-results.png"

@@ -50,11 +50,11 @@ void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
     handler();
   } catch (const EProgramError& e) {
     // Input/output and floating-point errors: what the user's files or
-    // numbers caused.
-    ReportError(parent, QString::fromLocal8Bit(e.what()));
+    // numbers caused. The program's texts are UTF-8 on every system.
+    ReportError(parent, QString::fromStdString(e.what()));
   } catch (const std::exception& e) {
     // Anything else is a fault of the program itself, not of the user's input.
-    ReportError(parent, QStringLiteral("Internal error: ") + QString::fromLocal8Bit(e.what()));
+    ReportError(parent, QStringLiteral("Internal error: ") + QString::fromStdString(e.what()));
   }
 }
 

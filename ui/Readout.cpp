@@ -52,8 +52,10 @@ bool SameTeams(const TLineupSnapshot& a, const TLineupSnapshot& b) {
 
 void TReadout::SetLineup() {
   const TLineupSnapshot lineup = SnapshotOfTeams();
-  if (HasSnapshot && lineup != Snapshot && DecidedGames(Decided) > 0)
-    ChangeResults(kNoResults, "The results so far were cleared: another lineup was loaded.");
+  // Results belong to the teams in their slots, not to their numbers.
+  if (HasSnapshot && !SameTeams(lineup, Snapshot) && DecidedGames(Decided) > 0)
+    ChangeResults(kNoResults,
+                  "The results so far were set aside: they belong to other teams. Undo brings them back.");
   Snapshot = lineup;
   HasSnapshot = true;
   WithoutNumbers = 0;
@@ -118,7 +120,7 @@ void TReadout::Undo() {
   if (UndoStack.empty()) return;
   Decided = UndoStack.back();
   UndoStack.pop_back();
-  Note = "Undone.";
+  Note = "The last change of the results was undone.";
   if (Playable()) FollowResults();
 }
 

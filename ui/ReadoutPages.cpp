@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
@@ -20,6 +21,16 @@
 #include "words/Words.h"
 
 namespace {
+
+// Every choice of winner is as wide as this many characters, whatever it
+// holds, so that a choice never moves the bracket and the whole bracket fits
+// the readout's width.
+constexpr int kChoiceLength = 14;
+
+// The row of the bracket's grid of first-round game `index` (from 0): the
+// titles of the rounds on row 0, then each region's name on a row above its
+// eight games.
+constexpr int ChoiceRow(int index) { return 2 + index + index / 8; }
 
 // The role that sorting reads: numbers as numbers, not as their texts.
 constexpr int kSortRole = Qt::UserRole;
@@ -91,6 +102,17 @@ QStandardItem* MakeChanceItem(const TReadout& readout, int slot, int round) {
   cell->setForeground(ChanceInk(chance));
   cell->setTextAlignment(Qt::AlignCenter);
   return cell;
+}
+
+// A team as a choice of winner shows it: its seed and its name, "(16) Tex
+// A&M-CC", never its slot. A name too long for the choices' width is elided,
+// the whole of it in the item's tooltip, so that the bracket keeps its width.
+void AddTeamChoice(QComboBox* choice, int slot) {
+  const QString text = QStringLiteral("(%1) %2").arg(Teams[slot].Rank).arg(NameOf(slot));
+  // As wide as the choice makes room for (Qt counts its contents in X's).
+  const int widest = choice->fontMetrics().horizontalAdvance(QString(kChoiceLength, QLatin1Char('X')));
+  choice->addItem(choice->fontMetrics().elidedText(text, Qt::ElideRight, widest), slot);
+  choice->setItemData(choice->count() - 1, text, Qt::ToolTipRole);
 }
 
 // One pick in words: its champion and Final Four, its chance of coming true
@@ -200,6 +222,12 @@ void TChancesPage::Show(const TReadout& readout) {
 
 void TChancesPage::ShowNone() { Chances->hide(); }
 
+int TChancesPage::WidthForAllColumns() const {
+  int width = 2 * Chances->frameWidth() + Chances->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < ChancesModel->columnCount(); ++c) width += Chances->columnWidth(c);
+  return width;
+}
+
 // Each column as wide as its widest text. Asking every cell for its size
 // would cost milliseconds; names are measured one by one, but of numbers
 // (whose digits are equally wide) only the longest, and a chance is never
@@ -267,6 +295,7 @@ void TResultsPage::CreateButtons(QVBoxLayout* layout) {
   button(LoadResults, "Load results…", "LoadResults", "Load the results so far from a results file");
   button(SaveResults, "Save results…", "SaveResults", "Save the results so far to a results file");
   button(ClearResults, "Clear results", "ClearResults", "Clear every result: no game played");
+  button(UndoResults, "Undo", "UndoResults", "Undo the last change of the results (Ctrl+Z)");
   ResultsStatus = MakeLabel(this, "ResultsStatus");
   buttons->addWidget(ResultsStatus, 1);
   layout->addLayout(buttons);
@@ -275,33 +304,42 @@ void TResultsPage::CreateButtons(QVBoxLayout* layout) {
 // The bracket laid out as it is drawn: a column a round, each game level
 // with the middle of the two games that feed it.
 void TResultsPage::CreateChoices(QVBoxLayout* layout) {
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("ResultChoices"));
-  scroll->setWidgetResizable(true);
-  auto* bracket = new QWidget(scroll);
+  Scroll = new QScrollArea(this);
+  Scroll->setObjectName(QStringLiteral("ResultChoices"));
+  Scroll->setWidgetResizable(true);
+  auto* bracket = new QWidget(Scroll);
   auto* grid = new QGridLayout(bracket);
   grid->setVerticalSpacing(2);
-  // The regions' names beside their first-round games.
+  grid->setHorizontalSpacing(4);
+  // Each region's name on a row of its own above its first-round games, so
+  // that the names take no column's width.
   for (int region = 0; region < 4; ++region)
-    grid->addWidget(new QLabel(QString::fromLatin1(RegionOfSlot(16 * region + 1)), bracket), 1 + 8 * region, 0, 8, 1,
-                    Qt::AlignTop);
+    grid->addWidget(new QLabel(QString::fromLatin1(RegionOfSlot(16 * region + 1)), bracket), 1 + 9 * region, 0);
   for (int round = 0; round < kRoundCount; ++round) {
-    const int column = round + 1;
-    grid->addWidget(new QLabel(RoundTitle(round), bracket), 0, column, Qt::AlignHCenter);
+    grid->addWidget(new QLabel(RoundTitle(round), bracket), 0, round, Qt::AlignHCenter);
     for (int game = 1; game <= GamesIn(round); ++game) {
       auto* choice = new QComboBox(bracket);
       choice->setObjectName(QStringLiteral("Result_%1_%2").arg(round + 1).arg(game));
       choice->setAccessibleName(GameName(round, game) + QStringLiteral(": winner"));
       choice->setToolTip(GameName(round, game));
-      choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      choice->setMinimumContentsLength(kChoiceLength);
       ResultChoices[round][game - 1] = choice;
-      grid->addWidget(choice, 1 + ((game - 1) << round), column, 1 << round, 1, Qt::AlignVCenter);
+      // Level with the middle of the first-round games that lead to it.
+      const int first = ChoiceRow((game - 1) << round), last = ChoiceRow((game << round) - 1);
+      grid->addWidget(choice, first, round, last - first + 1, 1, Qt::AlignVCenter);
       connect(choice, &QComboBox::activated, this,
               [this, round, game, choice](int index) { Choose(round, game, choice->itemData(index).toInt()); });
     }
   }
-  scroll->setWidget(bracket);
-  layout->addWidget(scroll, 1);
+  Scroll->setWidget(bracket);
+  layout->addWidget(Scroll, 1);
+}
+
+int TResultsPage::WidthForWholeBracket() const {
+  const QMargins margins = layout()->contentsMargins();
+  return Scroll->widget()->minimumSizeHint().width() + 2 * Scroll->frameWidth() +
+         Scroll->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
 }
 
 void TResultsPage::Show(const TReadout& readout, const QString& note) {
@@ -316,8 +354,7 @@ void TResultsPage::Show(const TReadout& readout, const QString& note) {
       choice->clear();
       choice->addItem(QStringLiteral("not played"), 0);
       if (known)
-        for (const int slot : {entrants.First, entrants.Second})
-          choice->addItem(QStringLiteral("%1 %2").arg(slot).arg(NameOf(slot)), slot);
+        for (const int slot : {entrants.First, entrants.Second}) AddTeamChoice(choice, slot);
       choice->setCurrentIndex(std::max(0, choice->findData(results.Winner[round][game - 1])));
       choice->setEnabled(readout.Playable() && known);
       choice->blockSignals(false);
@@ -325,6 +362,7 @@ void TResultsPage::Show(const TReadout& readout, const QString& note) {
   LoadResults->setEnabled(readout.Playable());
   SaveResults->setEnabled(readout.Playable());
   ClearResults->setEnabled(readout.Playable() && DecidedGames(results) > 0);
+  UndoResults->setEnabled(readout.CanUndo());
   // How many games are decided, then what the last action did.
   const int decided = DecidedGames(results);
   SetLabelText(ResultsStatus, QStringLiteral("%1 of 63 games decided.%2")

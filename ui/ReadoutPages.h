@@ -14,6 +14,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStandardItemModel;
 class QTableView;
 class QVBoxLayout;
@@ -35,6 +36,9 @@ class TChancesPage : public QWidget {
   // No chances to show: the table goes.
   void ShowNone();
   QTableView* Table() const { return Chances; }
+  // The width that shows every column whole, the table's frame and scroll
+  // bar included.
+  int WidthForAllColumns() const;
   // The rows in the order shown, every digit of each chance, tab-separated
   // for a spreadsheet.
   QString TabSeparated(const TReadout& readout) const;
@@ -56,10 +60,13 @@ class TResultsPage : public QWidget {
   TResultsPage(QWidget* parent, TResultChoice choose);
   // The choices as the results allow them, and the status with `note`.
   void Show(const TReadout& readout, const QString& note);
+  // The width that shows the whole bracket without a horizontal scroll bar.
+  int WidthForWholeBracket() const;
 
   QPushButton* LoadResults = nullptr;
   QPushButton* SaveResults = nullptr;
   QPushButton* ClearResults = nullptr;
+  QPushButton* UndoResults = nullptr;
   QLabel* ResultsStatus = nullptr;
 
  private:
@@ -67,6 +74,7 @@ class TResultsPage : public QWidget {
   void CreateChoices(QVBoxLayout* layout);
 
   TResultChoice Choose;
+  QScrollArea* Scroll = nullptr;
   std::array<std::array<QComboBox*, kTeamCount / 2>, kRoundCount> ResultChoices{};
 };
 

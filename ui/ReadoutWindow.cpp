@@ -3,15 +3,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "chart/ChancesPicture.h"
 #include "files/CodePage.h"
@@ -111,6 +113,9 @@ void TReadoutWindow::ConnectHandlers() {
   onClick(ResultsPage->LoadResults, [this] { LoadResultsClick(); });
   onClick(ResultsPage->SaveResults, [this] { SaveResultsClick(); });
   onClick(ResultsPage->ClearResults, [this] { ClearResultsClick(); });
+  onClick(ResultsPage->UndoResults, [this] { UndoClick(); });
+  auto* undo = new QShortcut(QKeySequence::Undo, this);
+  connect(undo, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { UndoClick(); }); });
   onClick(SavePicture, [this] { SavePictureClick(); });
   onClick(CopyChances, [this] { CopyClick(); });
 }
@@ -194,8 +199,9 @@ void TReadoutWindow::LoadResultsClick() {
       AskOpenFileName(this, QStringLiteral("Load results"), QDir::current().filePath(QStringLiteral("results.csv")),
                       {QStringLiteral("Results (*.csv)"), QStringLiteral("All files (*)")});
   if (fileName.isEmpty()) return;
-  // A failure leaves the results on screen as they were.
-  const std::string failure = Model.Load(QFile::encodeName(fileName).toStdString());
+  // File names reach the file layer as UTF-8 on every system (not in the
+  // ANSI code page of Windows). A failure leaves the results as they were.
+  const std::string failure = Model.Load(fileName.toStdString());
   if (!failure.empty()) {
     ReportError(this, QString::fromStdString(failure));
     return;
@@ -209,7 +215,7 @@ void TReadoutWindow::SaveResultsClick() {
       AskSaveFileName(this, QStringLiteral("Save results"), QDir::current().filePath(QStringLiteral("results.csv")),
                       {QStringLiteral("Results (*.csv)")});
   if (fileName.isEmpty()) return;
-  const std::string failure = Model.Save(QFile::encodeName(fileName).toStdString());
+  const std::string failure = Model.Save(fileName.toStdString());
   if (!failure.empty()) {
     ReportError(this, QString::fromStdString(failure));
     return;
@@ -223,6 +229,26 @@ void TReadoutWindow::ClearResultsClick() {
   FollowModel();
 }
 
+void TReadoutWindow::UndoClick() {
+  if (!Model.CanUndo()) return;
+  Model.Undo();
+  if (Model.Playable())
+    FollowModel();
+  else
+    ResultsPage->Show(Model, QString::fromStdString(Model.TakeNote()));
+}
+
+// Wide enough for every chance column and the whole bracket; PlaceBeside
+// shrinks it to the room there is beside the main window.
+QSize TReadoutWindow::DefaultSize() const {
+  const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+  const QMargins margins = contentsMargins();
+  // The tab pane's frame and margins around a page.
+  const int pageFrame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Pages) + 24;
+  const int pages = std::max(ChancesPage->WidthForAllColumns(), ResultsPage->WidthForWholeBracket());
+  return kReadoutSize.expandedTo(smallest).expandedTo(QSize(pages + margins.left() + margins.right() + pageFrame, 0));
+}
+
 void TReadoutWindow::ShowBesideMainWindow() {
   if (!isVisible()) {
     const QRect mainFrame = MainWindow->frameGeometry();
@@ -230,9 +256,9 @@ void TReadoutWindow::ShowBesideMainWindow() {
     // The layout may need more than the smallest size we allow (large fonts,
     // another system's metrics): the window is never placed smaller than that.
     const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+    const QSize wanted = DefaultSize();
     const auto place = [&](const QSize& frame) {
-      const QRect p = PlaceBeside(mainFrame, kReadoutSize.expandedTo(smallest) + frame, smallest + frame, screen,
-                                  kGapToMainWindow);
+      const QRect p = PlaceBeside(mainFrame, wanted + frame, smallest + frame, screen, kGapToMainWindow);
       move(p.topLeft());
       resize(p.size() - frame);
     };
@@ -260,7 +286,7 @@ void TReadoutWindow::SaveEntryClick(int pick) {
   const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"), QDir::current().filePath(suggested),
                                            {QStringLiteral("Pool entry (*.csv)")});
   if (fileName.isEmpty()) return;
-  const std::string failure = Model.SaveEntry(pick, QFile::encodeName(fileName).toStdString());
+  const std::string failure = Model.SaveEntry(pick, fileName.toStdString());
   if (!failure.empty()) {
     ReportError(this, QString::fromStdString(failure));
     return;
@@ -275,16 +301,16 @@ void TReadoutWindow::SavePictureClick() {
                       kSvgPictures ? QStringList{QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")}
                                    : QStringList{QStringLiteral("PNG image (*.png)")});
   if (fileName.isEmpty()) return;
-  const std::string file = QFile::encodeName(fileName).toStdString();
+  const std::string file = fileName.toStdString();
   if (!IsPictureFileName(file)) {
     ReportError(this, QStringLiteral("The picture was not saved: \"%1\" does not end in %2.")
                             .arg(fileName, kSvgPictures ? QStringLiteral(".png or .svg") : QStringLiteral(".png")));
     return;
   }
-  const std::string failure = WriteChancesPicture(LineupName.toStdString(), Model.Exact(), file);
+  const std::string failure = WriteChancesPicture(LineupName.toStdString(), Model.Exact(), file, Model.Results());
   if (!failure.empty()) {
     ReportError(this, QStringLiteral("The picture could not be saved to \"%1\": %2")
-                          .arg(fileName, QString::fromLocal8Bit(failure.c_str())));
+                          .arg(fileName, QString::fromStdString(failure)));
     return;
   }
   SetLabelText(Status, QStringLiteral("Saved %1").arg(fileName));

@@ -40,13 +40,17 @@ class TReadoutWindow : public QWidget {
   // why, instead of the chances and picks; so is what to do when no row holds
   // a number yet; rows without numbers are counted in a warning.
   // `refusedSave`, when not empty, says where the last Save stopped. The
-  // results so far stay while the lineup is the one they were chosen for;
-  // another lineup clears them, and the readout says so.
+  // results so far stay while the lineup holds the same teams in the same
+  // slots, whatever their numbers; other teams set them aside, and the
+  // readout says so (Undo brings them back).
   void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength,
                   const QString& refusedSave = QString());
   // Shows the window: beside the main window when it was not open, then in
   // front of it.
   void ShowBesideMainWindow();
+  // The size the readout asks for (frame left out): the whole bracket and
+  // every chance column in view.
+  QSize DefaultSize() const;
 
   // Event handlers.
   void ShowPickClick(int pick);  // 0 the most likely bracket, 1 the best for a pool
@@ -59,6 +63,7 @@ class TReadoutWindow : public QWidget {
   void LoadResultsClick();
   void SaveResultsClick();
   void ClearResultsClick();
+  void UndoClick();  // the last change of the results taken back (also Ctrl+Z)
 
   const TResults& ResultsSoFar() const { return Model.Results(); }
 

@@ -86,11 +86,45 @@ TEST_F(ReadoutModelTest, ResultsStayWithTheirLineupAndGoWithAnother) {
   Readout.SetLineup();
   EXPECT_EQ(Readout.Results().Winner[0][4], 10) << "the same lineup again";
   EXPECT_EQ(Readout.TakeNote(), "");
+  // New numbers for the same teams: the results stay, the figures follow.
+  const TResults chosen = Readout.Results();
+  Teams[9].Wins += 4;
+  Teams[33].Losses += 2;
+  Readout.SetLineup();
+  EXPECT_EQ(Readout.Results(), chosen);
+  EXPECT_EQ(Readout.TakeNote(), "");
+  ExpectFiguresFollowResults();
+  // Other teams: set aside, and Undo brings them back.
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
   Readout.SetLineup();
   EXPECT_EQ(Readout.Results(), kNoResults);
-  EXPECT_FALSE(Readout.TakeNote().empty());
+  EXPECT_NE(Readout.TakeNote().find("set aside"), std::string::npos);
   ExpectFiguresFollowResults();
+  ASSERT_TRUE(Readout.CanUndo());
+  Readout.Undo();
+  EXPECT_EQ(Readout.Results(), chosen);
+  ExpectFiguresFollowResults();
+}
+
+TEST_F(ReadoutModelTest, UndoTakesBackEachChangeLastFirst) {
+  EXPECT_FALSE(Readout.CanUndo());
+  Readout.Choose(0, 1, 2);
+  Readout.Choose(0, 2, 3);
+  Readout.Choose(1, 1, 3);
+  const TResults three = Readout.Results();
+  Readout.Choose(0, 2, 4);  // clears game 1 of round 2
+  Readout.Clear();
+  Readout.Undo();
+  EXPECT_EQ(DecidedGames(Readout.Results()), 2);
+  Readout.Undo();
+  EXPECT_EQ(Readout.Results(), three);
+  ExpectFiguresFollowResults();
+  EXPECT_NE(Readout.TakeNote().find("undone"), std::string::npos);
+  Readout.Undo();
+  Readout.Undo();
+  Readout.Undo();
+  EXPECT_EQ(Readout.Results(), kNoResults);
+  EXPECT_FALSE(Readout.CanUndo());
 }
 
 TEST_F(ReadoutModelTest, ResultsAreSavedAndLoadedAndAFailureReadsAlikeBothWays) {

@@ -7,6 +7,14 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include <QPainter>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <filesystem>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QImage>
 #ifndef _WIN32
@@ -15,6 +23,7 @@
 
 #include "engine/Odds.h"
 #include "engine/Picks.h"
+#include "chart/ChancesPicture.h"
 #include "files/ResultsFile.h"
 #include "tests/ui/FormTestSupport.h"
 #include "ui/Dialogs.h"
@@ -214,6 +223,71 @@ TEST_F(ReadoutResultsTest, TheChancesNeverShowOnTheResultsPage) {
   }
 }
 
+// A name from a dialog reaches the files as UTF-8 and comes back in a
+// message as the person typed it, on every system.
+TEST_F(ReadoutResultsTest, FileNamesOutsideAsciiAreSavedLoadedAndNamed) {
+  Choose(1, 4, 8);
+  const TResults chosen = Readout()->ResultsSoFar();
+  const QString names[] = {QStringLiteral("Résultats-Ünïcode-東京.csv"), QStringLiteral("Entrée-Ω.csv"),
+                           QStringLiteral("Bild-ß.png")};
+  Answer = names[0];
+  Part<QPushButton>(QStringLiteral("SaveResults"))->click();
+  Answer = names[1];
+  Part<QPushButton>(QStringLiteral("SaveEntryLikelyBracket"))->click();
+  Answer = names[2];
+  Part<QPushButton>(QStringLiteral("SavePicture"))->click();
+  for (const QString& name : names)
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(std::u8string(
+        reinterpret_cast<const char8_t*>(name.toStdString().data()), name.toStdString().size()))))
+        << name.toStdString();
+  Part<QPushButton>(QStringLiteral("ClearResults"))->click();
+  Answer = names[0];
+  Part<QPushButton>(QStringLiteral("LoadResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  Answer = QStringLiteral("Fehlt-äöü.csv");
+  Part<QPushButton>(QStringLiteral("LoadResults"))->click();
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].startsWith(QStringLiteral("Could not load results from Fehlt-äöü.csv: ")))
+      << Reports[0].toStdString();
+}
+
+// The picture shows what the table shows: "out" where a team lost, and the
+// games decided in its title; without results it is drawn as before.
+TEST_F(ReadoutResultsTest, ThePictureFollowsTheResults) {
+  Choose(1, 1, 2);
+  const TResults results = Readout()->ResultsSoFar();
+  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams), results);
+  const auto paint = [&](const TResults& given) {
+    QImage image(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintChances(painter, "lineup", exact, given);
+    return image;
+  };
+  const QImage withResults = paint(results), without = paint(kNoResults);
+  QImage plain(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
+  {
+    QPainter painter(&plain);
+    PaintChances(painter, "lineup", exact);
+  }
+  EXPECT_TRUE(plain == without) << "no results draw as the command draws";
+  // The lines that differ: the title's, and those of slot 1's row alone.
+  std::vector<int> differing;
+  for (int y = 0; y < kChancesPictureHeight; ++y)
+    if (std::memcmp(withResults.constScanLine(y), without.constScanLine(y),
+                    static_cast<std::size_t>(withResults.bytesPerLine())) != 0)
+      differing.push_back(y);
+  ASSERT_FALSE(differing.empty());
+  const auto title = std::find_if(differing.begin(), differing.end(), [](int y) { return y > 90; });
+  EXPECT_NE(title, differing.begin()) << "the title counts the decided game";
+  ASSERT_NE(title, differing.end()) << "slot 1's cells read out";
+  EXPECT_LT(differing.back() - *title, 20) << "one row of the table, no other";
+  if (kSvgPictures) {
+    Answer = "chances.svg";
+    Part<QPushButton>(QStringLiteral("SavePicture"))->click();
+    EXPECT_NE(ReadFile("chances.svg").find("1 of 63 games decided"), std::string::npos);
+  }
+}
+
 TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
   Choose(1, 5, 10);
   Click("Button4");  // the same lineup again: the results stay
@@ -224,11 +298,83 @@ TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
   Teams[7].Alignment = 5;
   Click("Button4");
   EXPECT_EQ(Readout()->ResultsSoFar().Winner[0][4], 10);
+  // Other numbers for the same teams, as a Save after changing one team's
+  // wins: the results stay, and the chances follow the new numbers.
+  Choose(1, 6, 12);
+  const TResults chosen = Readout()->ResultsSoFar();
+  Teams[9].Wins += 7;
+  Teams[40].Losses += 3;
+  Click("Button4");
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams), chosen);
+  EXPECT_EQ(Cell(40, 2), QString::fromStdString(ChanceText(exact[39][2])));
+  EXPECT_EQ(Cell(10, 2), QString::fromStdString(ChanceText(exact[9][2])));
+  // Other teams: the results are set aside, with an Undo that brings them back.
   for (int n = 1; n <= 64; ++n) Teams[n] = LineupB(n);
   Click("Button4");
   EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
-  EXPECT_TRUE(Status().contains("cleared")) << Status().toStdString();
+  EXPECT_TRUE(Status().contains("set aside") && Status().contains("Undo")) << Status().toStdString();
   EXPECT_EQ(Choice(1, 5)->currentData().toInt(), 0);
+  auto* undo = Part<QPushButton>(QStringLiteral("UndoResults"));
+  ASSERT_TRUE(undo->isEnabled());
+  undo->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_EQ(Choice(1, 5)->currentData().toInt(), 10);
+}
+
+TEST_F(ReadoutResultsTest, ClearingAndEveryClearedLaterResultCanBeUndone) {
+  Choose(1, 1, 2);
+  Choose(1, 2, 3);
+  Choose(2, 1, 3);
+  const TResults chosen = Readout()->ResultsSoFar();
+  Part<QPushButton>(QStringLiteral("ClearResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
+  // Ctrl+Z as Undo does.
+  Readout()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Readout()));
+  QTest::keyClick(Readout(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_EQ(Choice(2, 1)->currentData().toInt(), 3);
+  // A change that clears a later result, taken back.
+  Choose(1, 2, 4);
+  EXPECT_EQ(Readout()->ResultsSoFar().Winner[1][0], 0);
+  Part<QPushButton>(QStringLiteral("UndoResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_TRUE(Status().contains("undone")) << Status().toStdString();
+}
+
+TEST_F(ReadoutResultsTest, ChoicesShowSeedsAndNamesWholeAtTheDefaultSize) {
+  Teams[18].Name.Assign("Abcdefghijklmnopqr");  // as long as a name gets
+  Click("Button4");
+  Choose(1, 9, 17);
+  // Slots 17 and 18 are the East's seeds 1 and 2.
+  QComboBox* game = Choice(1, 9);
+  ASSERT_EQ(game->count(), 3);
+  EXPECT_EQ(game->itemText(1), "(1) Team 17");
+  EXPECT_EQ(game->itemData(2, Qt::ToolTipRole).toString(), "(2) Abcdefghijklmnopqr");
+  EXPECT_TRUE(game->itemText(2).startsWith("(2) Abc")) << game->itemText(2).toStdString();
+  Choose(1, 10, 20);
+  EXPECT_EQ(Choice(2, 5)->itemText(1), "(1) Team 17");
+  // A name as long as most is shown whole.
+  Teams[32].Name.Assign("Tex A&M-CC");
+  Click("Button4");
+  Choose(1, 16, 32);
+  EXPECT_EQ(Choice(1, 16)->currentText(), "(16) Tex A&M-CC");
+  // The readout's own size, which a 1366 by 768 screen holds: the whole
+  // bracket, no choice squeezed, and every chance column.
+  const QSize size = Readout()->DefaultSize();
+  EXPECT_LE(size.width(), 1366 - 16);
+  Readout()->resize(size);
+  auto* pages = Part<QTabWidget>(QStringLiteral("ReadoutPages"));
+  for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+  EXPECT_EQ(Part<QTableView>(QStringLiteral("Chances"))->horizontalScrollBar()->maximum(), 0);
+  pages->setCurrentWidget(Part<QWidget>(QStringLiteral("ResultsPage")));
+  for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+  auto* scroll = Part<QScrollArea>(QStringLiteral("ResultChoices"));
+  EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+  for (int round = 1; round <= kRoundCount; ++round)
+    for (int g = 1; g <= GamesIn(round - 1); ++g)
+      EXPECT_GE(Choice(round, g)->width(), Choice(round, g)->sizeHint().width()) << round << "/" << g;
 }
 
 TEST_F(ReadoutResultsTest, EveryChoiceIsNamedByItsRoundRegionAndGame) {
