@@ -79,7 +79,8 @@ std::string DrawPicture(char* program, const TOddsReport& report, const std::str
   std::string failure;
   {
     QGuiApplication application(qtArgc, qtArgv);
-    failure = WriteChancesPicture(report.LineupName, report.Exact, fileName);
+    failure = WriteChancesPicture(report.LineupName, report.Exact, fileName,
+                                  report.Given ? report.Given->Results : kNoResults);
   }
   return failure;
 }
