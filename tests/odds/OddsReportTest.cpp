@@ -1,6 +1,6 @@
-// The odds command's table when a simulation is compared with the exact
-// chances: from how many tournaments on it says that a flag can be the runs
-// falling into step rather than a fault.
+// The odds command's tables: when a simulation is compared with the exact
+// chances, from how many tournaments on it says that a flag can be the runs
+// falling into step rather than a fault; why a pool was simulated.
 #include "odds/OddsReport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Simulation.h"
+#include "odds/PoolReport.h"
 #include "tests/TestTeams.h"
 
 namespace {
@@ -58,3 +59,22 @@ TEST(OddsReport, AtLargeNumbersAFlagIsSaidToBeAbleToBeTheRunsFallingIntoStep) {
 }
 
 }  // namespace
+
+// A pool simulated because going through every outcome would take long says
+// how long, how to wait for it, and the seed that plays it again.
+TEST(PoolReport, APoolSimulatedForTakingLongSaysHowLongAndHowToWait) {
+  TPoolReport report;
+  report.LineupName = "lineup.txt";
+  report.EntryNames = {"ann", "bob"};
+  report.Odds.Method = TPoolMethod::Simulated;
+  report.Odds.SimulationReason = TPoolSimulationReason::TooLong;
+  report.Odds.ExactSecondsEstimate = 150;
+  report.Odds.UndecidedGames = 24;
+  report.Odds.Tournaments = 1000;
+  report.Odds.Seed = 42;
+  report.Odds.Standings.resize(2);
+  report.Odds.Standings[0].WinChance = report.Odds.Standings[1].WinChance = 0.5;
+  const std::string table = PoolReportText(report, TReportFormat::Table);
+  EXPECT_NE(table.find("exact would take about 3 minutes; --exact to wait for it"), std::string::npos) << table;
+  EXPECT_NE(table.find("--seed 42 plays the same tournaments again."), std::string::npos) << table;
+}
