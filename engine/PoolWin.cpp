@@ -1,0 +1,832 @@
+#include "engine/PoolWin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "engine/Game.h"
+
+namespace {
+
+constexpr int kFinal = kRoundCount - 1;
+// A candidate must beat the current value by this share of it to be taken,
+// so that the rounding of sums never makes the search go round in circles.
+constexpr double kLeastGain = 1e-12;
+constexpr int kMostClimbSteps = 400;
+constexpr int kMostEntryPasses = 3;
+
+// ---- Work on several threads ------------------------------------------------
+
+unsigned ThreadsToUse(unsigned asked, std::size_t items) {
+  unsigned threads = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, 256);
+  return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, items)));
+}
+
+bool StopAsked(const TPoolWinRequest& request) {
+  return request.Stop != nullptr && request.Stop->load(std::memory_order_relaxed);
+}
+
+// Calls work(i) for every i below `count`, on up to `threads` threads (the
+// calling thread one of them). Each item writes only its own results, so
+// the results do not depend on which thread did which item. False when a
+// stop was asked for before every item was done.
+// The calling thread tells the progress, from `from` to `to` of the whole work.
+template <typename Work>
+bool ForEachItem(std::size_t count, const TPoolWinRequest& request, Work work, double from = 0, double to = 0) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
+  const std::thread::id caller = std::this_thread::get_id();
+  const auto worker = [&] {
+    for (;;) {
+      if (request.Progress && to > from && std::this_thread::get_id() == caller)
+        request.Progress(from + (to - from) * static_cast<double>(std::min(next.load(), count)) / count);
+      if (StopAsked(request)) {
+        stopped = true;
+        return;
+      }
+      const std::size_t i = next.fetch_add(1);
+      if (i >= count) return;
+      work(i);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < ThreadsToUse(request.Threads, count); ++t) {
+    try {
+      helpers.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;  // its share falls to the others
+    }
+  }
+  worker();
+  for (std::thread& helper : helpers) helper.join();
+  return !stopped;
+}
+
+// ---- Draws ------------------------------------------------------------------
+
+constexpr std::uint64_t Finalise(std::uint64_t z) {
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  return z ^ (z >> 31);
+}
+
+// splitmix64: a stream of 64-bit draws from a counter, one stream per outcome.
+struct TOutcomeGenerator {
+  std::uint64_t State;
+  TOutcomeGenerator(std::uint32_t seed, std::uint32_t stream, std::uint64_t number)
+      : State(Finalise((std::uint64_t{seed} << 32 | stream) + 0x9E3779B97F4A7C15u) ^ Finalise(number)) {}
+  double Next() {  // in [0, 1)
+    State += 0x9E3779B97F4A7C15u;
+    return static_cast<double>(Finalise(State) >> 11) * 0x1.0p-53;
+  }
+};
+
+// The chance that team w (index) beats team o in `round`; a decided game is
+// w's for certain (the draws never offer its loser).
+double BeatChance(const TTeamRoundTable& strengths, const TResults& results, int round, int w, int o) {
+  if (results.Winner[round][w >> (round + 1)] != 0) return 1.0;
+  return w < o ? FirstTeamWinChance(strengths[w][round], strengths[o][round])
+               : 1.0 - FirstTeamWinChance(strengths[o][round], strengths[w][round]);
+}
+
+// The chance each champion is drawn with: half in proportion to the square
+// root of its chance, so that unlikely champions get more outcomes than their
+// share (and their weights less), half spread evenly over the champions the
+// search starts from, whose outcomes decide what it finds.
+struct TChampionDraw {
+  std::array<double, kTeamCount> Cumulative{};
+  std::array<double, kTeamCount> Weight{};
+};
+
+TChampionDraw MakeChampionDraw(const TTeamRoundTable& exact, const std::vector<int>& leading = {}) {
+  TChampionDraw draw;
+  double total = 0;
+  for (int t = 0; t < kTeamCount; ++t) total += std::sqrt(std::max(0.0, exact[t][kFinal]));
+  const double spread = leading.empty() ? 1.0 : 0.5;
+  double sum = 0;
+  for (int t = 0; t < kTeamCount; ++t) {
+    const double chance = std::max(0.0, exact[t][kFinal]);
+    double drawn = spread * std::sqrt(chance) / total;
+    if (chance > 0 && std::find(leading.begin(), leading.end(), t) != leading.end())
+      drawn += (1 - spread) / static_cast<double>(leading.size());
+    sum += drawn;
+    draw.Cumulative[t] = sum;
+    draw.Weight[t] = chance > 0 ? chance / drawn : 0;
+  }
+  return draw;
+}
+
+struct TOutcomeDrawer {
+  const TTeamRoundTable& Strengths;
+  const TTeamRoundTable& Exact;
+  const TResults& Results;
+  TOutcomeGenerator Generator;
+  TResults Winners{};
+
+  // Team w (index) wins game `game` (from 0) of `round`; the rest of that
+  // game's part of the bracket is drawn given that.
+  void WinnerIs(int round, int game, int w) {
+    Winners.Winner[round][game] = w + 1;
+    if (round == 0) return;
+    const int own = w >> round;  // w's game of the round before
+    const int other = own ^ 1;
+    const int first = other << round, last = first + (1 << round);
+    double total = 0;
+    for (int o = first; o < last; ++o) total += Exact[o][round - 1] * BeatChance(Strengths, Results, round, w, o);
+    double left = Generator.Next() * total;
+    int opponent = -1;
+    for (int o = first; o < last; ++o) {
+      const double weight = Exact[o][round - 1] * BeatChance(Strengths, Results, round, w, o);
+      if (weight <= 0) continue;
+      opponent = o;
+      left -= weight;
+      if (left < 0) break;
+    }
+    WinnerIs(round - 1, own, w);
+    WinnerIs(round - 1, other, opponent);
+  }
+};
+
+TWeightedOutcome Draw(const TTeamRoundTable& strengths, const TTeamRoundTable& exact, const TResults& results,
+                      const TChampionDraw& champions, TOutcomeGenerator generator) {
+  const double u = generator.Next() * champions.Cumulative[kTeamCount - 1];
+  int champion = 0;
+  while (champion < kTeamCount - 1 && (champions.Weight[champion] == 0 || champions.Cumulative[champion] <= u))
+    ++champion;
+  while (champions.Weight[champion] == 0) --champion;  // the last possible one, on rounding
+  TOutcomeDrawer drawer{strengths, exact, results, generator};
+  drawer.WinnerIs(kFinal, 0, champion);
+  return {drawer.Winners, champions.Weight[champion]};
+}
+
+// ---- Brackets -----------------------------------------------------------------
+
+// The expected-points bracket with `champion` (index) forced: the best sum,
+// below each team's game of each round, given that it wins there.
+TResults ExpectedPointsBracketWith(const TTeamRoundTable& exact, const TScoring& scoring, const TResults& results,
+                                   int champion) {
+  std::array<std::array<int, kTeamCount>, kRoundCount> opponent{};
+  std::array<double, kTeamCount> below{};
+  for (int round = 0; round < kRoundCount; ++round) {
+    std::array<double, kTeamCount> value{};
+    const int half = 1 << round;
+    for (int side = 0; side < kTeamCount; side += half) {
+      int top = side;  // the best of this side; a tie keeps the lower slot
+      for (int u = side + 1; u < side + half; ++u)
+        if (below[u] > below[top]) top = u;
+      const int other = side ^ half;
+      const int winner = results.Winner[round][side / (2 * half)] - 1;
+      for (int t = other; t < other + half; ++t) {
+        value[t] = winner < 0 || winner == t ? below[t] + below[top] + scoring[round] * exact[t][round]
+                                             : -std::numeric_limits<double>::infinity();
+        opponent[round][t] = top;
+      }
+    }
+    below = value;
+  }
+  TResults picks;
+  picks.Winner[kFinal][0] = champion + 1;
+  for (int round = kFinal; round > 0; --round) {
+    for (int game = 0; game < GamesIn(round); ++game) {
+      const int w = picks.Winner[round][game] - 1;
+      const int o = opponent[round][w];
+      picks.Winner[round - 1][w >> round] = w + 1;
+      picks.Winner[round - 1][o >> round] = o + 1;
+    }
+  }
+  return picks;
+}
+
+TBracketPicks PicksOf(const TResults& bracket, const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                      const TScoring& scoring, const TResults& results) {
+  TBracketPicks picks;
+  int* const rounds[kRoundCount] = {picks.RoundOf32.data(), picks.RoundOf16.data(), picks.RoundOf8.data(),
+                                    picks.RoundOf4.data(),  picks.RoundOf2.data(),  &picks.Champion};
+  picks.Probability = 1.0;
+  for (int round = 0; round < kRoundCount; ++round) {
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      const int w = bracket.Winner[round][game - 1];
+      const TEntrants two = Entrants(bracket, round, game);
+      const int o = two.First == w ? two.Second : two.First;
+      rounds[round][game - 1] = w;
+      picks.Probability *= BeatChance(strengths, results, round, w - 1, o - 1);
+      picks.ExpectedPoints += scoring[round] * exact[w - 1][round];
+    }
+  }
+  return picks;
+}
+
+// One pick changed with its consequences: the games it changes, each with
+// the team picked there before and after.
+struct TChange {
+  int Round = 0, Game = 0;  // game from 1
+  int Old = 0, New = 0;     // slots
+};
+struct TMove {
+  std::array<TChange, 2 * kRoundCount> Changes{};
+  int Count = 0;  // 0: no change
+  void Add(int round, int game, int old, int team) { Changes[static_cast<std::size_t>(Count++)] = {round, game, old, team}; }
+};
+
+// Team `team` picked to win game `game` of `round` in place of the pick
+// there: it also wins every game before on its way (unless a decided game
+// says otherwise: then no move), and takes the old pick's place in every
+// later game the old one was picked for.
+bool MoveTo(const TResults& bracket, const TResults& results, int round, int game, int team, TMove& move) {
+  const int old = bracket.Winner[round][game - 1];
+  for (int r = 0; r <= round; ++r) {
+    const int g = GameOfSlot(r, team);
+    const int decided = results.Winner[r][g - 1];
+    if (decided != 0 && decided != team) return false;
+    if (bracket.Winner[r][g - 1] != team) move.Add(r, g, bracket.Winner[r][g - 1], team);
+  }
+  for (int r = round + 1; r < kRoundCount && bracket.Winner[r][GameOfSlot(r, old) - 1] == old; ++r)
+    move.Add(r, GameOfSlot(r, old), old, team);
+  return true;
+}
+
+// The moves of a bracket: in each undecided game, the other team there, or
+// (`anyTeam`) any team of the game's slots.
+std::vector<TMove> MovesOf(const TResults& bracket, const TResults& results, bool anyTeam) {
+  std::vector<TMove> moves;
+  for (int round = 0; round < kRoundCount; ++round) {
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      if (results.Winner[round][game - 1] != 0) continue;
+      const TEntrants two = Entrants(bracket, round, game);
+      const int old = bracket.Winner[round][game - 1];
+      const int other = old == two.First ? two.Second : two.First;
+      for (int team = FirstSlotOf(round, game); team <= LastSlotOf(round, game); ++team) {
+        if (team == old || (team != other && !anyTeam) || (team == other && anyTeam)) continue;
+        TMove move;
+        if (MoveTo(bracket, results, round, game, team, move)) moves.push_back(move);
+      }
+    }
+  }
+  return moves;
+}
+
+void Apply(TResults& bracket, const TMove& move) {
+  for (int c = 0; c < move.Count; ++c) {
+    const TChange& change = move.Changes[static_cast<std::size_t>(c)];
+    bracket.Winner[change.Round][change.Game - 1] = change.New;
+  }
+}
+
+// The change of our points a move makes on an outcome.
+int PointsChange(const TMove& move, const TScoreUnits& units, const TResults& outcome) {
+  int points = 0;
+  for (int c = 0; c < move.Count; ++c) {
+    const TChange& change = move.Changes[static_cast<std::size_t>(c)];
+    const int winner = outcome.Winner[change.Round][change.Game - 1];
+    points += units.Points[change.Round] * ((winner == change.New) - (winner == change.Old));
+  }
+  return points;
+}
+
+// ---- Shares of first place ----------------------------------------------------
+
+// The expected value of ours / (ours + I), I binomial of `others` tries with
+// chance rho, from its chances one by one (few matter when others * rho is small).
+double MeanShareBySum(int others, double rho, int ours) {
+  double chance = std::exp(others * std::log1p(-rho));
+  double sum = 0;
+  const double ratio = rho / (1 - rho);
+  for (int i = 0; i <= others; ++i) {
+    sum += chance * ours / (ours + i);
+    if (i > others * rho && chance < 1e-18 * sum) break;
+    chance *= ratio * (others - i) / (i + 1);
+  }
+  return sum;
+}
+
+// F(j, m) = integral over t from 0 to 1 of t^(j-1) (L + E t)^m, by parts down
+// to j = 1; well conditioned once m E / (L + E) is large against j.
+double ShareIntegral(double below, double equal, int ours, int m) {
+  const double total = below + equal;
+  const double first = std::pow(total, m + 1) / ((m + 1.0) * equal);
+  if (ours == 1) return first * -std::expm1((m + 1.0) * std::log1p(-equal / total));
+  return first - (ours - 1.0) / ((m + 1.0) * equal) * ShareIntegral(below, equal, ours - 1, m + 1);
+}
+
+}  // namespace
+
+double FieldPickChance(const TPoolField& field, double modelChance, int round, int first, int second) {
+  switch (field.Kind) {
+    case TFieldKind::Favourites: {
+      const double a = modelChance * modelChance, b = (1 - modelChance) * (1 - modelChance);
+      return a / (a + b);
+    }
+    case TFieldKind::Model:
+      return modelChance;
+    case TFieldKind::Shares: {
+      const double a = field.Shares[first - 1][round], b = field.Shares[second - 1][round];
+      return a + b > 0 ? a / (a + b) : modelChance;
+    }
+  }
+  return modelChance;
+}
+
+TScoreUnits ScoreUnitsOf(const TScoring& scoring) {
+  if (!IsValidScoring(scoring))
+    throw std::invalid_argument("points per round must be numbers of at least 0 with a perfect score a double holds");
+  static constexpr int kScales[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 25, 40, 50, 100, 200, 250, 500, 1000};
+  for (const int scale : kScales) {
+    TScoreUnits units;
+    bool whole = true;
+    long long perfect = 0;
+    int common = 0;
+    for (int round = 0; round < kRoundCount && whole; ++round) {
+      const double scaled = scoring[round] * scale;
+      whole = scaled < 1e9 && std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, scaled);
+      if (!whole) break;
+      units.Points[round] = static_cast<int>(std::round(scaled));
+      common = std::gcd(common, units.Points[round]);
+    }
+    if (!whole) continue;
+    common = std::max(common, 1);
+    for (int round = 0; round < kRoundCount; ++round) {
+      units.Points[round] /= common;
+      perfect += static_cast<long long>(GamesIn(round)) * units.Points[round];
+    }
+    if (perfect > kMostScoreUnits) break;
+    units.Unit = static_cast<double>(common) / scale;
+    units.Perfect = static_cast<int>(perfect);
+    return units;
+  }
+  throw std::invalid_argument("the search for a bracket to win a pool counts points in whole units of at least "
+                              "1/1000 of a point, at most " +
+                              std::to_string(kMostScoreUnits) + " for a perfect bracket");
+}
+
+void FillFieldPicks(TFieldPicks& picks, const TTeamRoundTable& strengths, const TPoolField& field,
+                    const TResults& results) {
+  for (int round = 0; round < kRoundCount; ++round) {
+    const int half = 1 << round;
+    for (int first = 0; first < kTeamCount; first += 2 * half) {
+      const int winner = results.Winner[round][first / (2 * half)] - 1;
+      for (int a = first; a < first + half; ++a) {
+        for (int b = first + half; b < first + 2 * half; ++b) {
+          const double model = FirstTeamWinChance(strengths[a][round], strengths[b][round]);
+          const double chance = winner == a   ? 1.0
+                                : winner == b ? 0.0
+                                              : FieldPickChance(field, model, round, a + 1, b + 1);
+          picks.FirstPick[round][a][b] = static_cast<float>(chance);
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+// The pass up the tree for one outcome. Row t of `rows` holds, for the
+// part of the bracket below the current round whose game team t is in, the
+// chance that the entrant picks t there with s units in that part.
+struct TPointsPass {
+  const TFieldPicks& Picks;
+  const TScoreUnits& Units;
+  const TResults& Outcome;
+  std::size_t Width;  // Perfect + 1
+  // Kept by each thread from one outcome to the next: allocating them anew
+  // costs more than the pass.
+  std::vector<double>& Rows;
+  std::vector<double>& Next;
+  std::vector<double>& Mix;
+  std::array<int, kTeamCount> Length{}, NextLength{};
+
+  TPointsPass(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome)
+      : Picks(picks), Units(units), Outcome(outcome), Width(static_cast<std::size_t>(units.Perfect) + 1),
+        Rows(Buffer(0)), Next(Buffer(1)), Mix(Buffer(2)) {
+    // Only the first Length[t] numbers of a row are ever read, and each is
+    // written before: no clearing of the whole buffers.
+    Rows.resize(Width * kTeamCount);
+    Next.resize(Width * kTeamCount);
+    Mix.resize(Width);
+  }
+  static std::vector<double>& Buffer(int which) {
+    thread_local std::array<std::vector<double>, 3> buffers;
+    return buffers[static_cast<std::size_t>(which)];
+  }
+
+  double* Row(std::vector<double>& rows, int t) { return rows.data() + Width * static_cast<std::size_t>(t); }
+
+  void FirstRound() {
+    const int points = Units.Points[0];
+    for (int a = 0; a < kTeamCount; a += 2) {
+      const int winner = Outcome.Winner[0][a / 2] - 1;
+      const double first = Picks.FirstPick[0][a][a + 1];
+      std::fill(Row(Rows, a), Row(Rows, a) + points + 1, 0.0);
+      std::fill(Row(Rows, a + 1), Row(Rows, a + 1) + points + 1, 0.0);
+      Row(Rows, a)[winner == a ? points : 0] += first;
+      Row(Rows, a + 1)[winner == a + 1 ? points : 0] += 1.0 - first;
+      Length[a] = Length[a + 1] = points + 1;
+    }
+  }
+
+  // Team t goes on from its side against the other side's teams: its row
+  // convolved with the other side's rows, each weighted by the chance that
+  // the entrant picks t against that team.
+  void GoOn(int round, int t, int otherFirst, bool tIsFirst) {
+    const int half = 1 << round;
+    int mixLength = 0;
+    for (int o = otherFirst; o < otherFirst + half; ++o) mixLength = std::max(mixLength, Length[o]);
+    std::fill(Mix.begin(), Mix.begin() + mixLength, 0.0);
+    for (int o = otherFirst; o < otherFirst + half; ++o) {
+      const double pick = tIsFirst ? Picks.FirstPick[round][t][o] : 1.0 - Picks.FirstPick[round][o][t];
+      if (pick <= 0) continue;
+      const double* row = Row(Rows, o);
+      for (int s = 0; s < Length[o]; ++s) Mix[s] += pick * row[s];
+    }
+    const int winner = Outcome.Winner[round][t >> (round + 1)] - 1;
+    const int shift = winner == t ? Units.Points[round] : 0;
+    double* out = Row(Next, t);
+    NextLength[t] = std::max(1, Length[t] + mixLength - 1 + Units.Points[round]);
+    std::fill(out, out + NextLength[t], 0.0);
+    const double* own = Row(Rows, t);
+    for (int s = 0; s < Length[t]; ++s) {
+      if (own[s] == 0) continue;
+      for (int m = 0; m < mixLength; ++m) out[s + m + shift] += own[s] * Mix[m];
+    }
+  }
+
+  // In the final, only the sum over the champion picked is wanted: every
+  // pair of finalists adds the convolution of their rows, which sums to the
+  // convolution of the two sides' sums, and only the pick of the real
+  // champion moves its share up by the final's points.
+  std::vector<double> FinalPoints() {
+    constexpr int kHalf = kTeamCount / 2;
+    std::vector<double> sides(2 * Width, 0.0);
+    std::array<int, 2> lengths{1, 1};
+    for (int t = 0; t < kTeamCount; ++t) {
+      const double* row = Row(Rows, t);
+      for (int s = 0; s < Length[t]; ++s) sides[(t / kHalf) * Width + static_cast<std::size_t>(s)] += row[s];
+      lengths[t / kHalf] = std::max(lengths[t / kHalf], Length[t]);
+    }
+    std::vector<double> points(Width, 0.0);
+    for (int s = 0; s < lengths[0]; ++s)
+      for (int m = 0; m < lengths[1]; ++m) points[s + m] += sides[s] * sides[Width + m];
+    const int champion = Outcome.Winner[kFinal][0] - 1;
+    const int otherFirst = champion < kHalf ? kHalf : 0;
+    GoOn(kFinal, champion, otherFirst, champion < kHalf);  // its row in Next, moved up
+    const double* moved = Row(Next, champion);
+    const int points5 = Units.Points[kFinal];
+    for (int s = 0; s < NextLength[champion]; ++s) {
+      points[s] += moved[s];
+      if (s >= points5) points[s - points5] -= moved[s];
+    }
+    return points;
+  }
+
+  std::vector<double> Run() {
+    FirstRound();
+    for (int round = 1; round < kFinal; ++round) {
+      const int half = 1 << round;
+      for (int first = 0; first < kTeamCount; first += 2 * half) {
+        for (int t = first; t < first + half; ++t) GoOn(round, t, first + half, true);
+        for (int t = first + half; t < first + 2 * half; ++t) GoOn(round, t, first, false);
+      }
+      std::swap(Rows, Next);
+      Length = NextLength;
+    }
+    return FinalPoints();
+  }
+};
+
+}  // namespace
+
+std::vector<double> OtherEntrantPoints(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome) {
+  TPointsPass pass(picks, units, outcome);
+  return pass.Run();
+}
+
+int EntryPoints(const TResults& entry, const TScoreUnits& units, const TResults& outcome) {
+  int points = 0;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 0; game < GamesIn(round); ++game)
+      points += units.Points[round] * (entry.Winner[round][game] == outcome.Winner[round][game]);
+  return points;
+}
+
+double ShareOfFirst(double below, double equal, int others, int ours) {
+  const double total = below + equal;
+  if (others == 0) return 1.0;
+  if (total <= 0) return 0.0;
+  if (equal <= 0) return std::pow(below, others);
+  if (ours == 1) return std::pow(total, others + 1) * -std::expm1((others + 1.0) * std::log1p(-equal / total)) /
+                        ((others + 1.0) * equal);
+  const double rho = equal / total;
+  if (below <= 0) return std::pow(equal, others) * ours / (ours + others);
+  if (others * rho < 30.0 + 4.0 * ours) return std::pow(total, others) * MeanShareBySum(others, rho, ours);
+  return ours * ShareIntegral(below, equal, ours, others);
+}
+
+TWeightedOutcome DrawOutcome(const TTeamRoundTable& strengths, const TTeamRoundTable& exact, const TResults& results,
+                             std::uint32_t seed, std::uint32_t stream, std::uint64_t number) {
+  return Draw(strengths, exact, results, MakeChampionDraw(exact), TOutcomeGenerator(seed, stream, number));
+}
+
+namespace {
+
+// The outcomes the search scores on, with what each tells about the other
+// entrants: for each score s (in units), the chance that one of them scores
+// below s and exactly s, and our share of first with one entry at s.
+struct TScoredOutcomes {
+  std::size_t Width = 0;
+  int Others = 0;
+  std::vector<TResults> Winners;
+  std::vector<double> Weight, Below, Equal, One;
+};
+
+// Below and Equal of one outcome's distribution; the chance of scoring more
+// is summed from the top, where the figures that matter for large pools lie.
+void FillTails(const std::vector<double>& points, double* below, double* equal) {
+  double above = 0;
+  for (std::size_t s = points.size(); s-- > 0;) {
+    equal[s] = points[s];
+    below[s] = std::max(0.0, 1.0 - above - points[s]);
+    above += points[s];
+  }
+}
+
+// Our share of first with entries scoring `points` (one per entry) on an
+// outcome whose other entrants' tails are given; `one`, when given, holds
+// the shares of a single best entry by its points.
+double SharePoints(const int* points, int entries, const double* below, const double* equal, const double* one,
+                   int others) {
+  int best = points[0], ours = 1;
+  for (int k = 1; k < entries; ++k) {
+    if (points[k] > best) {
+      best = points[k];
+      ours = 1;
+    } else if (points[k] == best) {
+      ++ours;
+    }
+  }
+  if (ours == 1 && one != nullptr) return one[best];
+  return ShareOfFirst(below[best], equal[best], others, ours);
+}
+
+struct TPoolWinSearch {
+  const TTeamRoundTable& Strengths;
+  const TTeamRoundTable& Exact;
+  const TScoring& Scoring;
+  const TResults& Results;
+  const TPoolWinRequest& Request;
+  TScoreUnits Units;
+  TFieldPicks Picks;
+  TChampionDraw Champions;
+  TScoredOutcomes Outcomes;
+  std::vector<TResults> Entries;
+  std::vector<std::vector<int>> Points;  // per entry, per outcome
+  bool Stopped = false;
+  double ProgressFrom = 0.35;
+
+  // Draws and scores the search's outcomes (stream 0).
+  void ScoreOutcomes() {
+    const std::size_t count = static_cast<std::size_t>(
+        Request.SearchOutcomes > 0 ? Request.SearchOutcomes : AutomaticSearchOutcomes(Request.PoolSize));
+    TScoredOutcomes& o = Outcomes;
+    o.Width = static_cast<std::size_t>(Units.Perfect) + 1;
+    o.Others = Request.PoolSize - Request.Entries;
+    o.Winners.resize(count);
+    o.Weight.resize(count);
+    o.Below.resize(count * o.Width);
+    o.Equal.resize(count * o.Width);
+    o.One.resize(count * o.Width);
+    Stopped |= !ForEachItem(
+        count, Request,
+        [&](std::size_t i) {
+          const TWeightedOutcome drawn = Draw(Strengths, Exact, Results, Champions, TOutcomeGenerator(Request.Seed, 0, i));
+          o.Winners[i] = drawn.Winners;
+          o.Weight[i] = drawn.Weight;
+          double* below = o.Below.data() + i * o.Width;
+          double* equal = o.Equal.data() + i * o.Width;
+          FillTails(OtherEntrantPoints(Picks, Units, drawn.Winners), below, equal);
+          for (std::size_t s = 0; s < o.Width; ++s) o.One[i * o.Width + s] = ShareOfFirst(below[s], equal[s], o.Others, 1);
+        },
+        0.0, 0.35);
+  }
+
+  // Our weighted share of first on each outcome with the entries as they
+  // are, and their sum: a move needs only the outcomes where it changes points.
+  std::vector<double> Shares{};
+  double Total = 0;
+
+  double ShareOn(std::size_t i, const int* points) const {
+    const TScoredOutcomes& o = Outcomes;
+    const std::size_t at = i * o.Width;
+    const int entries = static_cast<int>(Entries.size());
+    const double share = entries == 1 ? o.One[at + static_cast<std::size_t>(points[0])]
+                                      : SharePoints(points, entries, o.Below.data() + at, o.Equal.data() + at,
+                                                    o.One.data() + at, o.Others);
+    return o.Weight[i] * share;
+  }
+
+  // The chance to win, on the search's outcomes, with entry `changed`
+  // changed by `move` (an empty move changes nothing).
+  double Value(std::size_t changed, const TMove& move) const {
+    const int entries = static_cast<int>(Entries.size());
+    double change = 0;
+    int points[kMostPoolEntries];
+    for (std::size_t i = 0; i < Shares.size() && move.Count > 0; ++i) {
+      const int pointsChange = PointsChange(move, Units, Outcomes.Winners[i]);
+      if (pointsChange == 0) continue;
+      for (int k = 0; k < entries; ++k) points[k] = Points[k][i];
+      points[changed] += pointsChange;
+      change += ShareOn(i, points) - Shares[i];
+    }
+    return (Total + change) / static_cast<double>(Shares.size());
+  }
+
+  void Rescore(std::size_t k) {
+    const std::size_t count = Outcomes.Weight.size();
+    Points[k].resize(count);
+    for (std::size_t i = 0; i < count; ++i) Points[k][i] = EntryPoints(Entries[k], Units, Outcomes.Winners[i]);
+    Shares.resize(count);
+    Total = 0;
+    int points[kMostPoolEntries];
+    for (std::size_t i = 0; i < count; ++i) {
+      for (std::size_t e = 0; e < Entries.size(); ++e) points[e] = Points[e][i];
+      Shares[i] = ShareOn(i, points);
+      Total += Shares[i];
+    }
+  }
+
+  // Takes the best move of entry k while one raises the chance; its value.
+  double Climb(std::size_t k) {
+    double current = Value(k, TMove{});
+    bool anyTeam = false;  // first the other team of each game; any team only when that finds nothing
+    for (int step = 0; step < kMostClimbSteps && !Stopped; ++step) {
+      const std::vector<TMove> moves = MovesOf(Entries[k], Results, anyTeam);
+      std::vector<double> values(moves.size());
+      Stopped |= !ForEachItem(moves.size(), Request, [&](std::size_t m) { values[m] = Value(k, moves[m]); });
+      std::size_t best = moves.size();
+      for (std::size_t m = 0; m < moves.size(); ++m)
+        if (values[m] > current * (1 + kLeastGain) && (best == moves.size() || values[m] > values[best])) best = m;
+      if (Stopped || (best == moves.size() && anyTeam)) break;
+      anyTeam = best == moves.size();
+      if (anyTeam) continue;
+      Apply(Entries[k], moves[best]);
+      Rescore(k);
+      current = Value(k, TMove{});
+    }
+    return current;
+  }
+
+  // Entry k searched from each start with the entries before it held.
+  void ChooseEntry(std::size_t k, const std::vector<TResults>& starts) {
+    Entries.resize(k + 1);
+    Points.resize(k + 1);
+    TResults chosen = starts.front();
+    double chosenValue = -1;
+    for (const TResults& start : starts) {
+      Entries[k] = start;
+      Rescore(k);
+      const double value = Climb(k);
+      if (value > chosenValue) {
+        chosenValue = value;
+        chosen = Entries[k];
+      }
+      if (Request.Progress) Request.Progress(std::min(0.6, ProgressFrom += 0.25 / (starts.size() * Request.Entries)));
+    }
+    Entries[k] = chosen;
+    Rescore(k);
+  }
+
+  void Search(const std::vector<TResults>& starts) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Request.Entries) && !Stopped; ++k) ChooseEntry(k, starts);
+    for (int pass = 1; pass < kMostEntryPasses && Request.Entries > 1 && !Stopped; ++pass) {
+      bool improved = false;
+      for (std::size_t k = 0; k < Entries.size() && !Stopped; ++k) {
+        const double before = Value(k, TMove{});
+        improved |= Climb(k) > before * (1 + kLeastGain);
+      }
+      if (!improved) break;
+    }
+  }
+};
+
+// The champions the search starts from: the most likely ones, at most `count`.
+std::vector<int> LeadingChampions(const TTeamRoundTable& exact, int count) {
+  std::vector<int> teams;
+  for (int t = 0; t < kTeamCount; ++t)
+    if (exact[t][kFinal] > 0) teams.push_back(t);
+  std::stable_sort(teams.begin(), teams.end(), [&](int a, int b) { return exact[a][kFinal] > exact[b][kFinal]; });
+  teams.resize(std::min<std::size_t>(teams.size(), static_cast<std::size_t>(count)));
+  return teams;
+}
+
+void RequireValidRequest(const TPoolWinRequest& request, const TResults& results) {
+  if (request.PoolSize < kSmallestPool || request.PoolSize > kLargestPool)
+    throw std::invalid_argument("the pool size must be a whole number from " + std::to_string(kSmallestPool) +
+                                " to " + std::to_string(kLargestPool));
+  if (request.Entries < 1 || request.Entries > kMostPoolEntries || request.Entries >= request.PoolSize)
+    throw std::invalid_argument("the entries must be a whole number from 1 to " + std::to_string(kMostPoolEntries) +
+                                " and below the pool size");
+  if (request.SearchOutcomes < 0 || request.CheckOutcomes < 2 || request.LeadingChampions < 1)
+    throw std::invalid_argument("the search needs outcomes to score on and champions to start from");
+  if (request.Field.Kind == TFieldKind::Shares)
+    for (const auto& team : request.Field.Shares)
+      for (const double share : team)
+        if (!(share >= 0 && share <= 1)) throw std::invalid_argument("a share of the field must lie from 0 to 1");
+  RequireConsistent(results);
+}
+
+// Mean and standard error of per-outcome figures.
+void MeanAndError(const std::vector<double>& values, double& mean, double& error) {
+  const double n = static_cast<double>(values.size());
+  mean = std::accumulate(values.begin(), values.end(), 0.0) / n;
+  double squares = 0;
+  for (const double v : values) squares += (v - mean) * (v - mean);
+  error = std::sqrt(squares / (n - 1) / n);
+}
+
+// The chosen entries, the expected-points bracket alone and the baseline
+// entries, each outcome's weighted shares of first side by side, measured on
+// outcomes the search never saw (stream 1).
+struct TCheck {
+  std::vector<double> Chosen, ExpectedPoints, Baseline;
+};
+
+TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseline, bool& stopped) {
+  const TPoolWinRequest& request = search.Request;
+  const std::size_t count = static_cast<std::size_t>(request.CheckOutcomes);
+  TCheck check{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
+  const int others = request.PoolSize - request.Entries;
+  stopped |= !ForEachItem(
+      count, request,
+      [&](std::size_t i) {
+        const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, search.Champions,
+                                            TOutcomeGenerator(request.Seed, 1, i));
+        const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
+        std::vector<double> below(points.size()), equal(points.size());
+        FillTails(points, below.data(), equal.data());
+        const auto share = [&](const std::vector<TResults>& entries, int othersHere) {
+          int ours[kMostPoolEntries];
+          for (std::size_t k = 0; k < entries.size(); ++k) ours[k] = EntryPoints(entries[k], search.Units, drawn.Winners);
+          return drawn.Weight *
+                 SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(), nullptr, othersHere);
+        };
+        check.Chosen[i] = share(search.Entries, others);
+        check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
+        check.Baseline[i] = request.Entries == 1 ? check.ExpectedPoints[i] : share(baseline, others);
+      },
+      0.6, 1.0);
+  return check;
+}
+
+}  // namespace
+
+int AutomaticSearchOutcomes(int poolSize) {
+  const double grown = 4000.0 * (1.0 + 2.0 * std::log10(std::max(1.0, poolSize / 100.0)));
+  return static_cast<int>(std::min(16000.0, std::round(grown)));
+}
+
+TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+                                       const TScoring& scoring, const TResults& results,
+                                       const TPoolWinRequest& request) {
+  RequireValidRequest(request, results);
+  const std::vector<int> leading = LeadingChampions(exact, std::max(request.LeadingChampions, request.Entries));
+  TPoolWinSearch search{strengths, exact, scoring, results, request, ScoreUnitsOf(scoring), {},
+                        MakeChampionDraw(exact, leading), {}, {}, {}};
+  FillFieldPicks(search.Picks, strengths, request.Field, results);
+
+  // The baseline: the expected-points bracket, and with K entries the
+  // expected-points brackets forced to the K most likely champions.
+  const TBracketPicks expectedPoints = BestPoolBracket(strengths, exact, scoring, results);
+  std::vector<TResults> starts;
+  for (const int champion : leading)
+    starts.push_back(ExpectedPointsBracketWith(exact, scoring, results, champion));
+  std::vector<TResults> baseline{ResultsOfPicks(expectedPoints)};
+  for (std::size_t k = 1; k < static_cast<std::size_t>(request.Entries); ++k)
+    baseline.push_back(starts[k % starts.size()]);
+  starts.resize(std::min<std::size_t>(starts.size(), static_cast<std::size_t>(request.LeadingChampions)));
+
+  TPoolWinResult result;
+  result.Seed = request.Seed;
+  search.ScoreOutcomes();
+  if (!search.Stopped) search.Search(starts);
+  TCheck check;
+  if (!search.Stopped) check = CheckOn(search, baseline, search.Stopped);
+  result.Stopped = search.Stopped;
+  if (result.Stopped) {
+    for (const TResults& entry : baseline) result.Entries.push_back(PicksOf(entry, strengths, exact, scoring, results));
+    return result;
+  }
+  MeanAndError(check.ExpectedPoints, result.ExpectedPointsWin, result.ExpectedPointsWinStandardError);
+  std::vector<double> difference(check.Chosen.size());
+  for (std::size_t i = 0; i < difference.size(); ++i) difference[i] = check.Chosen[i] - check.Baseline[i];
+  MeanAndError(difference, result.Difference, result.DifferenceStandardError);
+  result.ExpectedPointsGiven = !(result.Difference > 2 * result.DifferenceStandardError);
+  const std::vector<TResults>& given = result.ExpectedPointsGiven ? baseline : search.Entries;
+  MeanAndError(result.ExpectedPointsGiven ? check.Baseline : check.Chosen, result.Win, result.WinStandardError);
+  for (const TResults& entry : given) result.Entries.push_back(PicksOf(entry, strengths, exact, scoring, results));
+  if (request.Progress) request.Progress(1.0);
+  return result;
+}

@@ -1,0 +1,124 @@
+#include "files/FieldShares.h"
+
+#include <fcntl.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/NumberParse.h"
+#include "files/CodePage.h"
+#include "files/Csv.h"
+#include "files/FileIo.h"
+
+namespace {
+
+constexpr std::size_t kFields = 2 + kRoundCount;
+
+std::optional<int> WholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string CsvName(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
+
+std::string Quoted(const std::string& text) { return "'" + VisibleText(text) + "'"; }
+
+// A share as a fraction: "0.25" or "25%" (spaces around allowed). nullopt
+// when it is no number.
+std::optional<double> ShareOf(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const bool percent = !text.empty() && text.back() == '%';
+  if (percent) text.pop_back();
+  double value = 0;
+  try {
+    if (text.empty() || !TextToReal(text, value) || !std::isfinite(value)) return std::nullopt;
+  } catch (const EProgramError&) {
+    return std::nullopt;  // too large for a double
+  }
+  return percent ? value / 100 : value;
+}
+
+const std::string kRoundNames[kRoundCount] = {"first round", "second round", "third round",
+                                              "regional final", "semifinal", "final"};
+
+}  // namespace
+
+EFieldSharesError::EFieldSharesError(const std::string& fileName, int line, const std::string& reason)
+    : EProgramError(fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
+      FileName(fileName),
+      Line(line),
+      Reason(reason) {}
+
+TFieldShares ParseFieldSharesText(std::string_view text, const std::string& fileName) {
+  const auto fail = [&](int line, const std::string& reason) { return EFieldSharesError(fileName, line, reason); };
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int badLine = 0;
+  const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
+  if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
+  if (rows->empty() || WholeNumber(rows->front().Fields.front()))
+    throw fail(1, "the first line must be a header: slot,name, then the six rounds' shares");
+
+  TFieldShares shares{};
+  std::array<int, kTeamCount> lineOf{};
+  int lastLine = 1;
+  for (std::size_t r = 1; r < rows->size(); ++r) {
+    const TCsvRow& row = (*rows)[r];
+    lastLine = row.Line;
+    if (row.Fields.size() == 1 && row.Fields[0].empty()) continue;  // an empty line
+    if (row.Fields.size() < kFields)
+      throw fail(row.Line, "a row needs slot, name and six shares, separated by commas");
+    const auto slot = WholeNumber(row.Fields[0]);
+    if (!slot || *slot < 1 || *slot > kTeamCount)
+      throw fail(row.Line, "no slot " + Quoted(row.Fields[0]) + ": slots are 1 to " + std::to_string(kTeamCount));
+    if (const int earlier = lineOf[*slot - 1]; earlier != 0)
+      throw fail(row.Line, "slot " + row.Fields[0] + " is given twice (first on line " + std::to_string(earlier) + ")");
+    if (!row.Fields[1].empty() && row.Fields[1] != CsvName(*slot))
+      throw fail(row.Line, "slot " + row.Fields[0] + " is " + Quoted(CsvName(*slot)) + " in the lineup, not " +
+                               Quoted(row.Fields[1]));
+    for (int round = 0; round < kRoundCount; ++round) {
+      const std::string& field = row.Fields[2 + static_cast<std::size_t>(round)];
+      const std::optional<double> share = ShareOf(field);
+      if (!share) throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + Quoted(field));
+      if (*share < 0 || *share > 1)
+        throw fail(row.Line, "the " + kRoundNames[round] + " share " + Quoted(field) +
+                                 " lies outside 0 to 100% (a fraction such as 0.25, or a percentage such as 25%)");
+      shares[*slot - 1][round] = *share;
+    }
+    lineOf[*slot - 1] = row.Line;
+  }
+  for (int slot = 1; slot <= kTeamCount; ++slot)
+    if (lineOf[slot - 1] == 0)
+      throw fail(lastLine + 1, "slot " + std::to_string(slot) + " (" + Quoted(CsvName(slot)) +
+                                   ") is missing: the file needs a line for each of the 64 teams");
+  return shares;
+}
+
+TFieldShares ReadFieldSharesFile(const std::string& fileName) {
+  TFileKind kind = TFileKind::Other;
+  int error = 0;
+  // Looked at before opening: opening a device can have effects of its own.
+  if (!LookAtFile(fileName, kind, error)) throw EInOutError(error, fileName);
+  if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
+    throw EFieldSharesError(fileName, 0, "not a regular file or a pipe, so no shares file");
+  TFileHandle file = OpenExisting(fileName, O_RDONLY);
+  if (!file.IsOpen()) throw EInOutError(LastSystemError(), fileName);
+  std::string text(kLargestSharesFile + 1, '\0');
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const std::size_t n = file.ReadUpTo(text.data() + length, text.size() - length);
+    if (n == 0) break;
+    length += n;
+  }
+  file.Close();
+  if (length > kLargestSharesFile)
+    throw EFieldSharesError(fileName, 0, "too large for a shares file (over " +
+                                             std::to_string(kLargestSharesFile >> 20) + " MiB)");
+  text.resize(length);
+  return ParseFieldSharesText(text, fileName);
+}

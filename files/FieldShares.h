@@ -1,0 +1,49 @@
+// The shares file: how a real pool picks, as big bracket contests publish
+// it, for the search of a bracket to win a pool (engine/PoolWin.h).
+//
+//   slot,name,round1,round2,round3,round4,round5,round6
+//   1,Alabama,98.5%,85%,60%,41%,25%,14%
+//
+// A header line, then one line per team of the lineup, in any order: its
+// slot (1-64), its name as the bracket's CSV writes it (may be left empty),
+// then six shares, the fraction of entrants who pick the team to win its
+// game in each round from the first to the final, each as a fraction (0.25)
+// or a percentage (25%). Columns after the eighth are ignored. UTF-8 with or
+// without a byte-order mark, LF or CR LF line ends, fields as RFC 4180 has
+// them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/Errors.h"
+#include "engine/PoolWin.h"
+
+// A shares file that cannot be taken, with the line it fails on (the header
+// is line 1; 0 when the fault is the file's as a whole). The message is
+// "FILE:LINE: REASON", or "FILE: REASON" without a line.
+class EFieldSharesError : public EProgramError {
+ public:
+  EFieldSharesError(const std::string& fileName, int line, const std::string& reason);
+  std::string FileName;
+  int Line;
+  std::string Reason;
+};
+
+// 64 lines of a few dozen bytes; larger files are refused unread.
+inline constexpr std::size_t kLargestSharesFile = 1 << 20;
+
+// The shares in `text`, the contents of file `fileName`, checked against the
+// lineup in Teams. Raises EFieldSharesError for the first fault, row by row
+// in file order: a row that does not parse or has fewer than eight fields; a
+// slot that is not a whole number from 1 to 64; a slot given twice (the later
+// line is named); a name that is not the lineup's name for that slot (as
+// files/ResultsFile.h compares them); a share that is not a number, or that
+// lies outside 0 to 100%. Then a team that is missing, named at the line
+// after the last.
+TFieldShares ParseFieldSharesText(std::string_view text, const std::string& fileName);
+
+// Reads and parses shares file `fileName`, a regular file or a pipe. Raises
+// EInOutError when it cannot be read, EFieldSharesError when it is no shares
+// file or its contents fail.
+TFieldShares ReadFieldSharesFile(const std::string& fileName);
