@@ -165,6 +165,11 @@ int RunPoolWin(const TOptions& options, const TTeamRoundTable& strengths, const 
   report.PoolSize = *options.PoolSize;
   report.Field = options.Field.value_or(TFieldKind::Favourites);
   report.FieldFile = options.FieldFile;
+  try {
+    (void)ScoreUnitsOf(report.Scoring);  // a scoring the search cannot count is refused before the seed is said
+  } catch (const std::invalid_argument& e) {
+    throw ECommandUsage(e.what());
+  }
   TPoolWinRequest request = PoolWinRequestOf(options);
   // Said before the work, so that a search cut short can be repeated.
   if (!options.Seed) Say("seed " + Whole(request.Seed) + " (--seed " + Whole(request.Seed) + " repeats this search)");

@@ -332,16 +332,25 @@ TEST_F(PoolCommandTest, TheTableShowsTheBracketKeepingDecidedGamesAndBothChances
 }
 
 // The CSV is a pool's entry: --pool takes it, and it keeps the decided games.
-// The same seed gives the same bracket on one thread or two.
-TEST_F(PoolCommandTest, TheCsvIsAnEntryTheSameOnAnyNumberOfThreads) {
+// Without --seed the seed is said, and that seed gives the same bracket
+// again, on one thread or two.
+TEST_F(PoolCommandTest, TheCsvIsAnEntryAndTheSeedSaidRepeatsItOnAnyThreads) {
   const std::vector<std::string> args = {"--bracket", "win", "--pool-size", "20", "--results", "results.csv",
-                                         "--format",  "csv", "--seed",      "11"};
-  std::vector<std::string> oneThread = args, twoThreads = args;
+                                         "--format",  "csv"};
+  std::vector<std::string> oneThread = args;
   oneThread.insert(oneThread.end(), {"--threads", "1"});
-  twoThreads.insert(twoThreads.end(), {"--threads", "2"});
-  const TRun one = RunOdds(oneThread), two = RunOdds(twoThreads);
+  const TRun one = RunOdds(oneThread);
   ASSERT_EQ(one.Status, 0) << one.Err;
+  const std::string said = "tallyforge-odds: seed ";
+  ASSERT_EQ(one.Err.rfind(said, 0), 0u) << one.Err;
+  const std::string seed = one.Err.substr(said.size(), one.Err.find(' ', said.size()) - said.size());
+  EXPECT_EQ(one.Err, said + seed + " (--seed " + seed + " repeats this search)\n");
+  std::vector<std::string> twoThreads = args;
+  twoThreads.insert(twoThreads.end(), {"--threads", "2", "--seed", seed});
+  const TRun two = RunOdds(twoThreads);
+  EXPECT_EQ(two.Err, "");
   EXPECT_EQ(two.Out, one.Out);
+
   const auto rows = CsvRows(one.Out);
   ASSERT_EQ(rows.size(), 64u) << one.Out;
   EXPECT_EQ(rows[0], (std::vector<std::string>{"round", "game", "slot", "name"}));
@@ -365,29 +374,24 @@ TEST_F(PoolCommandTest, TheCsvIsAnEntryTheSameOnAnyNumberOfThreads) {
   for (std::size_t r = 1; r < entryRows.size(); ++r) EXPECT_EQ(entryRows[r][4], std::to_string((r - 1) / 63 + 1));
 }
 
-// JSON with a real pool's shares: every field, each entry's 63 picks, and
-// without --seed the seed said on standard error repeats the search.
-TEST_F(PoolCommandTest, TheJsonHoldsEveryFieldAndTheSeedSaidRepeatsIt) {
+// JSON with a real pool's shares: every field, and each entry's 63 picks.
+TEST_F(PoolCommandTest, TheJsonHoldsEveryField) {
   std::string shares = "slot,name,r1,r2,r3,r4,r5,r6\n";
-  for (int slot = 1; slot <= 64; ++slot) shares += std::to_string(slot) + ",Team " + std::to_string(slot) + ",50%,25%,12%,6%,3%,1.5%\n";
+  for (int slot = 1; slot <= 64; ++slot)
+    shares += std::to_string(slot) + ",Team " + std::to_string(slot) + ",50%,25%,12%,6%,3%,1.5%\n";
   WriteFile("shares.csv", shares);
-  const std::vector<std::string> args = {"--bracket", "win", "--pool-size", "8",  "--entries", "2",
-                                         "--field",   "shares.csv", "--results", "results.csv", "--format", "json"};
-  const TRun run = RunOdds(args);
+  const TRun run = RunOdds({"--bracket", "win", "--pool-size", "8", "--entries", "2", "--field", "shares.csv",
+                            "--results", "results.csv", "--format", "json", "--seed", "4"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   for (const char* key : {"pool_size", "entries_submitted", "seed", "win", "win_se", "expected_points_win",
                           "expected_points_win_se"})
     EXPECT_FALSE(std::isnan(JsonNumber(run.Out, key))) << key << run.Out;
   EXPECT_EQ(JsonNumber(run.Out, "pool_size"), 8);
   EXPECT_EQ(JsonNumber(run.Out, "entries_submitted"), 2);
+  EXPECT_EQ(JsonNumber(run.Out, "seed"), 4);
   EXPECT_NE(run.Out.find("\"field\": \"shares.csv\""), std::string::npos);
   EXPECT_EQ(Count(run.Out, "{\"champion\": "), 2u);
   EXPECT_EQ(Count(run.Out, "{\"round\": "), 2u * 63);
-  const std::string seed = std::to_string(static_cast<std::uint32_t>(JsonNumber(run.Out, "seed")));
-  EXPECT_EQ(run.Err, "tallyforge-odds: seed " + seed + " (--seed " + seed + " repeats this search)\n");
-  std::vector<std::string> again = args;
-  again.insert(again.end(), {"--seed", seed});
-  EXPECT_EQ(RunOdds(again).Out, run.Out);
 }
 
 TEST_F(PoolCommandTest, PoolWinRefusalsAreToldWithTheirStatus) {
@@ -403,7 +407,7 @@ TEST_F(PoolCommandTest, PoolWinRefusalsAreToldWithTheirStatus) {
       {{"--pool-size", "1000001"}, 2, "--pool-size takes a number from 2 to 1000000, not '1000001'"},
       {{"--pool-size", "4", "--entries", "4"}, 2, "--entries must be below --pool-size: 4 of a pool of 4"},
       // Points the search cannot count in whole units.
-      {{"--scoring", "0.0001,1,1,1,1,1"}, 2, ""},
+      {{"--scoring", "0.0001,1,1,1,1,1"}, 2, "the search for a bracket to win a pool counts points in whole units"},
   };
   for (const TCase& c : cases) {
     std::vector<std::string> args = {"--bracket", "win", "--pool-size", "10"};
@@ -411,7 +415,7 @@ TEST_F(PoolCommandTest, PoolWinRefusalsAreToldWithTheirStatus) {
     const TRun run = RunOdds(args);
     EXPECT_EQ(run.Status, c.Status) << c.Args[1] << run.Err;
     EXPECT_EQ(run.Out, "") << c.Args[1];
-    EXPECT_NE(run.Err.find(std::string("tallyforge-odds: ") + c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.rfind(std::string("tallyforge-odds: ") + c.Message, 0), 0u) << run.Err;
   }
 }
 
