@@ -265,7 +265,9 @@ void WriteJson(const TOddsReport& report, std::string& out) {
 constexpr struct {
   const char* Key;
   const char* Title;
-} kBracketKinds[] = {{"likely", "Most likely bracket"}, {"best", "Best bracket for a pool"}};
+} kBracketKinds[] = {{"likely", "Most likely bracket"},
+                      {"best", "Best bracket for a pool"},
+                      {"win", "Bracket to win a pool"}};
 
 // One line per game, in bracket order: round (from 1), game (from 1), slot.
 struct TPickRow {

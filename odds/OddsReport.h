@@ -40,9 +40,10 @@ struct TOddsReport {
 
 std::string ReportText(const TOddsReport& report, TReportFormat format);
 
-// The two brackets the command picks: the one most likely to come true, and
-// the one with the most expected points.
-enum class TBracketKind { Likely, Best };
+// The brackets the command picks: the one most likely to come true, the one
+// with the most expected points, and the one with the best chance to win a
+// pool (odds/PoolWinReport.h).
+enum class TBracketKind { Likely, Best, Win };
 
 // Everything a bracket's report shows. Teams holds the lineup.
 struct TBracketReport {

@@ -77,8 +77,34 @@ std::string ReadBracket(const std::string& value, TOptions& options) {
     options.Bracket = TBracketKind::Likely;
   else if (value == "best")
     options.Bracket = TBracketKind::Best;
+  else if (value == "win")
+    options.Bracket = TBracketKind::Win;
   else
-    return "--bracket takes likely or best, not '" + value + "'";
+    return "--bracket takes likely, best or win, not '" + value + "'";
+  return "";
+}
+
+std::string ReadPoolSize(const std::string& value, TOptions& options) {
+  const auto size = ParseCount(value, kSmallestPool, kLargestPool);
+  if (!size) return "--pool-size takes a number from 2 to 1000000, not '" + value + "'";
+  options.PoolSize = static_cast<int>(*size);
+  return "";
+}
+
+std::string ReadEntries(const std::string& value, TOptions& options) {
+  const auto entries = ParseCount(value, 1, kMostPoolEntries);
+  if (!entries) return "--entries takes a number from 1 to 10, not '" + value + "'";
+  options.Entries = static_cast<int>(*entries);
+  return "";
+}
+
+// favourites, model, or the name of a shares file.
+std::string ReadField(const std::string& value, TOptions& options) {
+  if (value.empty()) return "--field takes favourites, model or the name of a shares file";
+  options.Field = value == "favourites" ? TFieldKind::Favourites
+                  : value == "model"    ? TFieldKind::Model
+                                        : TFieldKind::Shares;
+  options.FieldFile = *options.Field == TFieldKind::Shares ? value : "";
   return "";
 }
 
@@ -156,7 +182,8 @@ can be that difference showing, on any seed)"},
      R"(the seed of the tournaments' start states (0 to 4294967295;
 default: the time of day, as the window seeds its generator);
 with --pool also without --simulate: a pool simulated for its
-games left is played again from the seed its report names)"},
+games left is played again from the seed its report names;
+with --bracket win: the seed of its search)"},
     {"--threads", "", "K", TOptionKind::Value, ReadThreads,
      R"(use at most K threads (1 to 1024; default: one per core))"},
     {"--format", "", "F", TOptionKind::Value, ReadFormat,
@@ -172,7 +199,41 @@ B is likely (the bracket most likely to come true) or best
 1st round to final, each pick with its exact chance to win
 its game (to reach the next round), then the bracket's
 chance of coming true and its expected points. Not with
---simulate or --picture)"},
+--simulate or --picture. B is win for the bracket with the
+best chance to finish first in a pool of --pool-size
+entries, a chance estimated from random tournaments (the
+same --seed gives the same bracket and figures whatever
+--threads says; without it, the seed used is said) beside
+that of the best bracket for expected points, which is
+given instead when the search does not beat it by more
+than two standard errors. The chance depends on how the
+rest of the pool really picks: see --field. --format csv
+writes the bracket as a results file of all 63 games, an
+entry for --pool)"},
+    {"--pool-size", "", "N", TOptionKind::Value, ReadPoolSize,
+     R"(with --bracket win: the pool's entries, ours included (2 to
+1000000))"},
+    {"--field", "", "F", TOptionKind::Value, ReadField,
+     R"(with --bracket win: how the pool's other entrants pick, each
+on its own, game by game from the 1st round, between the two
+teams it has put in that game: favourites (the default)
+takes the model's favourite more often than the model does
+(the first team with p^2/(p^2+(1-p)^2), p the model's
+chance of it there); model picks with the model's chances;
+or F is a shares file of a real pool, as big bracket
+contests publish how their entrants pick: CSV with a header
+and one line per team, slot,name, then six shares, the part
+of the entrants that pick the team to win its game in each
+round, 1st round to final, as fractions (0.25) or
+percentages (25%); an entrant picks between its two teams
+in proportion to their shares for the round (both 0: the
+model's chances). A shares file that cannot be taken is
+told with its line, exit status 1)"},
+    {"--entries", "", "K", TOptionKind::Value, ReadEntries,
+     R"(with --bracket win: hand in K brackets (1 to 10, below the
+pool's size; default 1), chosen together for the chance
+that one of them finishes first; csv adds the entry's
+number to each line)"},
     {"--pool", "", "ENTRY", TOptionKind::Value, ReadPool,
      R"(print the standings of a pool instead of the chances: ENTRY
 is an entry's file (a results file of all 63 games, such as
@@ -241,8 +302,16 @@ const TOptionSpec* FindOption(const std::string& name) {
 std::string CombinationProblem(const TOptions& options) {
   // A pool's exact chances use threads too, and a pool with too many games
   // left to go through every outcome is simulated with or without --simulate.
-  if (!options.Tournaments && options.Pool.empty() && (options.Seed || options.Threads != 0))
+  const bool poolWin = options.Bracket == TBracketKind::Win;
+  if (!options.Tournaments && options.Pool.empty() && !poolWin && (options.Seed || options.Threads != 0))
     return std::string(options.Seed ? "--seed" : "--threads") + " needs --simulate";
+  if (!poolWin && (options.PoolSize || options.Field || options.Entries))
+    return std::string(options.PoolSize ? "--pool-size" : options.Field ? "--field" : "--entries") +
+           " needs --bracket win";
+  if (poolWin && !options.PoolSize) return "--bracket win needs --pool-size";
+  if (poolWin && options.Entries.value_or(1) >= *options.PoolSize)
+    return "--entries must be below --pool-size: " + std::to_string(*options.Entries) + " of a pool of " +
+           std::to_string(*options.PoolSize);
   if (!options.Pool.empty() && options.Bracket) return "--pool does not go with --bracket";
   if (!options.Pool.empty() && !options.Picture.empty()) return "--pool does not go with --picture";
   if (options.Scoring && !options.Bracket && options.Pool.empty()) return "--scoring needs --bracket or --pool";

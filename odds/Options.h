@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Picks.h"
+#include "engine/PoolWin.h"
 #include "odds/OddsReport.h"
 #include "odds/ReportText.h"
 
@@ -29,6 +30,11 @@ struct TOptions {
   std::string ResultsName;        // empty: no results given
   std::vector<std::string> Pool;  // entry files and folders
   bool Exact = false;             // a pool's chances over every outcome, however long it takes
+  // --bracket win: the pool's size with ours, how its others pick, our entries.
+  std::optional<int> PoolSize;
+  std::optional<TFieldKind> Field;  // Shares: read from FieldFile
+  std::string FieldFile;
+  std::optional<int> Entries;
 };
 
 // What the command line asks for besides a run: a text to show and stop

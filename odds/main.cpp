@@ -21,6 +21,7 @@
 #include "engine/Errors.h"
 #include "engine/RandomSource.h"
 #include "files/CodePage.h"
+#include "files/FieldShares.h"
 #include "files/Lineup.h"
 #include "files/PoolEntries.h"
 #include "files/ResultsFile.h"
@@ -29,6 +30,7 @@
 #include "odds/OddsReport.h"
 #include "odds/Options.h"
 #include "odds/PoolReport.h"
+#include "odds/PoolWinReport.h"
 #include "odds/Progress.h"
 #include "words/Words.h"
 
@@ -37,6 +39,13 @@ namespace {
 // A failure the command reports as it is: "FILE: reason" or
 // "FILE:LINE: reason".
 class ECommandFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What the options ask for that the work itself finds it cannot do (a
+// scoring --bracket win cannot count in whole units): a usage error.
+class ECommandUsage : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -132,6 +141,58 @@ int RunBracket(const TOptions& options, const TTeamRoundTable& strengths, const 
   const TBracketChooser pick = report.Kind == TBracketKind::Likely ? MostLikelyBracket : BestPoolBracket;
   report.Picks = pick(strengths, report.Exact, report.Scoring, results);
   return Print(BracketReportText(report, options.Format));
+}
+
+// The request of --bracket win from the options; a shares file is read here.
+TPoolWinRequest PoolWinRequestOf(const TOptions& options) {
+  TPoolWinRequest request;
+  request.PoolSize = *options.PoolSize;
+  request.Entries = options.Entries.value_or(1);
+  request.Field.Kind = options.Field.value_or(TFieldKind::Favourites);
+  if (request.Field.Kind == TFieldKind::Shares)
+    request.Field.Shares = ReadNamed(options.FieldFile, [&] { return ReadFieldSharesFile(options.FieldFile); });
+  request.Seed = SeedOf(options);
+  request.Threads = options.Threads;
+  request.Stop = &StopRequested;
+  return request;
+}
+
+// --bracket win: the brackets with the best chance to finish first in a pool.
+int RunPoolWin(const TOptions& options, const TTeamRoundTable& strengths, const std::optional<TGivenResults>& given) {
+  TPoolWinReport report;
+  report.LineupName = options.FileName;
+  report.Scoring = options.Scoring.value_or(kDoublingScoring);
+  report.Given = given;
+  report.PoolSize = *options.PoolSize;
+  report.Field = options.Field.value_or(TFieldKind::Favourites);
+  report.FieldFile = options.FieldFile;
+  try {
+    (void)ScoreUnitsOf(report.Scoring);  // a scoring the search cannot count is refused before the seed is said
+  } catch (const std::invalid_argument& e) {
+    throw ECommandUsage(e.what());
+  }
+  TPoolWinRequest request = PoolWinRequestOf(options);
+  // Said before the work, so that a search cut short can be repeated.
+  if (!options.Seed) Say("seed " + Whole(request.Seed) + " (--seed " + Whole(request.Seed) + " repeats this search)");
+  const TResults& results = given ? given->Results : kNoResults;
+  report.Exact = ComputeExactOdds(strengths, results);
+  constexpr std::uint64_t kProgressSteps = 1000;
+  TProgressLine progress(kProgressSteps, !options.Quiet && IsTerminal(stderr), "thousandths");
+  request.Progress = [&progress](double done) {
+    progress.Show(static_cast<std::uint64_t>(done * static_cast<double>(kProgressSteps)));
+  };
+  Interruptible(
+      [&] {
+        try {
+          report.Result = FindPoolWinningBrackets(strengths, report.Exact, report.Scoring, results, request);
+        } catch (const std::invalid_argument& e) {
+          progress.Clear();
+          throw ECommandUsage(e.what());
+        }
+        progress.Clear();
+      },
+      [] { return std::string("interrupted before the search for a bracket to win the pool was done"); });
+  return Print(PoolWinReportText(report, options.Format));
 }
 
 // --pool: the standings of the pool instead of the chances.
@@ -241,6 +302,7 @@ int RunOptions(TOptions& options, char* program) {
     given = TGivenResults{options.ResultsName,
                           ReadNamed(options.ResultsName, [&] { return ReadResultsFile(options.ResultsName); })};
   if (!options.Pool.empty()) return RunPool(options, strengths, given ? given->Results : kNoResults);
+  if (options.Bracket == TBracketKind::Win) return RunPoolWin(options, strengths, given);
   if (options.Bracket) return RunBracket(options, strengths, given);
   return RunChances(options, strengths, given, program);
 }
@@ -253,12 +315,16 @@ int Run(const std::vector<std::string>& arguments, char* program) {
     return RunOptions(std::get<TOptions>(parsed), program);
   } catch (const ECommandFailure& e) {
     return Failure(e.what());
+  } catch (const ECommandUsage& e) {
+    return UsageError(e.what());
   } catch (const ELineupFileError& e) {
     if (e.ResultsFile)
       return Failure(e.FileName + " is a results file (round,game,slot,name); did you mean --results " + e.FileName +
                      "?");
     return Failure(e.what());
   } catch (const EResultsFileError& e) {
+    return Failure(e.what());
+  } catch (const EFieldSharesError& e) {
     return Failure(e.what());
   }
 }

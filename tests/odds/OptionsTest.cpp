@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -30,7 +31,7 @@ const TRefusal kRefusals[] = {
     {{"--threads", "1025"}, "--threads takes a number from 1 to 1024, not '1025'"},
     {{"--format", "xml"}, "--format takes table, csv or json, not 'xml'"},
     {{"--picture", "odds.gif"}, "--picture takes a file name ending in .png or .svg, not 'odds.gif'"},
-    {{"--bracket", "worst"}, "--bracket takes likely or best, not 'worst'"},
+    {{"--bracket", "worst"}, "--bracket takes likely, best or win, not 'worst'"},
     {{"--results", ""}, "--results takes the name of a results file"},
     {{"--pool", ""}, "--pool takes the name of an entry's file or a folder of entries, and this name is empty"},
     {{"--bracket", "best", "--scoring", "1,2,4,8,16"},
@@ -54,6 +55,20 @@ const TRefusal kRefusals[] = {
     // A pool's points are counted in whole steps of its scoring.
     {{"--pool", "p", "--scoring", "1,2,4,8,16,0.1234567"},
      "--scoring: round 6's points, 0.1234567, have more than 6 decimals"},
+    {{"--bracket", "win", "--pool-size", "1"}, "--pool-size takes a number from 2 to 1000000, not '1'"},
+    {{"--bracket", "win", "--pool-size", "1000001"}, "--pool-size takes a number from 2 to 1000000, not '1000001'"},
+    {{"--bracket", "win", "--pool-size", "10", "--entries", "0"}, "--entries takes a number from 1 to 10, not '0'"},
+    {{"--bracket", "win", "--pool-size", "100", "--entries", "11"}, "--entries takes a number from 1 to 10, not '11'"},
+    {{"--bracket", "win", "--pool-size", "3", "--entries", "3"}, "--entries must be below --pool-size: 3 of a pool of 3"},
+    {{"--bracket", "win", "--pool-size", "10", "--field", ""},
+     "--field takes favourites, model or the name of a shares file"},
+    {{"--bracket", "win"}, "--bracket win needs --pool-size"},
+    {{"--bracket", "best", "--pool-size", "10"}, "--pool-size needs --bracket win"},
+    {{"--field", "model"}, "--field needs --bracket win"},
+    {{"--entries", "2"}, "--entries needs --bracket win"},
+    {{"--pool", "p", "--bracket", "win", "--pool-size", "10"}, "--pool does not go with --bracket"},
+    {{"--bracket", "win", "--pool-size", "10", "--simulate", "10"}, "--simulate does not go with --bracket"},
+    {{"--bracket", "win", "--pool-size", "10", "--picture", "odds.png"}, "--picture does not go with --bracket"},
 };
 
 TEST(OptionsTest, RefusalsAreUsageErrorsWithTheirMessage) {
@@ -84,6 +99,23 @@ TEST(OptionsTest, ReadsEveryOptionInEitherSpelling) {
   const TParsedArguments pool = ParseArguments({"--pool", "p", "--seed", "7"});
   ASSERT_TRUE(std::holds_alternative<TOptions>(pool));
   EXPECT_EQ(std::get<TOptions>(pool).Seed, 7u);
+  // The search for a bracket to win a pool takes its seed and threads alone.
+  const TParsedArguments win = ParseArguments({"--bracket=win", "--pool-size", "1000000", "--entries=10", "--field",
+                                               "shares.csv", "--seed", "9", "--threads", "2"});
+  const auto* winOptions = std::get_if<TOptions>(&win);
+  ASSERT_NE(winOptions, nullptr);
+  EXPECT_EQ(winOptions->Bracket, TBracketKind::Win);
+  EXPECT_EQ(winOptions->PoolSize, 1000000);
+  EXPECT_EQ(winOptions->Entries, 10);
+  EXPECT_EQ(winOptions->Field, TFieldKind::Shares);
+  EXPECT_EQ(winOptions->FieldFile, "shares.csv");
+  EXPECT_EQ(winOptions->Seed, 9u);
+  for (const auto& [word, kind] : {std::pair{"favourites", TFieldKind::Favourites}, {"model", TFieldKind::Model}}) {
+    const TParsedArguments field = ParseArguments({"--bracket", "win", "--pool-size", "2", "--field", word});
+    ASSERT_TRUE(std::holds_alternative<TOptions>(field)) << word;
+    EXPECT_EQ(std::get<TOptions>(field).Field, kind);
+    EXPECT_EQ(std::get<TOptions>(field).FieldFile, "");
+  }
 }
 
 // --help is made from the same table the parser reads: each option it
@@ -95,7 +127,7 @@ TEST(OptionsTest, HelpListsEveryOptionTheParserTakes) {
   EXPECT_EQ(text, HelpText());
   EXPECT_EQ(text.rfind(kUsageLine, 0), 0u);
   for (const char* option : {"--simulate N", "--seed S", "--threads K", "--format F", "--picture FILE", "--bracket B",
-                             "--pool ENTRY", "--results FILE", "--scoring W", "--quiet", "-h, --help", "--version"})
+                             "--pool-size N", "--field F", "--entries K", "--pool ENTRY", "--results FILE", "--scoring W", "--quiet", "-h, --help", "--version"})
     EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option;
   EXPECT_TRUE(std::holds_alternative<TShowText>(ParseArguments({"-h"})));
 }

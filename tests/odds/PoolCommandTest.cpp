@@ -304,4 +304,119 @@ TEST_F(PoolCommandTest, AFinishedTournamentIsToldInItsOwnWords) {
   EXPECT_NE(bracket.Out.find("\nCame true; expected points "), std::string::npos) << bracket.Out;
 }
 
+// ---- --bracket win: the bracket to hand in to win a pool ---------------------
+
+// The number after `key` in a JSON object's text; NaN when it is not there.
+double JsonNumber(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\": ");
+  if (at == std::string::npos) return std::nan("");
+  const std::size_t from = at + key.size() + 4;
+  return NumberOf(json.substr(from, json.find_first_of(",\n}", from) - from));
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(PoolCommandTest, TheTableShowsTheBracketKeepingDecidedGamesAndBothChances) {
+  const TRun run = RunOdds({"--bracket", "win", "--pool-size", "10", "--results", "results.csv", "--seed", "3"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");  // the seed was given, and standard error is no terminal
+  EXPECT_EQ(run.Out.rfind("Bracket to win a pool for brackets.txt\n", 0), 0u) << run.Out;
+  EXPECT_NE(run.Out.find("Given the results so far, which it keeps: 48 of 63 games are decided"), std::string::npos);
+  EXPECT_NE(run.Out.find("\nChance to win a pool of 10 (9 others picking favourites): "), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("; the best bracket for expected points: "), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("\nFrom seed 3 (--seed 3 gives this search again)."), std::string::npos) << run.Out;
+}
+
+// The CSV is a pool's entry: --pool takes it, and it keeps the decided games.
+// Without --seed the seed is said, and that seed gives the same bracket
+// again, on one thread or two.
+TEST_F(PoolCommandTest, TheCsvIsAnEntryAndTheSeedSaidRepeatsItOnAnyThreads) {
+  const std::vector<std::string> args = {"--bracket", "win", "--pool-size", "20", "--results", "results.csv",
+                                         "--format",  "csv"};
+  std::vector<std::string> oneThread = args;
+  oneThread.insert(oneThread.end(), {"--threads", "1"});
+  const TRun one = RunOdds(oneThread);
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  const std::string said = "tallyforge-odds: seed ";
+  ASSERT_EQ(one.Err.rfind(said, 0), 0u) << one.Err;
+  const std::string seed = one.Err.substr(said.size(), one.Err.find(' ', said.size()) - said.size());
+  EXPECT_EQ(one.Err, said + seed + " (--seed " + seed + " repeats this search)\n");
+  std::vector<std::string> twoThreads = args;
+  twoThreads.insert(twoThreads.end(), {"--threads", "2", "--seed", seed});
+  const TRun two = RunOdds(twoThreads);
+  EXPECT_EQ(two.Err, "");
+  EXPECT_EQ(two.Out, one.Out);
+
+  const auto rows = CsvRows(one.Out);
+  ASSERT_EQ(rows.size(), 64u) << one.Out;
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"round", "game", "slot", "name"}));
+  for (std::size_t r = 1; r <= 48; ++r) {  // the first two rounds, decided
+    const int round = static_cast<int>(NumberOf(rows[r][0])), game = static_cast<int>(NumberOf(rows[r][1]));
+    EXPECT_EQ(NumberOf(rows[r][2]), Results.Winner[round - 1][game - 1]) << r;
+  }
+  std::filesystem::create_directory("mine");
+  WriteFile("mine/me.csv", one.Out);
+  const TRun pool = RunOdds({"--pool", "pool", "--pool", "mine", "--results", "results.csv"});
+  EXPECT_EQ(pool.Status, 0) << pool.Err;
+  EXPECT_NE(pool.Out.find("  me  "), std::string::npos) << pool.Out;
+
+  // Several entries: each line ends with its entry's number.
+  const TRun three = RunOdds({"--bracket", "win", "--pool-size", "20", "--entries", "3", "--results", "results.csv",
+                              "--format", "csv", "--seed", "11"});
+  ASSERT_EQ(three.Status, 0) << three.Err;
+  const auto entryRows = CsvRows(three.Out);
+  ASSERT_EQ(entryRows.size(), 1u + 3 * 63) << three.Out;
+  EXPECT_EQ(entryRows[0], (std::vector<std::string>{"round", "game", "slot", "name", "entry"}));
+  for (std::size_t r = 1; r < entryRows.size(); ++r) EXPECT_EQ(entryRows[r][4], std::to_string((r - 1) / 63 + 1));
+}
+
+// JSON with a real pool's shares: every field, and each entry's 63 picks.
+TEST_F(PoolCommandTest, TheJsonHoldsEveryField) {
+  std::string shares = "slot,name,r1,r2,r3,r4,r5,r6\n";
+  for (int slot = 1; slot <= 64; ++slot)
+    shares += std::to_string(slot) + ",Team " + std::to_string(slot) + ",50%,25%,12%,6%,3%,1.5%\n";
+  WriteFile("shares.csv", shares);
+  const TRun run = RunOdds({"--bracket", "win", "--pool-size", "8", "--entries", "2", "--field", "shares.csv",
+                            "--results", "results.csv", "--format", "json", "--seed", "4"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const char* key : {"pool_size", "entries_submitted", "seed", "win", "win_se", "expected_points_win",
+                          "expected_points_win_se"})
+    EXPECT_FALSE(std::isnan(JsonNumber(run.Out, key))) << key << run.Out;
+  EXPECT_EQ(JsonNumber(run.Out, "pool_size"), 8);
+  EXPECT_EQ(JsonNumber(run.Out, "entries_submitted"), 2);
+  EXPECT_EQ(JsonNumber(run.Out, "seed"), 4);
+  EXPECT_NE(run.Out.find("\"field\": \"shares.csv\""), std::string::npos);
+  EXPECT_EQ(Count(run.Out, "{\"champion\": "), 2u);
+  EXPECT_EQ(Count(run.Out, "{\"round\": "), 2u * 63);
+}
+
+TEST_F(PoolCommandTest, PoolWinRefusalsAreToldWithTheirStatus) {
+  WriteFile("wide.csv", "slot,name,r1,r2,r3,r4,r5,r6\n1,Team 1,1,1,1,1,1,1\n2,Team 2,150%,0,0,0,0,0\n");
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {{"--field", "wide.csv"}, 1, "wide.csv:3: "},
+      {{"--field", "missing.csv"}, 1, "missing.csv: "},
+      {{"--pool-size", "1000001"}, 2, "--pool-size takes a number from 2 to 1000000, not '1000001'"},
+      {{"--pool-size", "4", "--entries", "4"}, 2, "--entries must be below --pool-size: 4 of a pool of 4"},
+      // Points the search cannot count in whole units.
+      {{"--scoring", "0.0001,1,1,1,1,1"}, 2, "the search for a bracket to win a pool counts points in whole units"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args = {"--bracket", "win", "--pool-size", "10"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun run = RunOdds(args);
+    EXPECT_EQ(run.Status, c.Status) << c.Args[1] << run.Err;
+    EXPECT_EQ(run.Out, "") << c.Args[1];
+    EXPECT_EQ(run.Err.rfind(std::string("tallyforge-odds: ") + c.Message, 0), 0u) << run.Err;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,156 @@
+#include "odds/PoolWinReport.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/Picks.h"
+#include "files/CodePage.h"
+#include "files/ResultsFile.h"
+#include "words/Words.h"
+
+namespace {
+
+// A chance to win with as many decimals as its size asks for (3.3%, 0.54%,
+// 0.042%) and its standard error.
+std::string WinChanceText(double chance, double standardError) {
+  const int decimals = chance >= 0.01 ? 1 : chance >= 0.001 ? 2 : 3;
+  return ChanceText(chance, decimals) + " (\u00b1 " + StandardErrorText(standardError) + "%)";
+}
+
+// "99 others picking favourites"
+std::string OthersText(const TPoolWinReport& report) {
+  const int others = report.PoolSize - static_cast<int>(report.Result.Entries.size());
+  const std::string who = Whole(others) + (others == 1 ? " other" : " others");
+  switch (report.Field) {
+    case TFieldKind::Favourites:
+      return who + " picking favourites";
+    case TFieldKind::Model:
+      return who + " picking with the model's chances";
+    case TFieldKind::Shares:
+      break;
+  }
+  return who + " picking as " + VisibleText(report.FieldFile) + " says";
+}
+
+void WriteFigures(const TPoolWinReport& report, std::string& out) {
+  const TPoolWinResult& result = report.Result;
+  const std::size_t entries = result.Entries.size();
+  std::string line;
+  if (result.ExpectedPointsGiven) {
+    line = entries == 1 ? "No bracket beat the best bracket for expected points by more than two standard errors, "
+                          "so that one is given."
+                        : "No brackets beat the best brackets for expected points with the " + Whole(entries) +
+                              " most likely champions by more than two standard errors, so those are given.";
+    EndLine(line, out);
+  }
+  line = (entries == 1 ? std::string("Chance to win")
+                       : "Chance that one of our " + Whole(entries) + " entries wins") +
+         " a pool of " + Whole(report.PoolSize) + " (" + OthersText(report) +
+         "): " + WinChanceText(result.Win, result.WinStandardError) + "; the best bracket for expected points: " +
+         WinChanceText(result.ExpectedPointsWin, result.ExpectedPointsWinStandardError) + ".";
+  EndLine(line, out);
+  line = "From seed " + Whole(result.Seed) + " (--seed " + Whole(result.Seed) +
+         " gives this search again). The chance holds only as far as the rest of the pool picks as --field says.";
+  EndLine(line, out);
+}
+
+TBracketReport BracketOf(const TPoolWinReport& report, const TBracketPicks& picks) {
+  TBracketReport bracket;
+  bracket.LineupName = report.LineupName;
+  bracket.Kind = TBracketKind::Win;
+  bracket.Scoring = report.Scoring;
+  bracket.Exact = report.Exact;
+  bracket.Picks = picks;
+  bracket.Given = report.Given;
+  return bracket;
+}
+
+void WriteTable(const TPoolWinReport& report, std::string& out) {
+  const std::vector<TBracketPicks>& entries = report.Result.Entries;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (entries.size() > 1) out += "Entry " + Whole(k + 1) + " of " + Whole(entries.size()) + "\n";
+    out += BracketReportText(BracketOf(report, entries[k]), TReportFormat::Table) + "\n";
+  }
+  WriteFigures(report, out);
+}
+
+// The results file's text, so that the output is an entry of a pool; with
+// several entries each line ends with its entry's number.
+void WriteCsv(const TPoolWinReport& report, std::string& out) {
+  const std::vector<TBracketPicks>& entries = report.Result.Entries;
+  if (entries.size() == 1) {
+    out += ResultsFileText(ResultsOfPicks(entries.front()));
+    return;
+  }
+  out += "round,game,slot,name,entry\n";
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string text = ResultsFileText(ResultsOfPicks(entries[k]));
+    for (std::size_t at = text.find('\n') + 1; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      out += text.substr(at, end - at) + ',' + Whole(k + 1) + '\n';
+      at = end + 1;
+    }
+  }
+}
+
+std::string JsonPicks(const TBracketPicks& picks) {
+  std::string out;
+  for (int round = 1; round <= kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round - 1); ++game) {
+      const int slot = PickedSlot(picks, round - 1, game);
+      out += std::string(out.empty() ? "" : ",\n") + "      {\"round\": " + Whole(round) + ", \"game\": " +
+             Whole(game) + ", \"slot\": " + Whole(slot) +
+             ", \"name\": " + JsonString(CodePageToUtf8(Teams[slot].Name.View())) + "}";
+    }
+  return out + "\n";
+}
+
+void WriteJson(const TPoolWinReport& report, std::string& out) {
+  const TPoolWinResult& result = report.Result;
+  out += "{\n  \"lineup\": " + JsonString(ValidUtf8(report.LineupName)) + ",\n  \"bracket\": \"win\",\n" +
+         "  \"scoring\": [" + ScoringText(report.Scoring) + "],\n  \"pool_size\": " + Whole(report.PoolSize) +
+         ",\n  \"field\": " + JsonString(ValidUtf8(FieldName(report))) + ",\n  \"entries_submitted\": " +
+         Whole(result.Entries.size()) + ",\n  \"seed\": " + Whole(result.Seed) + ",\n  \"win\": " +
+         Full(result.Win) + ",\n  \"win_se\": " + Full(result.WinStandardError) +
+         ",\n  \"expected_points_win\": " + Full(result.ExpectedPointsWin) +
+         ",\n  \"expected_points_win_se\": " + Full(result.ExpectedPointsWinStandardError) +
+         ",\n  \"expected_points_given\": " + (result.ExpectedPointsGiven ? "true" : "false") +
+         ",\n  \"entries\": [\n";
+  for (std::size_t k = 0; k < result.Entries.size(); ++k) {
+    const TBracketPicks& picks = result.Entries[k];
+    out += "    {\"champion\": " + JsonString(CodePageToUtf8(Teams[picks.Champion].Name.View())) +
+           ", \"expected_points\": " + Full(picks.ExpectedPoints) + ", \"picks\": [\n" + JsonPicks(picks) + "    ]}" +
+           (k + 1 < result.Entries.size() ? "," : "") + "\n";
+  }
+  out += "  ]\n}\n";
+}
+
+}  // namespace
+
+std::string FieldName(const TPoolWinReport& report) {
+  switch (report.Field) {
+    case TFieldKind::Favourites:
+      return "favourites";
+    case TFieldKind::Model:
+      return "model";
+    case TFieldKind::Shares:
+      break;
+  }
+  return report.FieldFile;
+}
+
+std::string PoolWinReportText(const TPoolWinReport& report, TReportFormat format) {
+  std::string out;
+  switch (format) {
+    case TReportFormat::Table:
+      WriteTable(report, out);
+      break;
+    case TReportFormat::Csv:
+      WriteCsv(report, out);
+      break;
+    case TReportFormat::Json:
+      WriteJson(report, out);
+      break;
+  }
+  return out;
+}
