@@ -9,7 +9,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-
 # What the tests, benchmarks, fuzzers and the package checks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                desktop-file-utils appstream dpkg-dev lintian xvfb xauth x11-utils file locales
-               libx11-dev)
+               libx11-dev ccache)
 # What the Windows cross-build (Qt for Windows from Debian's source included),
 # its packages and its tests under Wine on a virtual display need besides.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest qt6-base-dev-tools dpkg-dev
@@ -42,8 +42,16 @@ ensure_locale() {
 }
 
 # build_tree DIR [cmake options...]
+# With ccache on the machine, compiles are cached outside the work tree (in
+# ccache's own folder), keyed by what built them; paths are taken relative to
+# the tree, so another clone of it finds the same entries.
 build_tree() {
   local dir="$1"; shift
-  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "$@" >/dev/null
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$ROOT"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$ROOT" -B "$ROOT/$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$ROOT/$dir"
 }
