@@ -1,7 +1,5 @@
 #include "files/FieldShares.h"
 
-#include <fcntl.h>
-
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "files/CodePage.h"
 #include "files/Csv.h"
 #include "files/FileIo.h"
+#include "files/ResultsFile.h"
 
 namespace {
 
@@ -100,25 +99,14 @@ TFieldShares ParseFieldSharesText(std::string_view text, const std::string& file
 }
 
 TFieldShares ReadFieldSharesFile(const std::string& fileName) {
-  TFileKind kind = TFileKind::Other;
-  int error = 0;
-  // Looked at before opening: opening a device can have effects of its own.
-  if (!LookAtFile(fileName, kind, error)) throw EInOutError(error, fileName);
-  if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
-    throw EFieldSharesError(fileName, 0, "not a regular file or a pipe, so no shares file");
-  TFileHandle file = OpenExisting(fileName, O_RDONLY);
-  if (!file.IsOpen()) throw EInOutError(LastSystemError(), fileName);
-  std::string text(kLargestSharesFile + 1, '\0');
-  std::size_t length = 0;
-  while (length < text.size()) {
-    const std::size_t n = file.ReadUpTo(text.data() + length, text.size() - length);
-    if (n == 0) break;
-    length += n;
-  }
-  file.Close();
-  if (length > kLargestSharesFile)
+  const auto refuse = [](const std::string& name, TFileKind kind) {
+    if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
+      throw EFieldSharesError(name, 0, "not a regular file or a pipe, so no shares file");
+  };
+  TFileHandle file = OpenInputFile(fileName, TPipes::Read, refuse);
+  const std::optional<std::string> text = ReadAtMost(file, kLargestSharesFile);
+  if (!text)
     throw EFieldSharesError(fileName, 0, "too large for a shares file (over " +
                                              std::to_string(kLargestSharesFile >> 20) + " MiB)");
-  text.resize(length);
-  return ParseFieldSharesText(text, fileName);
+  return ParseFieldSharesText(*text, fileName);
 }

@@ -170,7 +170,15 @@ TResults ReadResultsFile(const std::string& fileName, TPipes pipes) {
       throw EResultsFileError(name, 0, "not a regular file or a pipe, so no results file");
   };
   TFileHandle file = OpenInputFile(fileName, pipes, refuse);
-  std::string text(kLargestResultsFile + 1, '\0');
+  const std::optional<std::string> text = ReadAtMost(file, kLargestResultsFile);
+  if (!text)
+    throw EResultsFileError(fileName, 0, "too large for a results file (over " +
+                                             std::to_string(kLargestResultsFile >> 20) + " MiB)");
+  return ParseResultsText(*text, fileName);
+}
+
+std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest) {
+  std::string text(largest + 1, '\0');
   std::size_t length = 0;
   while (length < text.size()) {
     const std::size_t n = file.ReadUpTo(text.data() + length, text.size() - length);
@@ -178,11 +186,9 @@ TResults ReadResultsFile(const std::string& fileName, TPipes pipes) {
     length += n;
   }
   file.Close();
-  if (length > kLargestResultsFile)
-    throw EResultsFileError(fileName, 0, "too large for a results file (over " +
-                                             std::to_string(kLargestResultsFile >> 20) + " MiB)");
+  if (length > largest) return std::nullopt;
   text.resize(length);
-  return ParseResultsText(text, fileName);
+  return text;
 }
 
 std::string ResultsFileText(const TResults& results) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,10 @@ enum class TPipes { Read, Refuse };
 // when the file cannot be looked at or opened.
 using TKindCheck = std::function<void(const std::string& fileName, TFileKind kind)>;
 TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKindCheck& refuse);
+
+// Reads an open file to its end and closes it; nullopt once it holds more
+// than `largest` bytes (no more than one byte past that is read).
+std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest);
 
 // Reads and parses results file `fileName`, a regular file or (with
 // TPipes::Read) a pipe, as ParseResultsText. Raises EInOutError when it cannot

@@ -353,33 +353,9 @@ void WriteBracketJson(const TBracketReport& report, std::string& out) {
 }  // namespace
 
 std::string ReportText(const TOddsReport& report, TReportFormat format) {
-  std::string out;
-  switch (format) {
-    case TReportFormat::Table:
-      WriteTable(report, out);
-      break;
-    case TReportFormat::Csv:
-      WriteCsv(report, out);
-      break;
-    case TReportFormat::Json:
-      WriteJson(report, out);
-      break;
-  }
-  return out;
+  return FormattedReport<TOddsReport>(report, format, WriteTable, WriteCsv, WriteJson);
 }
 
 std::string BracketReportText(const TBracketReport& report, TReportFormat format) {
-  std::string out;
-  switch (format) {
-    case TReportFormat::Table:
-      WriteBracketTable(report, out);
-      break;
-    case TReportFormat::Csv:
-      WriteBracketCsv(report, out);
-      break;
-    case TReportFormat::Json:
-      WriteBracketJson(report, out);
-      break;
-  }
-  return out;
+  return FormattedReport<TBracketReport>(report, format, WriteBracketTable, WriteBracketCsv, WriteBracketJson);
 }

@@ -163,17 +163,5 @@ std::vector<int> StandingsOrder(const TPoolReport& report) {
 }
 
 std::string PoolReportText(const TPoolReport& report, TReportFormat format) {
-  std::string out;
-  switch (format) {
-    case TReportFormat::Table:
-      WriteTable(report, out);
-      break;
-    case TReportFormat::Csv:
-      WriteCsv(report, out);
-      break;
-    case TReportFormat::Json:
-      WriteJson(report, out);
-      break;
-  }
-  return out;
+  return FormattedReport<TPoolReport>(report, format, WriteTable, WriteCsv, WriteJson);
 }

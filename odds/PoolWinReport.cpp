@@ -140,17 +140,5 @@ std::string FieldName(const TPoolWinReport& report) {
 }
 
 std::string PoolWinReportText(const TPoolWinReport& report, TReportFormat format) {
-  std::string out;
-  switch (format) {
-    case TReportFormat::Table:
-      WriteTable(report, out);
-      break;
-    case TReportFormat::Csv:
-      WriteCsv(report, out);
-      break;
-    case TReportFormat::Json:
-      WriteJson(report, out);
-      break;
-  }
-  return out;
+  return FormattedReport<TPoolWinReport>(report, format, WriteTable, WriteCsv, WriteJson);
 }

@@ -11,6 +11,17 @@
 // How a report is written: a table for people, CSV or JSON for programs.
 enum class TReportFormat { Table, Csv, Json };
 
+// A report's text in `format`, from its writer of each format.
+template <typename Report>
+using TReportWriter = void (*)(const Report& report, std::string& out);
+template <typename Report>
+std::string FormattedReport(const Report& report, TReportFormat format, TReportWriter<Report> table,
+                            TReportWriter<Report> csv, TReportWriter<Report> json) {
+  std::string out;
+  (format == TReportFormat::Table ? table : format == TReportFormat::Csv ? csv : json)(report, out);
+  return out;
+}
+
 // Every digit a double needs to read back as itself, and no more.
 std::string Full(double value);
 
