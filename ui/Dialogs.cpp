@@ -42,8 +42,10 @@ void ReportError(QWidget* parent, const QString& text) {
   if (ErrorReport)
     ErrorReport(text);
   else
-    QMessageBox::critical(parent, parent ? parent->window()->windowTitle() : QString(), text);
+    QMessageBox::critical(parent, parent ? MessageTitle(parent->window()->windowTitle()) : QString(), text);
 }
+
+QString MessageTitle(const QString& windowCaption) { return windowCaption.section(QLatin1Char(':'), 0, 0); }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& handler) {
   try {

@@ -12,8 +12,11 @@ class QWidget;
 // box; tests put their own report in its place.
 using TErrorReport = std::function<void(const QString& text)>;
 void SetErrorReport(TErrorReport report);
-// Reports `text` over the window of `parent`, with that window's caption.
+// Reports `text` over the window of `parent`, titled with that window's
+// caption up to its first colon (MessageTitle), so that a long caption such as
+// the readout's fits a message box.
 void ReportError(QWidget* parent, const QString& text);
+QString MessageTitle(const QString& windowCaption);
 
 // Runs a handler; an error it raises ends it and is reported: the program's
 // own errors with their text, any other as an internal error.

@@ -391,4 +391,16 @@ TEST_F(ReadoutResultsTest, EveryChoiceIsNamedByItsRoundRegionAndGame) {
     EXPECT_FALSE(Part<QPushButton>(QString::fromLatin1(button))->accessibleName().isEmpty()) << button;
 }
 
+// A message box is titled with its window's caption up to the first colon:
+// the readout's long caption would be cut in a narrow box.
+TEST(MessageTitleTest, ACaptionIsCutAtItsFirstColon) {
+  const struct {
+    const char* Caption;
+    const char* Title;
+  } cases[] = {{"Tallyforge readout: strength numbers, chances and pool picks", "Tallyforge readout"},
+               {"Zalfery' 2014 Oxvelde Tallyforge", "Zalfery' 2014 Oxvelde Tallyforge"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(MessageTitle(QString::fromUtf8(c.Caption)), QString::fromUtf8(c.Title));
+}
+
 }  // namespace
