@@ -155,7 +155,7 @@ enum class TOptionKind { Value, Quiet, Exact, Help, Version };
 
 // One option: its name (and a short name), what it does, and its lines in
 // --help, wrapped as they are shown.
-struct TOptionSpec {
+struct TOptionEntry {
   const char* Name;
   const char* ShortName;  // "" when none
   const char* ValueName;  // "" when it takes no value
@@ -165,7 +165,7 @@ struct TOptionSpec {
 };
 
 // The options in the order --help lists them.
-const TOptionSpec kOptionTable[] = {
+const TOptionEntry kOptionTable[] = {
     {"--simulate", "", "N", TOptionKind::Value, ReadSimulate,
      R"(also play N tournaments (1 to 1000000000) with the program's
 random generator, each from its own start state, and show
@@ -283,18 +283,18 @@ decimals after a point (default 1,2,4,8,16,32); only with
 // Where the help of an option starts on its line.
 constexpr std::size_t kHelpColumn = 19;
 
-std::string HelpLines(const TOptionSpec& spec) {
-  std::string label = std::string(spec.ShortName) + (*spec.ShortName != '\0' ? ", " : "") + spec.Name;
-  if (*spec.ValueName != '\0') label += std::string(" ") + spec.ValueName;
+std::string HelpLines(const TOptionEntry& option) {
+  std::string label = std::string(option.ShortName) + (*option.ShortName != '\0' ? ", " : "") + option.Name;
+  if (*option.ValueName != '\0') label += std::string(" ") + option.ValueName;
   std::string text = "  " + label;
   text.resize(kHelpColumn, ' ');
-  for (const char c : std::string_view(spec.Help)) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+  for (const char c : std::string_view(option.Help)) text += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
   return text + "\n";
 }
 
-const TOptionSpec* FindOption(const std::string& name) {
-  for (const TOptionSpec& spec : kOptionTable)
-    if (name == spec.Name || (*spec.ShortName != '\0' && name == spec.ShortName)) return &spec;
+const TOptionEntry* FindOption(const std::string& name) {
+  for (const TOptionEntry& option : kOptionTable)
+    if (name == option.Name || (*option.ShortName != '\0' && name == option.ShortName)) return &option;
   return nullptr;
 }
 
@@ -332,11 +332,11 @@ std::string CombinationProblem(const TOptions& options) {
 std::optional<TParsedArguments> ReadOption(const std::string& arg, const std::optional<std::string>& inlineValue,
                                            const std::vector<std::string>& arguments, std::size_t& i,
                                            TOptions& options) {
-  const TOptionSpec* spec = FindOption(arg);
-  if ((spec == nullptr || spec->Kind != TOptionKind::Value) && inlineValue)
+  const TOptionEntry* option = FindOption(arg);
+  if ((option == nullptr || option->Kind != TOptionKind::Value) && inlineValue)
     return TUsageError{"option '" + arg + "' takes no value"};
-  if (spec == nullptr) return TUsageError{"unknown option '" + arg + "'"};
-  switch (spec->Kind) {
+  if (option == nullptr) return TUsageError{"unknown option '" + arg + "'"};
+  switch (option->Kind) {
     case TOptionKind::Help:
       return TShowText{HelpText()};
     case TOptionKind::Version:
@@ -357,7 +357,7 @@ std::optional<TParsedArguments> ReadOption(const std::string& arg, const std::op
     value = arguments[++i];
   else
     return TUsageError{"option '" + arg + "' needs a value"};
-  if (const std::string wrong = spec->Read(value, options); !wrong.empty()) return TUsageError{wrong};
+  if (const std::string wrong = option->Read(value, options); !wrong.empty()) return TUsageError{wrong};
   return std::nullopt;
 }
 
@@ -376,7 +376,7 @@ std::optional<std::uint64_t> ParseCount(const std::string& text, std::uint64_t l
 
 std::string HelpText() {
   std::string text = std::string(kUsageLine) + kAbout;
-  for (const TOptionSpec& spec : kOptionTable) text += HelpLines(spec);
+  for (const TOptionEntry& option : kOptionTable) text += HelpLines(option);
   return text + kExitStatus;
 }
 
