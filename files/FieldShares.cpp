@@ -14,20 +14,6 @@ namespace {
 
 constexpr std::size_t kFields = 2 + kRoundCount;
 
-std::optional<int> WholeNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-std::string CsvName(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
-
-std::string Quoted(const std::string& text) { return "'" + VisibleText(text) + "'"; }
-
 // A share as a fraction: "0.25" or "25%" (spaces around allowed). nullopt
 // when it is no number.
 std::optional<double> ShareOf(std::string text) {
@@ -60,7 +46,7 @@ TFieldShares ParseFieldSharesText(std::string_view text, const std::string& file
   int badLine = 0;
   const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
   if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
-  if (rows->empty() || WholeNumber(rows->front().Fields.front()))
+  if (rows->empty() || WholeNumberField(rows->front().Fields.front()))
     throw fail(1, "the first line must be a header: slot,name, then the six rounds' shares");
 
   TFieldShares shares{};
@@ -72,20 +58,20 @@ TFieldShares ParseFieldSharesText(std::string_view text, const std::string& file
     if (row.Fields.size() == 1 && row.Fields[0].empty()) continue;  // an empty line
     if (row.Fields.size() < kFields)
       throw fail(row.Line, "a row needs slot, name and six shares, separated by commas");
-    const auto slot = WholeNumber(row.Fields[0]);
+    const auto slot = WholeNumberField(row.Fields[0]);
     if (!slot || *slot < 1 || *slot > kTeamCount)
-      throw fail(row.Line, "no slot " + Quoted(row.Fields[0]) + ": slots are 1 to " + std::to_string(kTeamCount));
+      throw fail(row.Line, "no slot " + QuotedField(row.Fields[0]) + ": slots are 1 to " + std::to_string(kTeamCount));
     if (const int earlier = lineOf[*slot - 1]; earlier != 0)
       throw fail(row.Line, "slot " + row.Fields[0] + " is given twice (first on line " + std::to_string(earlier) + ")");
-    if (!row.Fields[1].empty() && row.Fields[1] != CsvName(*slot))
-      throw fail(row.Line, "slot " + row.Fields[0] + " is " + Quoted(CsvName(*slot)) + " in the lineup, not " +
-                               Quoted(row.Fields[1]));
+    if (!row.Fields[1].empty() && row.Fields[1] != CsvSlotName(*slot))
+      throw fail(row.Line, "slot " + row.Fields[0] + " is " + QuotedField(CsvSlotName(*slot)) + " in the lineup, not " +
+                               QuotedField(row.Fields[1]));
     for (int round = 0; round < kRoundCount; ++round) {
       const std::string& field = row.Fields[2 + static_cast<std::size_t>(round)];
       const std::optional<double> share = ShareOf(field);
-      if (!share) throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + Quoted(field));
+      if (!share) throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + QuotedField(field));
       if (*share < 0 || *share > 1)
-        throw fail(row.Line, "the " + kRoundNames[round] + " share " + Quoted(field) +
+        throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
                                  " lies outside 0 to 100% (a fraction such as 0.25, or a percentage such as 25%)");
       shares[*slot - 1][round] = *share;
     }
@@ -93,7 +79,7 @@ TFieldShares ParseFieldSharesText(std::string_view text, const std::string& file
   }
   for (int slot = 1; slot <= kTeamCount; ++slot)
     if (lineOf[slot - 1] == 0)
-      throw fail(lastLine + 1, "slot " + std::to_string(slot) + " (" + Quoted(CsvName(slot)) +
+      throw fail(lastLine + 1, "slot " + std::to_string(slot) + " (" + QuotedField(CsvSlotName(slot)) +
                                    ") is missing: the file needs a line for each of the 64 teams");
   return shares;
 }

@@ -16,22 +16,6 @@ namespace {
 
 constexpr std::string_view kHeader[] = {"round", "game", "slot", "name"};
 
-// A whole number of at most nine digits and nothing else.
-std::optional<int> WholeNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// The name of a slot as the bracket's CSV writes it.
-std::string CsvName(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
-
-// A field from the file in quotes, cut short when long: a message is one line.
-std::string Quoted(const std::string& text) { return "'" + ClippedText(VisibleText(text)) + "'"; }
 
 }  // namespace
 
@@ -68,12 +52,12 @@ struct TRowGame {
 
 TRowGame ReadRow(const TCsvRow& row, const TFail& fail) {
   if (row.Fields.size() < 3) throw fail(row.Line, "a row needs at least round, game and slot, separated by commas");
-  const auto round = WholeNumber(row.Fields[0]);
-  const auto game = WholeNumber(row.Fields[1]);
-  const auto slot = WholeNumber(row.Fields[2]);
-  if (!round) throw fail(row.Line, "the round is not a whole number: " + Quoted(row.Fields[0]));
-  if (!game) throw fail(row.Line, "the game is not a whole number: " + Quoted(row.Fields[1]));
-  if (!slot) throw fail(row.Line, "the slot is not a whole number: " + Quoted(row.Fields[2]));
+  const auto round = WholeNumberField(row.Fields[0]);
+  const auto game = WholeNumberField(row.Fields[1]);
+  const auto slot = WholeNumberField(row.Fields[2]);
+  if (!round) throw fail(row.Line, "the round is not a whole number: " + QuotedField(row.Fields[0]));
+  if (!game) throw fail(row.Line, "the game is not a whole number: " + QuotedField(row.Fields[1]));
+  if (!slot) throw fail(row.Line, "the slot is not a whole number: " + QuotedField(row.Fields[2]));
   if (*round < 1 || *round > kRoundCount)
     throw fail(row.Line, "no round " + row.Fields[0] + ": rounds are 1 to " + std::to_string(kRoundCount));
   const int rd = *round - 1;
@@ -139,9 +123,9 @@ TResults ParseResultsText(std::string_view text, const std::string& fileName) {
     if (const int earlier = lineOf[g.Round][g.Game - 1]; earlier != 0)
       throw fail(row.Line, "game " + std::to_string(g.Game) + " of round " + std::to_string(g.Round + 1) +
                                " is given twice (first on line " + std::to_string(earlier) + ")");
-    if (row.Fields.size() >= 4 && !row.Fields[3].empty() && row.Fields[3] != CsvName(g.Slot))
-      throw fail(row.Line, "slot " + std::to_string(g.Slot) + " is " + Quoted(CsvName(g.Slot)) +
-                               " in the lineup, not " + Quoted(row.Fields[3]));
+    if (row.Fields.size() >= 4 && !row.Fields[3].empty() && row.Fields[3] != CsvSlotName(g.Slot))
+      throw fail(row.Line, "slot " + std::to_string(g.Slot) + " is " + QuotedField(CsvSlotName(g.Slot)) +
+                               " in the lineup, not " + QuotedField(row.Fields[3]));
     results.Winner[g.Round][g.Game - 1] = g.Slot;
     lineOf[g.Round][g.Game - 1] = row.Line;
   }
@@ -197,7 +181,7 @@ std::string ResultsFileText(const TResults& results) {
     for (int game = 1; game <= GamesIn(round); ++game)
       if (const int slot = results.Winner[round][game - 1]; slot != 0)
         text += std::to_string(round + 1) + ',' + std::to_string(game) + ',' + std::to_string(slot) + ',' +
-                CsvField(CsvName(slot)) + '\n';
+                CsvField(CsvSlotName(slot)) + '\n';
   return text;
 }
 
@@ -207,3 +191,17 @@ void SaveResultsFile(const std::string& fileName, const TResults& results) {
   file.Write(text.data(), text.size());
   file.Commit();
 }
+
+std::optional<int> WholeNumberField(const std::string& text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string CsvSlotName(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
+
+std::string QuotedField(const std::string& text) { return "'" + ClippedText(VisibleText(text)) + "'"; }

@@ -65,6 +65,14 @@ enum class TPipes { Read, Refuse };
 using TKindCheck = std::function<void(const std::string& fileName, TFileKind kind)>;
 TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKindCheck& refuse);
 
+// Pieces the readers of CSV files about the lineup share: a field that is a
+// whole number of at most nine digits and nothing else; the name of a slot as
+// the bracket's CSV writes it; a field quoted for a message, visible and cut
+// short.
+std::optional<int> WholeNumberField(const std::string& text);
+std::string CsvSlotName(int slot);
+std::string QuotedField(const std::string& text);
+
 // Reads an open file to its end and closes it; nullopt once it holds more
 // than `largest` bytes (no more than one byte past that is read).
 std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest);
