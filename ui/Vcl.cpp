@@ -1,6 +1,7 @@
 #include "ui/Vcl.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -24,16 +25,17 @@ QColor ToQColor(TColor color) {
 
 QFont WindowFont() {
   // Faces with the metrics of the original, narrowest first, so captions and
-  // names fit their controls as they were laid out.
-  static const bool substituted = [] {
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
-                                QStringLiteral("Arimo"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
-    return true;
+  // names fit their controls as they were laid out. The first one the system
+  // has is named outright, looked up once: a face the system lacks would send
+  // every font of the window through Qt's search for a stand-in, a good part
+  // of the window's start.
+  static const QString family = [] {
+    for (const char* face : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial",
+                             "Nimbus Sans", "DejaVu Sans"})
+      if (QFontDatabase::hasFamily(QString::fromLatin1(face))) return QString::fromLatin1(face);
+    return QStringLiteral("MS Sans Serif");  // none of them: the style hint's sans-serif face
   }();
-  (void)substituted;
-  QFont font(QStringLiteral("MS Sans Serif"));
+  QFont font(family);
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(8);
   return font;

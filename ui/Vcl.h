@@ -24,8 +24,8 @@ inline constexpr TColor clBtnFace = 0xFF00000F;
 
 QColor ToQColor(TColor color);
 
-// The window's font: "MS Sans Serif", 8 points, or the sans-serif face the
-// system substitutes where that one is missing.
+// The window's font: "MS Sans Serif", 8 points, or where that one is missing
+// the first face with its metrics that the system has (else its sans-serif).
 QFont WindowFont();
 
 // A single-line edit. Its text crosses into records as Windows-1252 bytes.
