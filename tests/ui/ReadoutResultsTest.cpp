@@ -228,7 +228,7 @@ TEST_F(ReadoutResultsTest, TheChancesNeverShowOnTheResultsPage) {
 TEST_F(ReadoutResultsTest, FileNamesOutsideAsciiAreSavedLoadedAndNamed) {
   Choose(1, 4, 8);
   const TResults chosen = Readout()->ResultsSoFar();
-  const QString names[] = {QStringLiteral("Résultats-Ünïcode-東京.csv"), QStringLiteral("Entrée-Ω.csv"),
+  const QString names[] = {QStringLiteral("Résultats – Ünïcode-東京.csv"), QStringLiteral("Entrée–Ω.csv"),
                            QStringLiteral("Bild-ß.png")};
   Answer = names[0];
   Part<QPushButton>(QStringLiteral("SaveResults"))->click();
