@@ -269,10 +269,10 @@ optionally, its name as the lineup has it. Columns after
 these are ignored, so the CSV --bracket writes is a results
 file of all 63 games. The table shows "out" for a team's
 rounds from the one it lost; CSV and JSON add the round it
-was knocked out in). Without --results, results.csv of the
-working directory is read when there is one (the readout
-window keeps the results so far there), said on standard
-error)"},
+was knocked out in. Without --results, results.csv of the
+working directory, where the readout window keeps the
+results so far, is read when there is one, and standard
+error says so)"},
     {"--no-results", "", "", TOptionKind::NoResults, nullptr,
      R"(leave results.csv of the working directory unread: the
 figures of a tournament not yet begun)"},

@@ -134,7 +134,7 @@ QString HomeLine(const TReadout& readout) {
       QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromStdString(readout.HomeFile())));
   const QString trouble = QString::fromStdString(readout.HomeTrouble());
   const QString inWindowOnly =
-      QStringLiteral("the results are kept in this window only, until Save results… saves them elsewhere.");
+      QStringLiteral("the results are kept in this window only; Save results… saves them to another file.");
   switch (readout.HomeState()) {
     case THomeState::None:
       return QString();
@@ -143,7 +143,8 @@ QString HomeLine(const TReadout& readout) {
     case THomeState::SetAside:
       return QStringLiteral("The results set aside stay in %1 until a result for these teams is chosen.").arg(file);
     case THomeState::Unreadable:
-      return QStringLiteral("%1 cannot be read as results (%2), so it is left as it is: %3").arg(file, trouble, inWindowOnly);
+      return QStringLiteral("%1 cannot be read as results (%2), so it is left as it is: %3")
+          .arg(file, trouble, inWindowOnly);
     case THomeState::NotSaved:
       return QStringLiteral("The results could not be saved to %1 (%2): %3").arg(file, trouble, inWindowOnly);
   }
