@@ -212,7 +212,7 @@ TEST_F(ReadoutModelTest, TheHomeKeepsEveryChangeAndIsReadForItsTeams) {
 }
 
 // A home that cannot be read as results is never written over; a save over
-// it on purpose makes it the home again.
+// it on purpose makes it the home again. One that cannot be saved is said so.
 TEST_F(ReadoutModelTest, AHomeThatHoldsNoResultsIsNeverWrittenOver) {
   const struct {
     std::string Text, Trouble;
@@ -236,6 +236,13 @@ TEST_F(ReadoutModelTest, AHomeThatHoldsNoResultsIsNeverWrittenOver) {
     readout.Choose(0, 2, 3);
     EXPECT_EQ(ReadResultsFile("results.csv"), readout.Results());
   }
+  // A home that cannot be saved: said, with the results kept all the same.
+  TReadout nowhere("no-such-folder/results.csv");
+  nowhere.SetLineup();
+  nowhere.Choose(0, 1, 2);
+  EXPECT_EQ(nowhere.HomeState(), THomeState::NotSaved);
+  EXPECT_FALSE(nowhere.HomeTrouble().empty());
+  EXPECT_EQ(nowhere.Results().Winner[0][0], 2);
 }
 
 TEST_F(ReadoutModelTest, TheLineupIsNamedByItsTeams) {
