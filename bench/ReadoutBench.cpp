@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/Strength.h"
 #include "engine/Tables.h"
 #include "ui/Form1.h"
+#include "ui/Readout.h"
 
 namespace {
 
@@ -57,5 +59,23 @@ void BM_ClickWithTheReadoutOpen(benchmark::State& state) {
   for (auto _ : state) button->click();
 }
 BENCHMARK(BM_ClickWithTheReadoutOpen)->Unit(benchmark::kMillisecond);
+
+// A result chosen, then another in its place: the chances and picks worked
+// out again, and with a file that keeps the results (state.range(0) == 1),
+// that file saved as a lineup is (synced to the disk) after each choice.
+void BM_ResultChosen(benchmark::State& state) {
+  FillBenchLineup();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tallyforge-readout-bench";
+  std::filesystem::create_directories(folder);
+  TReadout readout(state.range(0) == 1 ? (folder / "results.csv").string() : std::string());
+  readout.SetLineup();
+  int slot = 1;
+  for (auto _ : state) {
+    readout.Choose(0, 1, slot);
+    slot = 3 - slot;
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ResultChosen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

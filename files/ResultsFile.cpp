@@ -103,7 +103,7 @@ std::string ClippedText(const std::string& utf8) {
   return at < utf8.size() ? utf8.substr(0, at) + "\xE2\x80\xA6" : utf8;
 }
 
-TResults ParseResultsText(std::string_view text, const std::string& fileName) {
+TResults ParseResultsText(std::string_view text, const std::string& fileName, TNames names) {
   const TFail fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
     throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
@@ -123,7 +123,8 @@ TResults ParseResultsText(std::string_view text, const std::string& fileName) {
     if (const int earlier = lineOf[g.Round][g.Game - 1]; earlier != 0)
       throw fail(row.Line, "game " + std::to_string(g.Game) + " of round " + std::to_string(g.Round + 1) +
                                " is given twice (first on line " + std::to_string(earlier) + ")");
-    if (row.Fields.size() >= 4 && !row.Fields[3].empty() && row.Fields[3] != CsvSlotName(g.Slot))
+    if (names == TNames::Check && row.Fields.size() >= 4 && !row.Fields[3].empty() &&
+        row.Fields[3] != CsvSlotName(g.Slot))
       throw fail(row.Line, "slot " + std::to_string(g.Slot) + " is " + QuotedField(CsvSlotName(g.Slot)) +
                                " in the lineup, not " + QuotedField(row.Fields[3]));
     results.Winner[g.Round][g.Game - 1] = g.Slot;
@@ -145,7 +146,7 @@ TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKind
   return file;
 }
 
-TResults ReadResultsFile(const std::string& fileName, TPipes pipes) {
+TResults ReadResultsFile(const std::string& fileName, TPipes pipes, TNames names) {
   const auto refuse = [pipes](const std::string& name, TFileKind kind) {
     if (kind == TFileKind::Directory) throw EResultsFileError(name, 0, "a folder, not a results file");
     if (pipes == TPipes::Refuse && kind != TFileKind::Regular)
@@ -158,7 +159,7 @@ TResults ReadResultsFile(const std::string& fileName, TPipes pipes) {
   if (!text)
     throw EResultsFileError(fileName, 0, "too large for a results file (over " +
                                              std::to_string(kLargestResultsFile >> 20) + " MiB)");
-  return ParseResultsText(*text, fileName);
+  return ParseResultsText(*text, fileName, names);
 }
 
 std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest) {

@@ -23,6 +23,12 @@
 #include "engine/Results.h"
 #include "files/FileIo.h"
 
+// The tournament folder, the working directory: beside the lineup files
+// (brackets.txt, roster.dat), the results so far in this file, and a pool's
+// entries, one results file each, in this folder.
+inline constexpr const char* kResultsFileName = "results.csv";
+inline constexpr const char* kEntriesFolderName = "entries";
+
 // A results file that cannot be taken, with the line it fails on (the
 // header is line 1; 0 when the fault is the file's as a whole). The message
 // is "FILE:LINE: REASON", or "FILE: REASON" without a line.
@@ -45,7 +51,11 @@ inline constexpr std::size_t kLargestResultsFile = 1 << 20;
 // slot as the bracket's CSV writes it (UTF-8, not trimmed). Then, with every
 // row read, again in file order: a game after the first round whose feeding
 // games are not both given, or whose winner is not one of theirs.
-TResults ParseResultsText(std::string_view text, const std::string& fileName);
+// With TNames::Ignore the names are not looked at: the results of whichever
+// teams, which tells a file of another lineup's results from one that holds
+// none.
+enum class TNames { Check, Ignore };
+TResults ParseResultsText(std::string_view text, const std::string& fileName, TNames names = TNames::Check);
 
 // Text from a file (valid UTF-8) as a message quotes it: its first 60
 // characters, then "…" when there are more, so that a message stays a line.
@@ -82,7 +92,7 @@ std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest);
 // be read, EResultsFileError when it is not a results file or its contents
 // fail. A device or folder, and with TPipes::Refuse a pipe, is refused
 // unopened, and the open itself never waits on one swapped in meanwhile.
-TResults ReadResultsFile(const std::string& fileName, TPipes pipes = TPipes::Read);
+TResults ReadResultsFile(const std::string& fileName, TPipes pipes = TPipes::Read, TNames names = TNames::Check);
 
 // The text of a results file holding every decided game of `results`, in
 // round and game order, names from Teams; LF line ends.

@@ -151,7 +151,7 @@ std::string ReadScoring(const std::string& value, TOptions& options) {
   return "";
 }
 
-enum class TOptionKind { Value, Quiet, Exact, Help, Version };
+enum class TOptionKind { Value, Quiet, Exact, NoResults, Help, Version };
 
 // One option: its name (and a short name), what it does, and its lines in
 // --help, wrapped as they are shown.
@@ -269,7 +269,13 @@ optionally, its name as the lineup has it. Columns after
 these are ignored, so the CSV --bracket writes is a results
 file of all 63 games. The table shows "out" for a team's
 rounds from the one it lost; CSV and JSON add the round it
-was knocked out in)"},
+was knocked out in. Without --results, results.csv of the
+working directory, where the readout window keeps the
+results so far, is read when there is one, and standard
+error says so)"},
+    {"--no-results", "", "", TOptionKind::NoResults, nullptr,
+     R"(leave results.csv of the working directory unread: the
+figures of a tournament not yet begun)"},
     {"--scoring", "", "W", TOptionKind::Value, ReadScoring,
      R"(the points a right pick earns in each round, 1st round to
 final: six numbers of at least 0 separated by commas,
@@ -317,6 +323,7 @@ std::string CombinationProblem(const TOptions& options) {
   if (options.Scoring && !options.Bracket && options.Pool.empty()) return "--scoring needs --bracket or --pool";
   if (options.Exact && options.Pool.empty()) return "--exact needs --pool";
   if (options.Exact && options.Tournaments) return "--exact does not go with --simulate";
+  if (options.NoResults && !options.ResultsName.empty()) return "--no-results does not go with --results";
   // A pool's points are counted exactly, in whole steps of its scoring.
   if (const std::string problem = options.Scoring && !options.Pool.empty() ? ScoringProblem(*options.Scoring) : "";
       !problem.empty())
@@ -346,6 +353,9 @@ std::optional<TParsedArguments> ReadOption(const std::string& arg, const std::op
       return std::nullopt;
     case TOptionKind::Exact:
       options.Exact = true;
+      return std::nullopt;
+    case TOptionKind::NoResults:
+      options.NoResults = true;
       return std::nullopt;
     case TOptionKind::Value:
       break;

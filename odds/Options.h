@@ -27,7 +27,8 @@ struct TOptions {
   bool Quiet = false;
   std::optional<TBracketKind> Bracket;
   std::optional<TScoring> Scoring;
-  std::string ResultsName;        // empty: no results given
+  std::string ResultsName;        // empty: no results given (results.csv is read when there is one)
+  bool NoResults = false;         // results.csv of the working directory left unread
   std::vector<std::string> Pool;  // entry files and folders
   bool Exact = false;             // a pool's chances over every outcome, however long it takes
   // --bracket win: the pool's size with ours, how its others pick, our entries.

@@ -22,6 +22,7 @@
 #include "engine/RandomSource.h"
 #include "files/CodePage.h"
 #include "files/FieldShares.h"
+#include "files/FileIo.h"
 #include "files/Lineup.h"
 #include "files/PoolEntries.h"
 #include "files/ResultsFile.h"
@@ -104,6 +105,15 @@ bool ChooseLineup(TOptions& options) {
     Say("reading " + lineup->FileName + ": " + lineup->Why + "; name FILE to read the other");
   options.FileName = lineup->FileName;
   return true;
+}
+
+// Without --results, the results so far of the working directory, where the
+// readout window keeps them, said on standard error.
+void ChooseResults(TOptions& options) {
+  if (!options.ResultsName.empty() || options.NoResults || !NameExists(kResultsFileName)) return;
+  options.ResultsName = kResultsFileName;
+  Say(std::string("reading ") + kResultsFileName +
+      ": the results so far, from the working directory; --no-results leaves them out");
 }
 
 // The strength numbers of the lineup in Teams; a record that gives none is
@@ -297,6 +307,7 @@ int RunOptions(TOptions& options, char* program) {
   const int teamsRead = ReadNamed(options.FileName, [&] { return ReadLineupFile(options.FileName); });
   WarnAboutLineup(options.FileName, teamsRead);
   const TTeamRoundTable strengths = Strengths(options.FileName);
+  ChooseResults(options);
   std::optional<TGivenResults> given;
   if (!options.ResultsName.empty())
     given = TGivenResults{options.ResultsName,

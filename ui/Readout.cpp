@@ -1,6 +1,7 @@
 #include "ui/Readout.h"
 
 #include "files/CodePage.h"
+#include "files/FileIo.h"
 #include "files/ResultsFile.h"
 
 namespace {
@@ -24,6 +25,32 @@ std::string SavedOrWhyNot(const std::string& what, const std::string& fileName, 
     return "Could not save " + what + " to " + VisibleText(fileName) + ": " + FailureReason(e);
   }
   return "";
+}
+
+// What the file that keeps the results holds.
+struct THomeFile {
+  enum TKind { Missing, TheseTeams, OtherTeams, Unreadable } Kind;
+  TResults Results;
+  std::string Trouble;  // why it is Unreadable
+};
+
+// The names are checked first; a file whose names alone do not fit holds
+// another lineup's results.
+THomeFile ReadHomeFile(const std::string& home) {
+  if (!NameExists(home)) return {THomeFile::Missing, kNoResults, ""};
+  try {
+    return {THomeFile::TheseTeams, ReadResultsFile(home, TPipes::Refuse, TNames::Check), ""};
+  } catch (const EResultsFileError&) {
+  } catch (const EInOutError& e) {
+    return {THomeFile::Unreadable, kNoResults, FailureReason(e)};
+  }
+  try {
+    return {THomeFile::OtherTeams, ReadResultsFile(home, TPipes::Refuse, TNames::Ignore), ""};
+  } catch (const EResultsFileError& e) {
+    return {THomeFile::Unreadable, kNoResults, FailureReason(e)};
+  } catch (const EInOutError& e) {
+    return {THomeFile::Unreadable, kNoResults, FailureReason(e)};
+  }
 }
 
 std::string LaterResultsNote(int cleared) {
@@ -53,9 +80,10 @@ bool SameTeams(const TLineupSnapshot& a, const TLineupSnapshot& b) {
 void TReadout::SetLineup() {
   const TLineupSnapshot lineup = SnapshotOfTeams();
   // Results belong to the teams in their slots, not to their numbers.
-  if (HasSnapshot && !SameTeams(lineup, Snapshot) && DecidedGames(Decided) > 0)
-    ChangeResults(kNoResults,
-                  "The results so far were set aside: they belong to other teams. Undo brings them back.");
+  const bool otherTeams = !HasSnapshot || !SameTeams(lineup, Snapshot);
+  if (otherTeams) HomeLookedAt = false;
+  if (HasSnapshot && otherTeams && DecidedGames(Decided) > 0)
+    SetAside("The results so far were set aside: they belong to other teams. Undo brings them back.");
   Snapshot = lineup;
   HasSnapshot = true;
   WithoutNumbers = 0;
@@ -71,6 +99,7 @@ void TReadout::SetLineup() {
     return;
   }
   LineupState = TLineupState::Playable;
+  if (!HomeLookedAt) TakeFromHome();
   FollowResults();
 }
 
@@ -108,8 +137,12 @@ std::string TReadout::Load(const std::string& fileName) {
   return "";
 }
 
-std::string TReadout::Save(const std::string& fileName) const {
-  return SavedOrWhyNot("results", fileName, [&] { SaveResultsFile(fileName, Decided); });
+std::string TReadout::Save(const std::string& fileName) {
+  std::string failure = SavedOrWhyNot("results", fileName, [&] { SaveResultsFile(fileName, Decided); });
+  // It may have been saved over the home itself.
+  if (failure.empty() && (HomeStanding == THomeState::Unreadable || HomeStanding == THomeState::NotSaved))
+    KeepInHome();
+  return failure;
 }
 
 std::string TReadout::SaveEntry(int kind, const std::string& fileName) const {
@@ -121,6 +154,7 @@ void TReadout::Undo() {
   Decided = UndoStack.back();
   UndoStack.pop_back();
   Note = "The last change of the results was undone.";
+  KeepInHome();
   if (Playable()) FollowResults();
 }
 
@@ -134,7 +168,54 @@ void TReadout::ChangeResults(const TResults& results, std::string note) {
   UndoStack.push_back(Decided);
   Decided = results;
   Note = std::move(note);
+  KeepInHome();
   if (Playable()) FollowResults();
+}
+
+// The home keeps what it holds until a result for the new teams is chosen.
+void TReadout::SetAside(std::string note) {
+  UndoStack.push_back(Decided);
+  Decided = kNoResults;
+  Note = std::move(note);
+  if (HomeStanding == THomeState::Kept) HomeStanding = THomeState::SetAside;
+  HomeLookedAt = true;
+}
+
+// The home's results for a playable lineup of other teams, while none are
+// decided for them.
+void TReadout::TakeFromHome() {
+  HomeLookedAt = true;
+  if (Home.empty() || DecidedGames(Decided) > 0) return;
+  const THomeFile file = ReadHomeFile(Home);
+  Trouble = file.Trouble;
+  HomeStanding = file.Kind == THomeFile::Unreadable ? THomeState::Unreadable : THomeState::Kept;
+  if (file.Kind == THomeFile::TheseTeams && DecidedGames(file.Results) > 0) {
+    Decided = file.Results;
+    Note = "Read from " + Home + ".";
+  } else if (file.Kind == THomeFile::OtherTeams) {
+    Decided = file.Results;
+    SetAside("The results in " + Home + " belong to other teams and were set aside; Undo brings them back.");
+  }
+}
+
+// Written after every change; never over a file that holds no results.
+void TReadout::KeepInHome() {
+  if (Home.empty()) return;
+  const THomeFile file = ReadHomeFile(Home);
+  if (file.Kind == THomeFile::Unreadable) {
+    HomeStanding = THomeState::Unreadable;
+    Trouble = file.Trouble;
+    return;
+  }
+  try {
+    SaveResultsFile(Home, Decided);
+  } catch (const EInOutError& e) {
+    HomeStanding = THomeState::NotSaved;
+    Trouble = FailureReason(e);
+    return;
+  }
+  HomeStanding = THomeState::Kept;
+  Trouble.clear();
 }
 
 void TReadout::FollowResults() {

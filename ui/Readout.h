@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Odds.h"
@@ -44,11 +45,27 @@ enum class TLineupState {
   Playable,    // strengths, chances and picks are there
 };
 
+// How the file that keeps the results stands.
+enum class THomeState {
+  None,        // no file keeps them
+  Kept,        // it holds the results so far (or nothing yet, and none are decided)
+  SetAside,    // it holds results set aside, until a result for these teams is chosen
+  Unreadable,  // it cannot be read as results: it is left alone, the results live in memory
+  NotSaved,    // the last save to it failed: the results live in memory
+};
+
 // The two picks, in the order the readout shows them.
 enum TPickKind { kLikelyPick, kBestPick, kPickCount };
 
 class TReadout {
  public:
+  // `home` (UTF-8; "" for none) keeps the results: it is read when a
+  // playable lineup of other teams comes (the first one too), its results
+  // taken when they are these teams' and set aside when they are others';
+  // and it is written, through the safe save, after every other change of
+  // the results. A file that cannot be read as results is never written.
+  explicit TReadout(std::string home = "") : Home(std::move(home)) {}
+
   // Works everything out anew from the lineup in Teams. Results chosen for
   // other teams are set aside (Undo brings them back) and the note says so;
   // for the same teams, whatever their numbers, they stay.
@@ -82,12 +99,19 @@ class TReadout {
   // The results so far, or pick `kind` as a pool's entry of all 63 games,
   // saved under `fileName`. Returns "" or "Could not save results to FILE:
   // REASON" ("an entry" for a pick).
-  std::string Save(const std::string& fileName) const;
+  // A save that succeeds also tries the home again, when it had trouble.
+  std::string Save(const std::string& fileName);
   std::string SaveEntry(int kind, const std::string& fileName) const;
 
   // Every change of the results can be taken back, the last first.
   bool CanUndo() const { return !UndoStack.empty(); }
   void Undo();
+
+  const std::string& HomeFile() const { return Home; }
+  THomeState HomeState() const { return HomeStanding; }
+  // Why the home does not keep the results (Unreadable, NotSaved): "line 3:
+  // ...", or the system's words.
+  const std::string& HomeTrouble() const { return Trouble; }
 
   // What the last change of the results did, in a sentence ("" for nothing
   // worth saying), and then nothing until the next change.
@@ -95,7 +119,10 @@ class TReadout {
 
  private:
   void ChangeResults(const TResults& results, std::string note);
+  void SetAside(std::string note);
   void FollowResults();
+  void TakeFromHome();
+  void KeepInHome();
 
   TLineupState LineupState = TLineupState::NoLineup;
   std::string Unplayable;
@@ -108,4 +135,8 @@ class TReadout {
   std::array<TBracketPicks, kPickCount> Picks{};
   std::vector<TResults> UndoStack;
   std::string Note;
+  std::string Home;
+  THomeState HomeStanding = THomeState::None;
+  std::string Trouble;
+  bool HomeLookedAt = false;  // read for the teams of the lineup, or holding the results set aside
 };

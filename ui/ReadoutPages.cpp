@@ -1,6 +1,7 @@
 #include "ui/ReadoutPages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -125,6 +126,29 @@ QString PickText(const QString& title, const TBracketPicks& picks) {
       .arg(title, NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
            finalFour.join(QStringLiteral(", ")), QString::fromStdString(OneInText(picks.Probability)),
            QString::number(picks.ExpectedPoints, 'f', 2), QString::fromStdString(ScoringText(kDoublingScoring)));
+}
+
+// Where the results are kept, in a line; "" when no file keeps them.
+QString HomeLine(const TReadout& readout) {
+  const QString file =
+      QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromStdString(readout.HomeFile())));
+  const QString trouble = QString::fromStdString(readout.HomeTrouble());
+  const QString inWindowOnly =
+      QStringLiteral("the results are kept in this window only; Save results… saves them to another file.");
+  switch (readout.HomeState()) {
+    case THomeState::None:
+      return QString();
+    case THomeState::Kept:
+      return QStringLiteral("The results are kept in %1, saved at every change.").arg(file);
+    case THomeState::SetAside:
+      return QStringLiteral("The results set aside stay in %1 until a result for these teams is chosen.").arg(file);
+    case THomeState::Unreadable:
+      return QStringLiteral("%1 cannot be read as results (%2), so it is left as it is: %3")
+          .arg(file, trouble, inWindowOnly);
+    case THomeState::NotSaved:
+      return QStringLiteral("The results could not be saved to %1 (%2): %3").arg(file, trouble, inWindowOnly);
+  }
+  return QString();
 }
 
 }  // namespace
@@ -299,6 +323,9 @@ void TResultsPage::CreateButtons(QVBoxLayout* layout) {
   ResultsStatus = MakeLabel(this, "ResultsStatus");
   buttons->addWidget(ResultsStatus, 1);
   layout->addLayout(buttons);
+  ResultsHome = MakeLabel(this, "ResultsHome");
+  ResultsHome->hide();
+  layout->addWidget(ResultsHome);
 }
 
 // The bracket laid out as it is drawn: a column a round, each game level
@@ -368,6 +395,9 @@ void TResultsPage::Show(const TReadout& readout, const QString& note) {
   SetLabelText(ResultsStatus, QStringLiteral("%1 of 63 games decided.%2")
                                   .arg(decided == 0 ? QStringLiteral("None") : QString::number(decided))
                                   .arg(note.isEmpty() ? QString() : QLatin1Char(' ') + note));
+  const QString home = HomeLine(readout);
+  SetLabelText(ResultsHome, home);
+  ResultsHome->setVisible(!home.isEmpty());
 }
 
 // ---- The picks ----

@@ -54,7 +54,8 @@ class TChancesPage : public QWidget {
 using TResultChoice = std::function<void(int round, int game, int slot)>;
 
 // The results so far: a choice of winner per game laid out as the bracket,
-// with Load, Save, Clear and Undo and a line that says what was decided.
+// with Load, Save, Clear and Undo, a line that says what was decided and one
+// that says where the results are kept.
 class TResultsPage : public QWidget {
  public:
   TResultsPage(QWidget* parent, TResultChoice choose);
@@ -68,6 +69,7 @@ class TResultsPage : public QWidget {
   QPushButton* ClearResults = nullptr;
   QPushButton* UndoResults = nullptr;
   QLabel* ResultsStatus = nullptr;
+  QLabel* ResultsHome = nullptr;  // where the results are kept
 
  private:
   void CreateButtons(QVBoxLayout* layout);

@@ -17,6 +17,7 @@
 
 #include "chart/ChancesPicture.h"
 #include "files/CodePage.h"
+#include "files/ResultsFile.h"
 #include "ui/Dialogs.h"
 #include "ui/ReadoutPages.h"
 #include "words/Words.h"
@@ -46,7 +47,7 @@ QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot]
 }  // namespace
 
 TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWindow)
-    : MainWindow(mainWindow), FillMainWindow(std::move(fillMainWindow)) {
+    : MainWindow(mainWindow), FillMainWindow(std::move(fillMainWindow)), Model(kResultsFileName) {
   setObjectName(QStringLiteral("ReadoutWindow"));
   setWindowTitle(QStringLiteral("Tallyforge readout: strength numbers, chances and pool picks"));
   setAccessibleName(windowTitle());
@@ -279,11 +280,15 @@ void TReadoutWindow::ShowPickClick(int pick) {
   FillMainWindow(Model.Pick(pick));
 }
 
-// A pool's entry is the bracket as a results file of all 63 games.
+// A pool's entry is the bracket as a results file of all 63 games, kept by
+// default with the pool's other entries in the working directory's entries
+// folder (made when missing; the working directory itself if it cannot be).
 void TReadoutWindow::SaveEntryClick(int pick) {
   if (!Model.Playable()) return;
   const QString suggested = pick == kLikelyPick ? QStringLiteral("likely.csv") : QStringLiteral("best.csv");
-  const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"), QDir::current().filePath(suggested),
+  const QString entries = QString::fromUtf8(kEntriesFolderName);
+  const QDir folder = QDir::current().mkpath(entries) ? QDir(QDir::current().filePath(entries)) : QDir::current();
+  const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"), folder.filePath(suggested),
                                            {QStringLiteral("Pool entry (*.csv)")});
   if (fileName.isEmpty()) return;
   const std::string failure = Model.SaveEntry(pick, fileName.toStdString());

@@ -89,7 +89,7 @@ class PoolCommandTest : public TempDirTest {
     WriteFile("pool/firsts.csv", ResultsFileText(Entries[0]));
     WriteFile("pool/seconds.csv", ResultsFileText(Entries[1]));
     WriteFile("pool/upset.csv", ResultsFileText(Entries[2]));
-    WriteFile("results.csv", ResultsFileText(Results));
+    WriteFile("decided.csv", ResultsFileText(Results));
   }
   std::vector<TPoolEntry> PoolEntries() const {
     return {{"firsts", Entries[0]}, {"seconds", Entries[1]}, {"upset", Entries[2]}};
@@ -98,7 +98,7 @@ class PoolCommandTest : public TempDirTest {
 };
 
 TEST_F(PoolCommandTest, TheCsvHoldsTheEnginesFiguresSortedByChanceToWin) {
-  const TRun run = RunOdds({"--pool", "pool", "--results", "results.csv", "--format", "csv"});
+  const TRun run = RunOdds({"--pool", "pool", "--results", "decided.csv", "--format", "csv"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
   const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
@@ -134,7 +134,7 @@ TEST_F(PoolCommandTest, TheCsvHoldsTheEnginesFiguresSortedByChanceToWin) {
 
   // The table, the same order, with the entry that cannot win marked.
   const TRun table = RunOdds({"--pool", "pool/upset.csv", "--pool", "pool/seconds.csv", "--pool", "pool/firsts.csv",
-                              "--results", "results.csv"});
+                              "--results", "decided.csv"});
   ASSERT_EQ(table.Status, 0) << table.Err;
   const std::size_t first = table.Out.find(std::string("   1  ") + names[order[0]]);
   const std::size_t second = table.Out.find(std::string("   2  ") + names[order[1]]);
@@ -146,7 +146,7 @@ TEST_F(PoolCommandTest, TheCsvHoldsTheEnginesFiguresSortedByChanceToWin) {
 }
 
 TEST_F(PoolCommandTest, ASimulationIsToldWithItsTournamentsAndSeed) {
-  const TRun run = RunOdds({"--pool", "pool", "--results", "results.csv", "--format", "json", "--simulate", "2000",
+  const TRun run = RunOdds({"--pool", "pool", "--results", "decided.csv", "--format", "json", "--simulate", "2000",
                             "--seed", "17", "--threads", "2"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_NE(run.Out.find("\"method\": \"simulated\""), std::string::npos) << run.Out;
@@ -189,7 +189,7 @@ TEST_F(PoolCommandTest, TheSeedAloneRepeatsASimulationMadeForTheGamesLeft) {
 // The table's columns stay apart however wide their figures, whole points
 // have no decimals, and each column of figures has one precision.
 TEST_F(PoolCommandTest, TableColumnsStayApartWithOnePrecisionEach) {
-  const TRun run = RunOdds({"--pool", "pool", "--results", "results.csv", "--scoring",
+  const TRun run = RunOdds({"--pool", "pool", "--results", "decided.csv", "--scoring",
                             "19200000,19200000,19200000,19200000,19200000,19200000", "--simulate", "3000", "--seed",
                             "5"});
   ASSERT_EQ(run.Status, 0) << run.Err;
@@ -250,6 +250,41 @@ TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
   }
 }
 
+// The tournament folder: without --results, results.csv of the working
+// directory is read and said so in one line; --no-results leaves it out; one
+// that cannot be read is refused with its line and reason.
+TEST_F(PoolCommandTest, ResultsOfTheWorkingDirectoryAreReadUnlessLeftOut) {
+  const TRun before = RunOdds({"--format", "csv"});
+  const TRun given = RunOdds({"--format", "csv", "--results", "decided.csv"});
+  const TRun pool = RunOdds({"--pool", "pool", "--format", "csv", "--results", "decided.csv"});
+  std::filesystem::copy_file("decided.csv", "results.csv");
+  std::filesystem::rename("pool", "entries");
+  const std::string said =
+      "tallyforge-odds: reading results.csv: the results so far, from the working directory; --no-results leaves "
+      "them out\n";
+  const struct {
+    std::vector<std::string> Args;
+    const TRun& Expected;
+    std::string Err;
+  } cases[] = {
+      {{"--format", "csv"}, given, said},
+      {{"--pool", "entries", "--format", "csv"}, pool, said},
+      {{"--format", "csv", "--no-results"}, before, ""},
+  };
+  ASSERT_NE(before.Out, given.Out);
+  for (const auto& c : cases) {
+    const TRun run = RunOdds(c.Args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, c.Expected.Out) << c.Args[0];
+    EXPECT_EQ(run.Err, c.Err);
+  }
+  WriteFile("results.csv", "round,game,slot,name\n1,1,1,\n1,1,2,\n");
+  const TRun bad = RunOdds({});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Out, "");
+  EXPECT_EQ(bad.Err, said + "tallyforge-odds: results.csv:3: game 1 of round 1 is given twice (first on line 2)\n");
+}
+
 // A file of the wrong kind is told as that, with what to do about it.
 TEST_F(PoolCommandTest, MessagesSayWhatIsWrongAndWhatToDo) {
   // A picture's first bytes, with a quote where CSV allows none.
@@ -286,7 +321,7 @@ TEST_F(PoolCommandTest, ResultsFromASpreadsheetReadAsTheSame) {
   std::string text = ResultsFileText(Results);
   for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) text[at] = '\r';
   WriteFile("spreadsheet.csv", text + ",,,\r,,,\r");
-  const TRun lf = RunOdds({"--pool", "pool", "--results", "results.csv", "--format", "csv"});
+  const TRun lf = RunOdds({"--pool", "pool", "--results", "decided.csv", "--format", "csv"});
   const TRun cr = RunOdds({"--pool", "pool", "--results", "spreadsheet.csv", "--format", "csv"});
   EXPECT_EQ(cr.Status, 0) << cr.Err;
   EXPECT_EQ(cr.Out, lf.Out);
@@ -321,7 +356,7 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST_F(PoolCommandTest, TheTableShowsTheBracketKeepingDecidedGamesAndBothChances) {
-  const TRun run = RunOdds({"--bracket", "win", "--pool-size", "10", "--results", "results.csv", "--seed", "3"});
+  const TRun run = RunOdds({"--bracket", "win", "--pool-size", "10", "--results", "decided.csv", "--seed", "3"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");  // the seed was given, and standard error is no terminal
   EXPECT_EQ(run.Out.rfind("Bracket to win a pool for brackets.txt\n", 0), 0u) << run.Out;
@@ -335,7 +370,7 @@ TEST_F(PoolCommandTest, TheTableShowsTheBracketKeepingDecidedGamesAndBothChances
 // Without --seed the seed is said, and that seed gives the same bracket
 // again, on one thread or two.
 TEST_F(PoolCommandTest, TheCsvIsAnEntryAndTheSeedSaidRepeatsItOnAnyThreads) {
-  const std::vector<std::string> args = {"--bracket", "win", "--pool-size", "20", "--results", "results.csv",
+  const std::vector<std::string> args = {"--bracket", "win", "--pool-size", "20", "--results", "decided.csv",
                                          "--format",  "csv"};
   std::vector<std::string> oneThread = args;
   oneThread.insert(oneThread.end(), {"--threads", "1"});
@@ -360,12 +395,12 @@ TEST_F(PoolCommandTest, TheCsvIsAnEntryAndTheSeedSaidRepeatsItOnAnyThreads) {
   }
   std::filesystem::create_directory("mine");
   WriteFile("mine/me.csv", one.Out);
-  const TRun pool = RunOdds({"--pool", "pool", "--pool", "mine", "--results", "results.csv"});
+  const TRun pool = RunOdds({"--pool", "pool", "--pool", "mine", "--results", "decided.csv"});
   EXPECT_EQ(pool.Status, 0) << pool.Err;
   EXPECT_NE(pool.Out.find("  me  "), std::string::npos) << pool.Out;
 
   // Several entries: each line ends with its entry's number.
-  const TRun three = RunOdds({"--bracket", "win", "--pool-size", "20", "--entries", "3", "--results", "results.csv",
+  const TRun three = RunOdds({"--bracket", "win", "--pool-size", "20", "--entries", "3", "--results", "decided.csv",
                               "--format", "csv", "--seed", "11"});
   ASSERT_EQ(three.Status, 0) << three.Err;
   const auto entryRows = CsvRows(three.Out);
@@ -381,7 +416,7 @@ TEST_F(PoolCommandTest, TheJsonHoldsEveryField) {
     shares += std::to_string(slot) + ",Team " + std::to_string(slot) + ",50%,25%,12%,6%,3%,1.5%\n";
   WriteFile("shares.csv", shares);
   const TRun run = RunOdds({"--bracket", "win", "--pool-size", "8", "--entries", "2", "--field", "shares.csv",
-                            "--results", "results.csv", "--format", "json", "--seed", "4"});
+                            "--results", "decided.csv", "--format", "json", "--seed", "4"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   for (const char* key : {"pool_size", "entries_submitted", "seed", "win", "win_se", "expected_points_win",
                           "expected_points_win_se"})

@@ -163,6 +163,88 @@ TEST_F(ReadoutModelTest, ResultsAreSavedAndLoadedAndAFailureReadsAlikeBothWays) 
   EXPECT_EQ(ReadResultsFile("entry.csv"), ResultsOfPicks(Readout.Pick(kBestPick)));
 }
 
+// The file that keeps the results: written at every change but a setting
+// aside, read by a readout opened for the same teams, and read again when
+// the lineup whose results were set aside comes back.
+TEST_F(ReadoutModelTest, TheHomeKeepsEveryChangeAndIsReadForItsTeams) {
+  TReadout kept("results.csv");
+  kept.SetLineup();
+  EXPECT_EQ(kept.HomeState(), THomeState::Kept);
+  EXPECT_TRUE(Entries().empty()) << "nothing written before a change";
+  kept.Choose(0, 1, 2);
+  kept.Choose(0, 2, 3);
+  kept.Choose(1, 1, 3);
+  const TResults chosen = kept.Results();
+  EXPECT_EQ(ReadResultsFile("results.csv"), chosen);
+  kept.Clear();
+  EXPECT_EQ(ReadResultsFile("results.csv"), kNoResults);
+  kept.Undo();
+  EXPECT_EQ(ReadResultsFile("results.csv"), chosen);
+
+  Teams[9].Wins += 3;
+  TReadout reopened("results.csv");
+  reopened.SetLineup();
+  EXPECT_EQ(reopened.Results(), chosen);
+  EXPECT_EQ(reopened.TakeNote(), "Read from results.csv.");
+  EXPECT_EQ(reopened.Exact(), ComputeExactOdds(ComputeRoundStrengths(Teams), chosen));
+
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
+  kept.SetLineup();
+  EXPECT_EQ(kept.Results(), kNoResults);
+  EXPECT_EQ(kept.HomeState(), THomeState::SetAside);
+  EXPECT_EQ(ReadResultsFile("results.csv", TPipes::Read, TNames::Ignore), chosen) << "left as it was";
+  TReadout other("results.csv");  // opened for the other teams: the same
+  other.SetLineup();
+  EXPECT_EQ(other.Results(), kNoResults);
+  EXPECT_EQ(other.HomeState(), THomeState::SetAside);
+  EXPECT_NE(other.TakeNote().find("set aside"), std::string::npos);
+  ASSERT_TRUE(other.CanUndo());
+  // The first teams back: their results, from the file.
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupA(n);
+  kept.SetLineup();
+  EXPECT_EQ(kept.Results(), chosen);
+  EXPECT_EQ(kept.HomeState(), THomeState::Kept);
+  // A result chosen for other teams takes the file's place.
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
+  other.Choose(0, 4, 8);
+  EXPECT_EQ(other.HomeState(), THomeState::Kept);
+  EXPECT_EQ(ReadResultsFile("results.csv"), other.Results());
+}
+
+// A home that cannot be read as results is never written over; a save over
+// it on purpose makes it the home again. One that cannot be saved is said so.
+TEST_F(ReadoutModelTest, AHomeThatHoldsNoResultsIsNeverWrittenOver) {
+  const struct {
+    std::string Text, Trouble;
+  } unreadable[] = {
+      {"round,game,slot,name\n1,1,1,\n1,1,2,\n", "line 3: game 1 of round 1 is given twice (first on line 2)"},
+      {"Team 1,1,6,1,\n", "line 1: not a results file"},
+  };
+  for (const auto& u : unreadable) {
+    WriteFile("results.csv", u.Text);
+    TReadout readout("results.csv");
+    readout.SetLineup();
+    EXPECT_EQ(readout.HomeState(), THomeState::Unreadable);
+    EXPECT_EQ(readout.HomeTrouble().rfind(u.Trouble, 0), 0u) << readout.HomeTrouble();
+    readout.Choose(0, 1, 2);
+    EXPECT_EQ(readout.Results().Winner[0][0], 2);
+    EXPECT_EQ(readout.Save("elsewhere.csv"), "");
+    EXPECT_EQ(ReadFile("results.csv"), u.Text);
+    EXPECT_EQ(readout.HomeState(), THomeState::Unreadable);
+    EXPECT_EQ(readout.Save("results.csv"), "");
+    EXPECT_EQ(readout.HomeState(), THomeState::Kept);
+    readout.Choose(0, 2, 3);
+    EXPECT_EQ(ReadResultsFile("results.csv"), readout.Results());
+  }
+  // A home that cannot be saved: said, with the results kept all the same.
+  TReadout nowhere("no-such-folder/results.csv");
+  nowhere.SetLineup();
+  nowhere.Choose(0, 1, 2);
+  EXPECT_EQ(nowhere.HomeState(), THomeState::NotSaved);
+  EXPECT_FALSE(nowhere.HomeTrouble().empty());
+  EXPECT_EQ(nowhere.Results().Winner[0][0], 2);
+}
+
 TEST_F(ReadoutModelTest, TheLineupIsNamedByItsTeams) {
   const TLineupSnapshot a = SnapshotOfTeams();
   EXPECT_EQ(a.Teams[6].Name, "Team 7");

@@ -3,6 +3,7 @@
 // window's tables and files.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -41,8 +42,9 @@ class ReadoutResultsTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
-    const auto answer = [this](QWidget*, const QString& caption, const QString&, const QStringList&) {
+    const auto answer = [this](QWidget*, const QString& caption, const QString& suggested, const QStringList&) {
       Asked << caption;
+      Suggested = suggested;
       return Answer;
     };
     SetSaveFileQuestion(answer);
@@ -89,8 +91,15 @@ class ReadoutResultsTest : public FormTest {
   static QString Summary() { return Part<QLabel>(QStringLiteral("Summary"))->text(); }
   static QString Status() { return Part<QLabel>(QStringLiteral("ResultsStatus"))->text(); }
 
+  static QString Home() { return Part<QLabel>(QStringLiteral("ResultsHome"))->text(); }
+  // The program started again in the same folder, the readout opened.
+  void StartAgain() {
+    Form = std::make_unique<TForm1>();
+    Click("Button4");
+  }
+
   QStringList Asked;
-  QString Answer;
+  QString Answer, Suggested;
 };
 
 TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAlone) {
@@ -138,10 +147,12 @@ TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAl
   EXPECT_FALSE(Choice(2, 1)->isEnabled());
   EXPECT_EQ(Cell(1, 0), QString::fromStdString(ChanceText(ComputeExactOdds(strengths, expected)[0][0])));
 
-  // Nothing of the main window changed, and no file was written.
+  // Nothing of the main window changed; the one file written is results.csv,
+  // where the readout keeps the results so far.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&RoundOf32), sizeof RoundOf32), tablesBefore);
   EXPECT_EQ(Screen(), screenBefore);
-  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(Entries(), std::vector<std::string>{"results.csv"});
+  EXPECT_EQ(ReadResultsFile("results.csv"), expected);
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
@@ -173,9 +184,12 @@ TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
   Part<QPushButton>(QStringLiteral("ClearResults"))->click();
   EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
 
-  // A pick saved as a pool's entry: the whole bracket as a results file.
+  // A pick saved as a pool's entry: the whole bracket as a results file,
+  // offered in the folder's entries, which is made for it.
   Answer = "entry.csv";
   Part<QPushButton>(QStringLiteral("SaveEntryBestBracket"))->click();
+  EXPECT_EQ(Suggested, QDir::current().filePath(QStringLiteral("entries/best.csv")));
+  EXPECT_TRUE(std::filesystem::is_directory("entries"));
   EXPECT_EQ(ReadResultsFile("entry.csv"),
             ResultsOfPicks(BestPoolBracket(strengths, ComputeExactOdds(strengths))));
   EXPECT_EQ(Reports.size(), 1);
@@ -320,6 +334,54 @@ TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
   undo->click();
   EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
   EXPECT_EQ(Choice(1, 5)->currentData().toInt(), 10);
+}
+
+// The tournament folder keeps the results at every change: the readout opened
+// again for the same teams (other numbers) shows them; opened for other teams
+// it sets them aside, and the file keeps them until Undo brings them back.
+TEST_F(ReadoutResultsTest, AReadoutOpenedAgainShowsTheResultsKeptInTheFolder) {
+  Choose(1, 1, 2);
+  Choose(1, 2, 3);
+  Choose(2, 1, 3);
+  const TResults chosen = Readout()->ResultsSoFar();
+  const QString file = QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("results.csv")));
+  EXPECT_TRUE(Home().contains("kept in " + file)) << Home().toStdString();
+  Teams[9].Wins += 2;
+  StartAgain();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_EQ(Choice(2, 1)->currentData().toInt(), 3);
+  EXPECT_EQ(Cell(2, 1), "out");
+  EXPECT_TRUE(Status().contains("3 of 63 games decided. Read from results.csv.")) << Status().toStdString();
+
+  for (int n = 1; n <= 64; ++n) Teams[n] = LineupB(n);
+  StartAgain();
+  EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
+  EXPECT_TRUE(Status().contains("set aside")) << Status().toStdString();
+  EXPECT_TRUE(Home().contains(file + " until a result for these teams is chosen")) << Home().toStdString();
+  EXPECT_EQ(ReadResultsFile("results.csv", TPipes::Read, TNames::Ignore), chosen);
+  Part<QPushButton>(QStringLiteral("UndoResults"))->click();
+  EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
+  EXPECT_EQ(ReadResultsFile("results.csv"), chosen) << "kept again, under these teams' names";
+  EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
+}
+
+// A results.csv that holds no results is named with its line and reason and
+// never written over: the results live in the window until saved elsewhere.
+TEST_F(ReadoutResultsTest, AResultsFileThatCannotBeReadIsNeverWrittenOver) {
+  const std::string bad = "round,game,slot,name\n1,1,1,\n1,1,2,\n";
+  WriteFile("results.csv", bad);
+  StartAgain();
+  EXPECT_TRUE(Home().contains("results.csv cannot be read as results (line 3: game 1 of round 1 is given twice") &&
+              Home().contains("left as it is"))
+      << Home().toStdString();
+  Choose(1, 1, 2);
+  EXPECT_EQ(Readout()->ResultsSoFar().Winner[0][0], 2);
+  EXPECT_EQ(ReadFile("results.csv"), bad);
+  Answer = "kept.csv";
+  Part<QPushButton>(QStringLiteral("SaveResults"))->click();
+  EXPECT_EQ(ReadResultsFile("kept.csv"), Readout()->ResultsSoFar());
+  EXPECT_EQ(ReadFile("results.csv"), bad);
+  EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
 TEST_F(ReadoutResultsTest, ClearingAndEveryClearedLaterResultCanBeUndone) {
