@@ -656,9 +656,10 @@ TEST_F(ReadoutTest, ScreenReadersCanNameEveryControlAndReadEveryCell) {
     EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
     ++named;
   }
-  EXPECT_EQ(named, 11 + 2 + 5 + 63)
+  EXPECT_EQ(named, 11 + 2 + 2 * 2 + 5 + 2 + 63)
       << "three labels, the table, two picks with their buttons, two buttons and the status; a button to save "
-         "each pick as an entry; the results' four buttons and status, and a choice for each of the 63 games";
+         "each pick as an entry; a Print and a Save bracket button for each pick; the results' four buttons and "
+         "status, their Print and Save bracket, and a choice for each of the 63 games";
 
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Part<QTableView>("Chances"));
   ASSERT_NE(table, nullptr);
