@@ -303,7 +303,7 @@ was knocked out in)"},
      R"(the points a right pick earns in each round, 1st round to
 final: six numbers of at least 0 separated by commas,
 decimals after a point (default 1,2,4,8,16,32); only with
---bracket or --pool)"},
+--bracket, --pool or --entry)"},
     {"--quiet", "", "", TOptionKind::Quiet, nullptr, "no progress line while simulating or going through a pool's\noutcomes"},
     {"--help", "-h", "", TOptionKind::Help, nullptr, "show this help and exit"},
     {"--version", "", "", TOptionKind::Version, nullptr, "show the version and exit"},

@@ -38,7 +38,8 @@ void ShowPrintPreview(QWidget* parent, const QString&, const TPagePainter&) {
 }
 #endif
 
-TPrintPreview PrintPreview = ShowPrintPreview;
+// Empty until a test puts its own in: Qt's dialog then.
+TPrintPreview PrintPreview;
 
 // The file a bracket is saved to unless the person names another.
 QString SuggestedName(int bracket) {
@@ -76,13 +77,19 @@ TSheetRequest ReadoutSheet(const TReadout& readout, int bracket, const std::stri
   return request;
 }
 
-void SetPrintPreview(TPrintPreview preview) { PrintPreview = preview ? std::move(preview) : ShowPrintPreview; }
+void SetPrintPreview(TPrintPreview preview) { PrintPreview = std::move(preview); }
 
 void PrintBracket(QWidget* parent, const TSheetRequest& request) {
   const TBracketSheet sheet = MakeBracketSheet(request);
   const TSheetDrawing drawing = LayOutBracketSheet(sheet);
-  PrintPreview(parent, QString::fromStdString(sheet.Title),
-               [&drawing](QPainter& painter, const QRectF& page) { PaintBracketSheet(painter, page, drawing); });
+  const TPagePainter paint = [&drawing](QPainter& painter, const QRectF& page) {
+    PaintBracketSheet(painter, page, drawing);
+  };
+  const QString title = QString::fromStdString(sheet.Title);
+  if (PrintPreview)
+    PrintPreview(parent, title, paint);
+  else
+    ShowPrintPreview(parent, title, paint);
 }
 
 QString SaveBracket(QWidget* parent, const TSheetRequest& request, int bracket) {
