@@ -19,6 +19,8 @@
 namespace {
 
 const QColor kInk(33, 37, 41), kRule(120, 128, 136);
+// Qt maps a PNG's quality q to zlib level (100 - q) * 9 / 91.
+constexpr int kQuickPngQuality = 80;
 
 // Each style's font, in the order of TTextStyle.
 struct TStyleFont {
@@ -150,7 +152,9 @@ std::string WriteBracketPicture(const TBracketSheet& sheet, const std::string& f
       painter.setRenderHint(QPainter::TextAntialiasing);
       PaintBracketSheet(painter, QRectF(0, 0, kSheetWidth, kSheetHeight), drawing);
     }
-    if (!image.save(&buffer, "PNG")) return "the PNG image could not be encoded";
+    // Quick compression (zlib level 1): most of the time a PNG takes is spent
+    // compressing it, and the page is mostly white.
+    if (!image.save(&buffer, "PNG", kQuickPngQuality)) return "the PNG image could not be encoded";
   }
   return SavePictureBytes(fileName, bytes);
 }
