@@ -856,6 +856,12 @@ TEST_F(OddsCommandTest, DrawsEachBracketOnPaper) {
   const TRun png = RunOdds({"--bracket", "likely", "--picture", "likely.png", TALLYFORGE_SAMPLE_LINEUP});
   ASSERT_EQ(png.Status, 0) << png.Err;
   EXPECT_EQ(QImage(QStringLiteral("likely.png")).size(), QSize(kSheetWidth, kSheetHeight));
+  // An entry that is not whole is refused in one line, and nothing is drawn.
+  WriteFile("part.csv", "round,game,slot,name\n1,1,1,\n");
+  const TRun part = RunOdds({"--entry", "part.csv", "--picture", "part.pdf", TALLYFORGE_SAMPLE_LINEUP});
+  EXPECT_EQ(part.Status, 1);
+  EXPECT_EQ(part.Err, "tallyforge-odds: part.csv: round 1 game 2 is not picked: an entry has all 63 games\n");
+  EXPECT_FALSE(std::filesystem::exists("part.pdf"));
 }
 
 TEST_F(OddsCommandTest, ResultsSoFarAreFollowedOrRefusedWhole) {
