@@ -45,16 +45,8 @@ QColor ChanceInk(double chance) { return chance > 0.5 ? QColor(Qt::white) : kInk
 
 namespace {
 
-// The picture's font comes with the program (a resource), not from the
-// system, and is drawn without hinting or colour fringes, so that the picture
-// is the same on every system. Loaded once for each application object.
-void LoadPictureFont() {
-  static const QCoreApplication* loadedFor = nullptr;
-  if (loadedFor == QCoreApplication::instance()) return;
-  loadedFor = QCoreApplication::instance();
-  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
-  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans-Bold.ttf"));
-}
+// Drawn without hinting or colour fringes, so that the picture is the same
+// on every system.
 
 QFont Font(int pixelSize, bool bold = false) {
   QFont font(QStringLiteral("DejaVu Sans"));
@@ -179,10 +171,19 @@ void PaintLegend(QPainter& p, int top) {
   }
 }
 
-// Saves the picture as the lineup files are saved: into a temporary file
-// beside the target, renamed over it once complete, so a failed write leaves
-// an earlier picture as it was. "" or the reason it failed.
-std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
+}  // namespace
+
+void LoadPictureFont() {
+  static const QCoreApplication* loadedFor = nullptr;
+  if (loadedFor == QCoreApplication::instance()) return;
+  loadedFor = QCoreApplication::instance();
+  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans.ttf"));
+  QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DejaVuSans-Bold.ttf"));
+}
+
+QFont PictureFont(int pixelSize, bool bold) { return Font(pixelSize, bold); }
+
+std::string SavePictureBytes(const std::string& fileName, const QByteArray& bytes) {
   try {
     TReplacementFile file(fileName);
     file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -192,8 +193,6 @@ std::string SaveBytes(const std::string& fileName, const QByteArray& bytes) {
   }
   return "";
 }
-
-}  // namespace
 
 void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact,
                   const TResults& results) {
@@ -243,5 +242,5 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
     }
     if (!image.save(&buffer, "PNG")) return "the PNG image could not be encoded";
   }
-  return SaveBytes(fileName, bytes);
+  return SavePictureBytes(fileName, bytes);
 }

@@ -12,7 +12,9 @@
 #include "engine/Results.h"
 #include "words/Words.h"  // ChanceText, IsPictureFileName
 
+class QByteArray;
 class QColor;
+class QFont;
 class QPainter;
 class QString;
 
@@ -44,3 +46,16 @@ void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTa
 // picture. Returns "" when written, else the reason.
 std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
                                 const std::string& fileName, const TResults& results = kNoResults);
+
+// ---- Shared with the bracket picture ----
+
+// The pictures' font comes with the program (a resource), not from the
+// system, so that a picture is the same on every system: DejaVu Sans, loaded
+// once for each application object.
+void LoadPictureFont();
+QFont PictureFont(int pixelSize, bool bold = false);
+
+// Saves a picture as the lineup files are saved: into a temporary file
+// beside the target, renamed over it once complete, so a failed write leaves
+// an earlier picture as it was. "" or the reason it failed.
+std::string SavePictureBytes(const std::string& fileName, const QByteArray& bytes);

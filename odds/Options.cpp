@@ -67,7 +67,8 @@ std::string ReadFormat(const std::string& value, TOptions& options) {
 }
 
 std::string ReadPicture(const std::string& value, TOptions& options) {
-  if (!IsPictureFileName(value)) return "--picture takes a file name ending in .png or .svg, not '" + value + "'";
+  if (!IsPictureFileName(value) && !IsPdfFileName(value))
+    return "--picture takes a file name ending in .png, .svg or .pdf, not '" + value + "'";
   options.Picture = value;
   return "";
 }
@@ -111,6 +112,22 @@ std::string ReadField(const std::string& value, TOptions& options) {
 std::string ReadPool(const std::string& value, TOptions& options) {
   if (value.empty()) return "--pool takes the name of an entry's file or a folder of entries, and this name is empty";
   options.Pool.push_back(value);
+  return "";
+}
+
+std::string ReadEntry(const std::string& value, TOptions& options) {
+  if (value.empty()) return "--entry takes the name of an entry's file";
+  options.Entry = value;
+  return "";
+}
+
+std::string ReadPaper(const std::string& value, TOptions& options) {
+  if (value == "a4")
+    options.Paper = TPaper::A4;
+  else if (value == "letter")
+    options.Paper = TPaper::Letter;
+  else
+    return "--paper takes a4 or letter, not '" + value + "'";
   return "";
 }
 
@@ -191,7 +208,19 @@ with --bracket win: the seed of its search)"},
     {"--picture", "", "FILE", TOptionKind::Value, ReadPicture,
      R"(also draw the chances into FILE, a .png or .svg picture,
 after the report (a picture that cannot be saved is told
-after it, with exit status 1))"},
+after it, with exit status 1); with --bracket, that bracket
+on paper instead, and with --entry the entry: FILE is then a
+.pdf (one landscape page), .svg or .png (1800 by 1300)
+picture of the bracket's tree, each pick marked right or
+wrong against --results)"},
+    {"--entry", "", "FILE", TOptionKind::Value, ReadEntry,
+     R"(with --picture: draw the pool entry in FILE (a results file
+of all 63 games, as for --pool) as a bracket on paper; with
+--results, its picks are marked and its points so far and
+still possible given under --scoring)"},
+    {"--paper", "", "P", TOptionKind::Value, ReadPaper,
+     R"(the paper of a .pdf bracket: a4 or letter (default: the
+one the locale measures in, A4 unless US Letter))"},
     {"--bracket", "", "B", TOptionKind::Value, ReadBracket,
      R"(print a bracket to hand in to a pool instead of the chances:
 B is likely (the bracket most likely to come true) or best
@@ -199,7 +228,7 @@ B is likely (the bracket most likely to come true) or best
 1st round to final, each pick with its exact chance to win
 its game (to reach the next round), then the bracket's
 chance of coming true and its expected points. Not with
---simulate or --picture. B is win for the bracket with the
+--simulate. B is win for the bracket with the
 best chance to finish first in a pool of --pool-size
 entries, a chance estimated from random tournaments (the
 same --seed gives the same bracket and figures whatever
@@ -280,7 +309,7 @@ figures of a tournament not yet begun)"},
      R"(the points a right pick earns in each round, 1st round to
 final: six numbers of at least 0 separated by commas,
 decimals after a point (default 1,2,4,8,16,32); only with
---bracket or --pool)"},
+--bracket, --pool or --entry)"},
     {"--quiet", "", "", TOptionKind::Quiet, nullptr, "no progress line while simulating or going through a pool's\noutcomes"},
     {"--help", "-h", "", TOptionKind::Help, nullptr, "show this help and exit"},
     {"--version", "", "", TOptionKind::Version, nullptr, "show the version and exit"},
@@ -304,6 +333,21 @@ const TOptionEntry* FindOption(const std::string& name) {
   return nullptr;
 }
 
+// What is wrong with the options of a bracket on paper; "" when nothing.
+std::string BracketPictureProblem(const TOptions& options) {
+  const bool entry = !options.Entry.empty();
+  if (entry && (options.Bracket || !options.Pool.empty() || options.Tournaments))
+    return std::string("--entry does not go with ") +
+           (options.Bracket ? "--bracket" : !options.Pool.empty() ? "--pool" : "--simulate");
+  if (entry && options.Picture.empty()) return "--entry needs --picture";
+  if (IsPdfFileName(options.Picture) && !options.Bracket && !entry)
+    return "--picture: a .pdf is drawn of a bracket, with --bracket or --entry; the chances are a .png or .svg";
+  if (options.Paper && !IsPdfFileName(options.Picture)) return "--paper needs a .pdf --picture";
+  if (!options.Picture.empty() && options.Entries.value_or(1) > 1)
+    return "--picture draws one bracket: not with --entries above 1";
+  return "";
+}
+
 // What is wrong with the options taken together; "" when nothing.
 std::string CombinationProblem(const TOptions& options) {
   // A pool's exact chances use threads too, and a pool with too many games
@@ -318,9 +362,11 @@ std::string CombinationProblem(const TOptions& options) {
   if (poolWin && options.Entries.value_or(1) >= *options.PoolSize)
     return "--entries must be below --pool-size: " + std::to_string(*options.Entries) + " of a pool of " +
            std::to_string(*options.PoolSize);
+  if (const std::string problem = BracketPictureProblem(options); !problem.empty()) return problem;
   if (!options.Pool.empty() && options.Bracket) return "--pool does not go with --bracket";
   if (!options.Pool.empty() && !options.Picture.empty()) return "--pool does not go with --picture";
-  if (options.Scoring && !options.Bracket && options.Pool.empty()) return "--scoring needs --bracket or --pool";
+  if (options.Scoring && !options.Bracket && options.Pool.empty() && options.Entry.empty())
+    return "--scoring needs --bracket, --pool or --entry";
   if (options.Exact && options.Pool.empty()) return "--exact needs --pool";
   if (options.Exact && options.Tournaments) return "--exact does not go with --simulate";
   if (options.NoResults && !options.ResultsName.empty()) return "--no-results does not go with --results";
@@ -328,10 +374,8 @@ std::string CombinationProblem(const TOptions& options) {
   if (const std::string problem = options.Scoring && !options.Pool.empty() ? ScoringProblem(*options.Scoring) : "";
       !problem.empty())
     return "--scoring: " + problem;
-  // A bracket is printed instead of the chances, which the simulation checks
-  // and the picture draws.
-  if (options.Bracket && (options.Tournaments || !options.Picture.empty()))
-    return std::string(options.Tournaments ? "--simulate" : "--picture") + " does not go with --bracket";
+  // A bracket is printed instead of the chances, which the simulation checks.
+  if (options.Bracket && options.Tournaments) return "--simulate does not go with --bracket";
   return "";
 }
 

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "chart/BracketSheet.h"  // TPaper
 #include "engine/Picks.h"
 #include "engine/PoolWin.h"
 #include "odds/OddsReport.h"
@@ -36,6 +37,10 @@ struct TOptions {
   std::optional<TFieldKind> Field;  // Shares: read from FieldFile
   std::string FieldFile;
   std::optional<int> Entries;
+  // A pool entry's file to draw with --picture (the bracket on paper), and
+  // the paper of a PDF bracket.
+  std::string Entry;
+  std::optional<TPaper> Paper;
 };
 
 // What the command line asks for besides a run: a text to show and stop

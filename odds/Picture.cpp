@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 
+#include "chart/BracketPicture.h"
 #include "chart/ChancesPicture.h"
 #include "odds/Messages.h"
 
@@ -68,9 +69,10 @@ class TQtRuntimeFolder {
 };
 #endif
 
-}  // namespace
-
-std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
+// Runs `draw` with Qt's offscreen platform started for it; "" or what went
+// wrong.
+template <typename Draw>
+std::string WithQt(char* program, Draw draw) {
   [[maybe_unused]] const TQtRuntimeFolder runtimeFolder;  // nothing to do on Windows
   qInstallMessageHandler(QuietQtMessages);
   int qtArgc = 3;
@@ -79,8 +81,21 @@ std::string DrawPicture(char* program, const TOddsReport& report, const std::str
   std::string failure;
   {
     QGuiApplication application(qtArgc, qtArgv);
-    failure = WriteChancesPicture(report.LineupName, report.Exact, fileName,
-                                  report.Given ? report.Given->Results : kNoResults);
+    failure = draw();
   }
   return failure;
+}
+
+}  // namespace
+
+std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
+  return WithQt(program, [&] {
+    return WriteChancesPicture(report.LineupName, report.Exact, fileName,
+                               report.Given ? report.Given->Results : kNoResults);
+  });
+}
+
+std::string DrawBracketPicture(char* program, const TSheetRequest& request, const std::string& fileName,
+                               TPaper paper) {
+  return WithQt(program, [&] { return WriteBracketPicture(MakeBracketSheet(request), fileName, paper); });
 }

@@ -139,8 +139,49 @@ auto ReadNamed(const std::string& name, Read read) {
   }
 }
 
+// With --picture, the bracket on paper, drawn after the report: one that
+// cannot be saved is told after it, with exit status 1.
+int DrawBracket(const TOptions& options, const TSheetRequest& request, char* program, int status) {
+#if TALLYFORGE_PICTURES
+  if (const std::string failure =
+          DrawBracketPicture(program, request, options.Picture, options.Paper.value_or(TPaper::Locale));
+      !failure.empty())
+    return Failure(options.Picture + ": " + failure);
+#else
+  (void)options, (void)request, (void)program;  // PictureProblem refused the picture
+#endif
+  return status;
+}
+
+// A pick on paper: its games, its chances, marked against the results.
+TSheetRequest PickSheet(const TOptions& options, TSheetKind kind, const TBracketPicks& picks, const TResults& results) {
+  TSheetRequest request;
+  request.Kind = kind;
+  request.LineupName = options.FileName;
+  request.Picks = ResultsOfPicks(picks);
+  request.Results = results;
+  request.Scoring = options.Scoring.value_or(kDoublingScoring);
+  request.Chance = picks.Probability;
+  request.ExpectedPoints = picks.ExpectedPoints;
+  return request;
+}
+
+// --entry: a pool's entry on paper, marked against the results.
+int RunEntry(const TOptions& options, const TResults& results, char* program) {
+  const TPoolEntry entry = ReadNamed(options.Entry, [&] { return ReadEntryFile(options.Entry); });
+  TSheetRequest request;
+  request.Kind = TSheetKind::Entry;
+  request.LineupName = options.FileName;
+  request.EntryName = entry.Name;
+  request.Picks = entry.Picks;
+  request.Results = results;
+  request.Scoring = options.Scoring.value_or(kDoublingScoring);
+  return DrawBracket(options, request, program, kDone);
+}
+
 // --bracket: the bracket asked for instead of the chances.
-int RunBracket(const TOptions& options, const TTeamRoundTable& strengths, const std::optional<TGivenResults>& given) {
+int RunBracket(const TOptions& options, const TTeamRoundTable& strengths, const std::optional<TGivenResults>& given,
+               char* program) {
   TBracketReport report;
   report.LineupName = options.FileName;
   report.Kind = *options.Bracket;
@@ -150,7 +191,10 @@ int RunBracket(const TOptions& options, const TTeamRoundTable& strengths, const 
   report.Exact = ComputeExactOdds(strengths, results);
   const TBracketChooser pick = report.Kind == TBracketKind::Likely ? MostLikelyBracket : BestPoolBracket;
   report.Picks = pick(strengths, report.Exact, report.Scoring, results);
-  return Print(BracketReportText(report, options.Format));
+  const int status = Print(BracketReportText(report, options.Format));
+  if (options.Picture.empty()) return status;
+  const TSheetKind kind = report.Kind == TBracketKind::Likely ? TSheetKind::Likely : TSheetKind::Best;
+  return DrawBracket(options, PickSheet(options, kind, report.Picks, results), program, status);
 }
 
 // The request of --bracket win from the options; a shares file is read here.
@@ -168,7 +212,8 @@ TPoolWinRequest PoolWinRequestOf(const TOptions& options) {
 }
 
 // --bracket win: the brackets with the best chance to finish first in a pool.
-int RunPoolWin(const TOptions& options, const TTeamRoundTable& strengths, const std::optional<TGivenResults>& given) {
+int RunPoolWin(const TOptions& options, const TTeamRoundTable& strengths, const std::optional<TGivenResults>& given,
+               char* program) {
   TPoolWinReport report;
   report.LineupName = options.FileName;
   report.Scoring = options.Scoring.value_or(kDoublingScoring);
@@ -202,7 +247,12 @@ int RunPoolWin(const TOptions& options, const TTeamRoundTable& strengths, const 
         progress.Clear();
       },
       [] { return std::string("interrupted before the search for a bracket to win the pool was done"); });
-  return Print(PoolWinReportText(report, options.Format));
+  const int status = Print(PoolWinReportText(report, options.Format));
+  if (options.Picture.empty() || report.Result.Entries.empty()) return status;
+  TSheetRequest sheet = PickSheet(options, TSheetKind::PoolWin, report.Result.Entries.front(), results);
+  sheet.PoolSize = report.PoolSize;
+  sheet.WinChance = report.Result.Win;
+  return DrawBracket(options, sheet, program, status);
 }
 
 // --pool: the standings of the pool instead of the chances.
@@ -313,8 +363,9 @@ int RunOptions(TOptions& options, char* program) {
     given = TGivenResults{options.ResultsName,
                           ReadNamed(options.ResultsName, [&] { return ReadResultsFile(options.ResultsName); })};
   if (!options.Pool.empty()) return RunPool(options, strengths, given ? given->Results : kNoResults);
-  if (options.Bracket == TBracketKind::Win) return RunPoolWin(options, strengths, given);
-  if (options.Bracket) return RunBracket(options, strengths, given);
+  if (!options.Entry.empty()) return RunEntry(options, given ? given->Results : kNoResults, program);
+  if (options.Bracket == TBracketKind::Win) return RunPoolWin(options, strengths, given, program);
+  if (options.Bracket) return RunBracket(options, strengths, given, program);
   return RunChances(options, strengths, given, program);
 }
 

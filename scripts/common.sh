@@ -9,7 +9,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-
 # What the tests, benchmarks, fuzzers and the package checks need besides.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                desktop-file-utils appstream dpkg-dev lintian xvfb xauth x11-utils file locales
-               libx11-dev ccache)
+               libx11-dev ccache poppler-utils)
 # What the Windows cross-build (Qt for Windows from Debian's source included),
 # its packages and its tests under Wine on a virtual display need besides.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 googletest qt6-base-dev-tools dpkg-dev

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "chart/ChancesPicture.h"
+#include "ui/BracketActions.h"
 #include "files/CodePage.h"
 #include "words/Words.h"
 
@@ -320,6 +321,11 @@ void TResultsPage::CreateButtons(QVBoxLayout* layout) {
   button(SaveResults, "Save results…", "SaveResults", "Save the results so far to a results file");
   button(ClearResults, "Clear results", "ClearResults", "Clear every result: no game played");
   button(UndoResults, "Undo", "UndoResults", "Undo the last change of the results (Ctrl+Z)");
+  const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the results so far"), "Results");
+  PrintResults = paper.Print;
+  SaveResultsBracket = paper.Save;
+  buttons->addWidget(PrintResults);
+  buttons->addWidget(SaveResultsBracket);
   ResultsStatus = MakeLabel(this, "ResultsStatus");
   buttons->addWidget(ResultsStatus, 1);
   layout->addLayout(buttons);
@@ -390,6 +396,8 @@ void TResultsPage::Show(const TReadout& readout, const QString& note) {
   SaveResults->setEnabled(readout.Playable());
   ClearResults->setEnabled(readout.Playable() && DecidedGames(results) > 0);
   UndoResults->setEnabled(readout.CanUndo());
+  PrintResults->setEnabled(readout.Playable());
+  SaveResultsBracket->setEnabled(readout.Playable());
   // How many games are decided, then what the last action did.
   const int decided = DecidedGames(results);
   SetLabelText(ResultsStatus, QStringLiteral("%1 of 63 games decided.%2")
@@ -418,6 +426,11 @@ TPicksPanel::TPicksPanel(QWidget* parent) : QWidget(parent) {
     picks->addWidget(PickTexts[k], k, 0);
     picks->addWidget(ShowPickButtons[k], k, 1, Qt::AlignTop);
     picks->addWidget(SaveEntryButtons[k], k, 2, Qt::AlignTop);
+    const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the %1").arg(title), kPickKinds[k].ObjectName);
+    PrintButtons[k] = paper.Print;
+    SaveBracketButtons[k] = paper.Save;
+    picks->addWidget(PrintButtons[k], k, 3, Qt::AlignTop);
+    picks->addWidget(SaveBracketButtons[k], k, 4, Qt::AlignTop);
   }
   picks->setColumnStretch(0, 1);
 }
@@ -429,11 +442,11 @@ void TPicksPanel::Show(const TReadout& readout) {
     const QString title = same ? QStringLiteral("Most likely bracket, also the best for a pool")
                                : QString::fromLatin1(kPickKinds[k].Title);
     SetLabelText(PickTexts[k], PickText(title, readout.Pick(k)));
-    ShowPickButtons[k]->setEnabled(true);
-    SaveEntryButtons[k]->setEnabled(true);
     PickTexts[k]->setVisible(k == 0 || !same);
-    ShowPickButtons[k]->setVisible(k == 0 || !same);
-    SaveEntryButtons[k]->setVisible(k == 0 || !same);
+    for (QPushButton* button : {ShowPickButtons[k], SaveEntryButtons[k], PrintButtons[k], SaveBracketButtons[k]}) {
+      button->setEnabled(true);
+      button->setVisible(k == 0 || !same);
+    }
   }
 }
 
@@ -441,9 +454,9 @@ void TPicksPanel::ShowNone() {
   for (int k = 0; k < kPickCount; ++k) {
     SetLabelText(PickTexts[k], QStringLiteral("%1: none.").arg(QString::fromLatin1(kPickKinds[k].Title)));
     PickTexts[k]->show();
-    ShowPickButtons[k]->show();
-    ShowPickButtons[k]->setEnabled(false);
-    SaveEntryButtons[k]->show();
-    SaveEntryButtons[k]->setEnabled(false);
+    for (QPushButton* button : {ShowPickButtons[k], SaveEntryButtons[k], PrintButtons[k], SaveBracketButtons[k]}) {
+      button->show();
+      button->setEnabled(false);
+    }
   }
 }

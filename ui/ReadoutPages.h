@@ -68,6 +68,8 @@ class TResultsPage : public QWidget {
   QPushButton* SaveResults = nullptr;
   QPushButton* ClearResults = nullptr;
   QPushButton* UndoResults = nullptr;
+  QPushButton* PrintResults = nullptr;        // the results so far as a bracket on paper
+  QPushButton* SaveResultsBracket = nullptr;
   QLabel* ResultsStatus = nullptr;
   QLabel* ResultsHome = nullptr;  // where the results are kept
 
@@ -89,6 +91,8 @@ class TPicksPanel : public QWidget {
 
   std::array<QPushButton*, kPickCount> ShowPickButtons{};
   std::array<QPushButton*, kPickCount> SaveEntryButtons{};
+  std::array<QPushButton*, kPickCount> PrintButtons{};  // each pick on paper
+  std::array<QPushButton*, kPickCount> SaveBracketButtons{};
 
  private:
   std::array<QLabel*, kPickCount> PickTexts{};

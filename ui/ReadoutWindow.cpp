@@ -18,6 +18,7 @@
 #include "chart/ChancesPicture.h"
 #include "files/CodePage.h"
 #include "files/ResultsFile.h"
+#include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
 #include "ui/ReadoutPages.h"
 #include "words/Words.h"
@@ -110,7 +111,11 @@ void TReadoutWindow::ConnectHandlers() {
   for (int k = 0; k < kPickCount; ++k) {
     onClick(PicksPanel->ShowPickButtons[k], [this, k] { ShowPickClick(k); });
     onClick(PicksPanel->SaveEntryButtons[k], [this, k] { SaveEntryClick(k); });
+    onClick(PicksPanel->PrintButtons[k], [this, k] { PrintBracketClick(k); });
+    onClick(PicksPanel->SaveBracketButtons[k], [this, k] { SaveBracketClick(k); });
   }
+  onClick(ResultsPage->PrintResults, [this] { PrintBracketClick(kResultsBracket); });
+  onClick(ResultsPage->SaveResultsBracket, [this] { SaveBracketClick(kResultsBracket); });
   onClick(ResultsPage->LoadResults, [this] { LoadResultsClick(); });
   onClick(ResultsPage->SaveResults, [this] { SaveResultsClick(); });
   onClick(ResultsPage->ClearResults, [this] { ClearResultsClick(); });
@@ -297,6 +302,17 @@ void TReadoutWindow::SaveEntryClick(int pick) {
     return;
   }
   SetLabelText(Status, QStringLiteral("Saved %1 as an entry").arg(fileName));
+}
+
+void TReadoutWindow::PrintBracketClick(int bracket) {
+  if (!Model.Playable()) return;
+  PrintBracket(this, ReadoutSheet(Model, bracket, LineupName.toStdString()));
+}
+
+void TReadoutWindow::SaveBracketClick(int bracket) {
+  if (!Model.Playable()) return;
+  const QString saved = SaveBracket(this, ReadoutSheet(Model, bracket, LineupName.toStdString()), bracket);
+  if (!saved.isEmpty()) SetLabelText(Status, saved);
 }
 
 void TReadoutWindow::SavePictureClick() {

@@ -55,6 +55,9 @@ class TReadoutWindow : public QWidget {
   // Event handlers.
   void ShowPickClick(int pick);  // 0 the most likely bracket, 1 the best for a pool
   void SaveEntryClick(int pick);
+  // A pick (its number) or the results so far (kResultsBracket) as a bracket on paper.
+  void PrintBracketClick(int bracket);
+  void SaveBracketClick(int bracket);
   void SavePictureClick();
   void CopyClick();
   // A winner chosen for game `game` (from 1) of `round` (0-5), or "not played"

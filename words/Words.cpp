@@ -138,3 +138,5 @@ bool IsPictureFileName(const std::string& fileName) {
 }
 
 bool IsSvgFileName(const std::string& fileName) { return EndsWith(fileName, ".svg"); }
+
+bool IsPdfFileName(const std::string& fileName) { return EndsWith(fileName, ".pdf"); }

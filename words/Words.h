@@ -71,3 +71,5 @@ std::string StrengthText(double strength);
 bool IsPictureFileName(const std::string& fileName);
 // True for one ending in ".svg", in either case: the picture goes as SVG.
 bool IsSvgFileName(const std::string& fileName);
+// True for one ending in ".pdf", in either case: a bracket on paper goes as PDF.
+bool IsPdfFileName(const std::string& fileName);

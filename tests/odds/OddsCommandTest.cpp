@@ -8,12 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -31,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/BracketSheet.h"
 #include "chart/ChancesPicture.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
@@ -792,6 +795,75 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
 
 // The results of a whole first round, taken from the likely bracket's CSV
 // (its extra column is ignored), then every report given them.
+// The text of a file as pdftotext reads it, or of an SVG's text elements.
+std::string TextOfPicture(const std::string& fileName) {
+  if (fileName.ends_with(".pdf")) {
+    std::string text;
+    if (FILE* pipe = ::popen(("pdftotext -enc UTF-8 " + fileName + " - 2>&1").c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+      EXPECT_EQ(::pclose(pipe), 0) << text;
+    }
+    return text;
+  }
+  QFile file(QString::fromStdString(fileName));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName;
+  QXmlStreamReader svg(&file);
+  std::string text;
+  while (!svg.atEnd())
+    if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QStringLiteral("text"))
+      text += svg.readElementText(QXmlStreamReader::IncludeChildElements).toStdString() + "\n";
+  return text;
+}
+
+// --bracket and --entry with --picture draw the bracket on paper after the
+// report: a pick, or an entry marked against results.
+TEST_F(OddsCommandTest, DrawsEachBracketOnPaper) {
+  const TRun entry = RunOdds({"--bracket", "best", "--format", "csv", TALLYFORGE_SAMPLE_LINEUP});
+  ASSERT_EQ(entry.Status, 0) << entry.Err;
+  WriteFile("me.csv", entry.Out);
+  // The first game lost by the pick, the second won by it.
+  const std::vector<std::vector<std::string>> picks = CsvRecords(entry.Out);
+  const int firstPick = std::stoi(picks[1][2]), secondPick = std::stoi(picks[2][2]);
+  WriteFile("results.csv", "round,game,slot,name\n1,1," + std::to_string(firstPick == 1 ? 2 : 1) + ",\n1,2," +
+                               std::to_string(secondPick) + ",\n");
+  const struct {
+    std::vector<std::string> Arguments;
+    std::string File, Title;
+    bool Report;  // printed before the picture
+  } cases[] = {
+      {{"--bracket", "likely", "--picture", "likely.pdf"}, "likely.pdf", "Most likely bracket: ", true},
+      {{"--bracket", "best", "--picture", "best.svg", "--results", "results.csv"}, "best.svg",
+       "Best bracket for a pool: ", true},
+      {{"--entry", "me.csv", "--results", "results.csv", "--picture", "me.pdf", "--paper", "letter"}, "me.pdf",
+       "Pool entry \u201Cme\u201D: ", false},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.Arguments;
+    arguments.push_back(TALLYFORGE_SAMPLE_LINEUP);
+    const TRun run = RunOdds(arguments);
+    ASSERT_EQ(run.Status, 0) << c.File << ": " << run.Err;
+    EXPECT_EQ(run.Out.empty(), !c.Report) << c.File;
+    const std::string text = TextOfPicture(c.File);
+    EXPECT_NE(text.find(c.Title + TALLYFORGE_SAMPLE_LINEUP), std::string::npos) << c.File << "\n" << text;
+    EXPECT_NE(text.find("(16) Tex A&M-CC"), std::string::npos) << c.File;
+  }
+  // The entry against the results: one pick wrong, one right, told in words.
+  const std::string marked = TextOfPicture("me.pdf");
+  EXPECT_NE(marked.find("\u2717 ("), std::string::npos);
+  EXPECT_NE(marked.find("\u2713 ("), std::string::npos);
+  EXPECT_NE(marked.find("2 of 63 games decided: points so far 1, still possible "), std::string::npos) << marked;
+  const TRun png = RunOdds({"--bracket", "likely", "--picture", "likely.png", TALLYFORGE_SAMPLE_LINEUP});
+  ASSERT_EQ(png.Status, 0) << png.Err;
+  EXPECT_EQ(QImage(QStringLiteral("likely.png")).size(), QSize(kSheetWidth, kSheetHeight));
+  // An entry that is not whole is refused in one line, and nothing is drawn.
+  WriteFile("part.csv", "round,game,slot,name\n1,1,1,\n");
+  const TRun part = RunOdds({"--entry", "part.csv", "--picture", "part.pdf", TALLYFORGE_SAMPLE_LINEUP});
+  EXPECT_EQ(part.Status, 1);
+  EXPECT_EQ(part.Err, "tallyforge-odds: part.csv: round 1 game 2 is not picked: an entry has all 63 games\n");
+  EXPECT_FALSE(std::filesystem::exists("part.pdf"));
+}
+
 TEST_F(OddsCommandTest, ResultsSoFarAreFollowedOrRefusedWhole) {
   WriteFile("brackets.txt", TextLineup());
   const TRun bracket = RunOdds({"--bracket", "likely", "--format", "csv"});
@@ -885,7 +957,7 @@ TEST_F(OddsCommandTest, BadBracketOptionsAreUsageErrors) {
   cases.push_back({{"--bracket", "worst"}, "--bracket"});
   cases.push_back({{"--bracket"}, "--bracket"});
   cases.push_back({{"--bracket", "likely", "--simulate", "10"}, "--simulate"});
-  cases.push_back({{"--bracket", "likely", "--picture", "odds.png"}, "--picture"});
+  cases.push_back({{"--bracket", "likely", "--picture", "odds.pdf", "--paper", "a5"}, "--paper"});
   cases.push_back({{"--bracket", "best", "--seed", "5"}, "--seed"});
   for (const auto& [args, mention] : cases) {
     const TRun run = RunOdds(args);

@@ -30,7 +30,9 @@ const TRefusal kRefusals[] = {
     {{"--threads", "0"}, "--threads takes a number from 1 to 1024, not '0'"},
     {{"--threads", "1025"}, "--threads takes a number from 1 to 1024, not '1025'"},
     {{"--format", "xml"}, "--format takes table, csv or json, not 'xml'"},
-    {{"--picture", "odds.gif"}, "--picture takes a file name ending in .png or .svg, not 'odds.gif'"},
+    {{"--picture", "odds.gif"}, "--picture takes a file name ending in .png, .svg or .pdf, not 'odds.gif'"},
+    {{"--entry", ""}, "--entry takes the name of an entry's file"},
+    {{"--bracket", "best", "--picture", "b.pdf", "--paper", "a3"}, "--paper takes a4 or letter, not 'a3'"},
     {{"--bracket", "worst"}, "--bracket takes likely, best or win, not 'worst'"},
     {{"--results", ""}, "--results takes the name of a results file"},
     {{"--pool", ""}, "--pool takes the name of an entry's file or a folder of entries, and this name is empty"},
@@ -47,9 +49,16 @@ const TRefusal kRefusals[] = {
     {{"--threads", "2"}, "--threads needs --simulate"},
     {{"--pool", "p", "--bracket", "likely"}, "--pool does not go with --bracket"},
     {{"--pool", "p", "--picture", "odds.png"}, "--pool does not go with --picture"},
-    {{"--scoring", "1,2,4,8,16,32"}, "--scoring needs --bracket or --pool"},
+    {{"--scoring", "1,2,4,8,16,32"}, "--scoring needs --bracket, --pool or --entry"},
     {{"--bracket", "likely", "--simulate", "10"}, "--simulate does not go with --bracket"},
-    {{"--bracket", "likely", "--picture", "odds.png"}, "--picture does not go with --bracket"},
+    // A bracket on paper: a .pdf is a bracket's, an entry is drawn, one bracket a picture.
+    {{"--picture", "odds.pdf"},
+     "--picture: a .pdf is drawn of a bracket, with --bracket or --entry; the chances are a .png or .svg"},
+    {{"--entry", "me.csv"}, "--entry needs --picture"},
+    {{"--entry", "me.csv", "--bracket", "best", "--picture", "b.pdf"}, "--entry does not go with --bracket"},
+    {{"--entry", "me.csv", "--pool", "p", "--picture", "b.pdf"}, "--entry does not go with --pool"},
+    {{"--entry", "me.csv", "--simulate", "10", "--picture", "b.pdf"}, "--entry does not go with --simulate"},
+    {{"--bracket", "best", "--picture", "b.png", "--paper", "a4"}, "--paper needs a .pdf --picture"},
     {{"--exact"}, "--exact needs --pool"},
     {{"--pool", "p", "--exact", "--simulate", "10"}, "--exact does not go with --simulate"},
     {{"--no-results", "--results", "r.csv"}, "--no-results does not go with --results"},
@@ -70,7 +79,8 @@ const TRefusal kRefusals[] = {
     {{"--entries", "2"}, "--entries needs --bracket win"},
     {{"--pool", "p", "--bracket", "win", "--pool-size", "10"}, "--pool does not go with --bracket"},
     {{"--bracket", "win", "--pool-size", "10", "--simulate", "10"}, "--simulate does not go with --bracket"},
-    {{"--bracket", "win", "--pool-size", "10", "--picture", "odds.png"}, "--picture does not go with --bracket"},
+    {{"--bracket", "win", "--pool-size", "10", "--entries", "2", "--picture", "b.pdf"},
+     "--picture draws one bracket: not with --entries above 1"},
 };
 
 TEST(OptionsTest, RefusalsAreUsageErrorsWithTheirMessage) {
@@ -112,6 +122,18 @@ TEST(OptionsTest, ReadsEveryOptionInEitherSpelling) {
   EXPECT_EQ(winOptions->Field, TFieldKind::Shares);
   EXPECT_EQ(winOptions->FieldFile, "shares.csv");
   EXPECT_EQ(winOptions->Seed, 9u);
+  // A bracket on paper: a pick, the pool-winning one or an entry, with its paper.
+  const TParsedArguments paper = ParseArguments({"--bracket", "best", "--picture", "b.PDF", "--paper=letter"});
+  ASSERT_TRUE(std::holds_alternative<TOptions>(paper));
+  EXPECT_EQ(std::get<TOptions>(paper).Picture, "b.PDF");
+  EXPECT_EQ(std::get<TOptions>(paper).Paper, TPaper::Letter);
+  const TParsedArguments entry =
+      ParseArguments({"--entry", "me.csv", "--picture", "me.svg", "--results", "r.csv", "--scoring", "1,1,1,1,1,1"});
+  ASSERT_TRUE(std::holds_alternative<TOptions>(entry));
+  EXPECT_EQ(std::get<TOptions>(entry).Entry, "me.csv");
+  EXPECT_FALSE(std::get<TOptions>(entry).Paper.has_value());
+  EXPECT_TRUE(std::holds_alternative<TOptions>(
+      ParseArguments({"--bracket", "win", "--pool-size", "10", "--picture", "w.png"})));
   for (const auto& [word, kind] : {std::pair{"favourites", TFieldKind::Favourites}, {"model", TFieldKind::Model}}) {
     const TParsedArguments field = ParseArguments({"--bracket", "win", "--pool-size", "2", "--field", word});
     ASSERT_TRUE(std::holds_alternative<TOptions>(field)) << word;
@@ -129,7 +151,7 @@ TEST(OptionsTest, HelpListsEveryOptionTheParserTakes) {
   EXPECT_EQ(text, HelpText());
   EXPECT_EQ(text.rfind(kUsageLine, 0), 0u);
   for (const char* option : {"--simulate N", "--seed S", "--threads K", "--format F", "--picture FILE", "--bracket B",
-                             "--pool-size N", "--field F", "--entries K", "--pool ENTRY", "--results FILE", "--no-results", "--scoring W", "--quiet", "-h, --help", "--version"})
+                             "--pool-size N", "--field F", "--entries K", "--entry FILE", "--paper P", "--pool ENTRY", "--results FILE", "--no-results", "--scoring W", "--quiet", "-h, --help", "--version"})
     EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option;
   EXPECT_TRUE(std::holds_alternative<TShowText>(ParseArguments({"-h"})));
 }

@@ -1,0 +1,47 @@
+// The readout's brackets on paper: "Print…" and "Save bracket…" beside each
+// pick and on the results page. Print shows the system's print dialog with a
+// preview of the bracket's page; Save writes it as PDF, PNG or SVG
+// (chart/BracketPicture.h). Tests answer the print dialog themselves.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "chart/BracketSheet.h"
+#include "ui/Readout.h"
+
+class QPainter;
+class QPushButton;
+class QRectF;
+class QWidget;
+
+// The results page's bracket, where a pick's number would be.
+inline constexpr int kResultsBracket = -1;
+
+// The two buttons of one bracket, made in `parent`; `what` names the bracket
+// for a screen reader ("the most likely bracket"), `nameStem` the buttons'
+// object names ("LikelyBracket": "PrintLikelyBracket", "SaveBracketLikelyBracket").
+struct TBracketButtons {
+  QPushButton* Print = nullptr;
+  QPushButton* Save = nullptr;
+};
+TBracketButtons MakeBracketButtons(QWidget* parent, const QString& what, const std::string& nameStem);
+
+// What bracket `bracket` of the readout (a pick's number, or kResultsBracket)
+// puts on paper, for the lineup `lineupName`. The readout must be playable.
+TSheetRequest ReadoutSheet(const TReadout& readout, int bracket, const std::string& lineupName);
+
+// Paints one page of the bracket with `painter` into `page`.
+using TPagePainter = std::function<void(QPainter& painter, const QRectF& page)>;
+// Shows the print dialog with its preview, titled `title`, that prints with
+// `paint`. By default Qt's print preview dialog on a landscape page; tests
+// put their own printer in its place.
+using TPrintPreview = std::function<void(QWidget* parent, const QString& title, const TPagePainter& paint)>;
+void SetPrintPreview(TPrintPreview preview);
+
+// The handlers' work. Saving returns what the readout's status line says
+// afterwards ("" to leave it, when cancelled or failed); a file that cannot
+// be written is reported.
+void PrintBracket(QWidget* parent, const TSheetRequest& request);
+QString SaveBracket(QWidget* parent, const TSheetRequest& request, int bracket);
