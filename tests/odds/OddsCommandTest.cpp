@@ -825,7 +825,7 @@ TEST_F(OddsCommandTest, DrawsEachBracketOnPaper) {
   // The first game lost by the pick, the second won by it.
   const std::vector<std::vector<std::string>> picks = CsvRecords(entry.Out);
   const int firstPick = std::stoi(picks[1][2]), secondPick = std::stoi(picks[2][2]);
-  WriteFile("results.csv", "round,game,slot,name\n1,1," + std::to_string(firstPick == 1 ? 2 : 1) + ",\n1,2," +
+  WriteFile("decided.csv", "round,game,slot,name\n1,1," + std::to_string(firstPick == 1 ? 2 : 1) + ",\n1,2," +
                                std::to_string(secondPick) + ",\n");
   const struct {
     std::vector<std::string> Arguments;
@@ -833,9 +833,9 @@ TEST_F(OddsCommandTest, DrawsEachBracketOnPaper) {
     bool Report;  // printed before the picture
   } cases[] = {
       {{"--bracket", "likely", "--picture", "likely.pdf"}, "likely.pdf", "Most likely bracket: ", true},
-      {{"--bracket", "best", "--picture", "best.svg", "--results", "results.csv"}, "best.svg",
+      {{"--bracket", "best", "--picture", "best.svg", "--results", "decided.csv"}, "best.svg",
        "Best bracket for a pool: ", true},
-      {{"--entry", "me.csv", "--results", "results.csv", "--picture", "me.pdf", "--paper", "letter"}, "me.pdf",
+      {{"--entry", "me.csv", "--results", "decided.csv", "--picture", "me.pdf", "--paper", "letter"}, "me.pdf",
        "Pool entry \u201Cme\u201D: ", false},
   };
   for (const auto& c : cases) {
