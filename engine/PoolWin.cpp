@@ -6,10 +6,9 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "engine/Game.h"
+#include "engine/Parallel.h"
 
 namespace {
 
@@ -19,54 +18,37 @@ constexpr int kFinal = kRoundCount - 1;
 constexpr double kLeastGain = 1e-12;
 constexpr int kMostClimbSteps = 400;
 constexpr int kMostEntryPasses = 3;
+constexpr std::size_t kOutcomesPerPart = 64;
 
 // ---- Work on several threads ------------------------------------------------
 
-unsigned ThreadsToUse(unsigned asked, std::size_t items) {
-  unsigned threads = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min<unsigned>(threads, 256);
-  return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, items)));
-}
-
-bool StopAsked(const TPoolWinRequest& request) {
-  return request.Stop != nullptr && request.Stop->load(std::memory_order_relaxed);
-}
-
-// Calls work(i) for every i below `count`, on up to `threads` threads (the
-// calling thread one of them). Each item writes only its own results, so
-// the results do not depend on which thread did which item. False when a
-// stop was asked for before every item was done.
-// The calling thread tells the progress, from `from` to `to` of the whole work.
+// Calls work(part) for every part below `parts` on the request's threads
+// (engine/Parallel.h). Each part writes only its own results, so they do not
+// depend on which thread did which part. The calling thread tells the
+// progress, from `from` to `to` of the whole work. False when a stop was
+// asked for before every part was done.
 template <typename Work>
-bool ForEachItem(std::size_t count, const TPoolWinRequest& request, Work work, double from = 0, double to = 0) {
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stopped{false};
-  const std::thread::id caller = std::this_thread::get_id();
-  const auto worker = [&] {
-    for (;;) {
-      if (request.Progress && to > from && std::this_thread::get_id() == caller)
-        request.Progress(from + (to - from) * static_cast<double>(std::min(next.load(), count)) / count);
-      if (StopAsked(request)) {
-        stopped = true;
-        return;
-      }
-      const std::size_t i = next.fetch_add(1);
-      if (i >= count) return;
-      work(i);
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < ThreadsToUse(request.Threads, count); ++t) {
-    try {
-      helpers.emplace_back(worker);
-    } catch (const std::system_error&) {
-      break;  // its share falls to the others
-    }
-  }
-  worker();
-  for (std::thread& helper : helpers) helper.join();
-  return !stopped;
+bool ForEachPart(std::size_t parts, const TPoolWinRequest& request, Work work, double from = 0, double to = 0) {
+  TPartsControl control;
+  control.Threads = request.Threads;
+  control.Stop = request.Stop;
+  control.ProgressIntervalSeconds = 0.1;
+  if (request.Progress && to > from)
+    control.Progress = [&](std::uint64_t done) {
+      request.Progress(from + (to - from) * static_cast<double>(done) / static_cast<double>(parts));
+    };
+  std::atomic<std::size_t> done{0};
+  RunParts(parts, control, [&](unsigned, std::uint64_t part) -> std::uint64_t {
+    work(static_cast<std::size_t>(part));
+    done.fetch_add(1, std::memory_order_relaxed);
+    return 1;
+  });
+  return done.load() == parts;
 }
+
+// The parts a run over `count` outcomes is cut into: each small enough for a
+// stop to be seen soon, the same whatever the number of threads.
+std::size_t PartsOf(std::size_t count, std::size_t perPart) { return (count + perPart - 1) / perPart; }
 
 // ---- Draws ------------------------------------------------------------------
 
@@ -599,16 +581,20 @@ struct TPoolWinSearch {
     o.Below.resize(count * o.Width);
     o.Equal.resize(count * o.Width);
     o.One.resize(count * o.Width);
-    Stopped |= !ForEachItem(
-        count, Request,
-        [&](std::size_t i) {
-          const TWeightedOutcome drawn = Draw(Strengths, Exact, Results, Champions, TOutcomeGenerator(Request.Seed, 0, i));
-          o.Winners[i] = drawn.Winners;
-          o.Weight[i] = drawn.Weight;
-          double* below = o.Below.data() + i * o.Width;
-          double* equal = o.Equal.data() + i * o.Width;
-          FillTails(OtherEntrantPoints(Picks, Units, drawn.Winners), below, equal);
-          for (std::size_t s = 0; s < o.Width; ++s) o.One[i * o.Width + s] = ShareOfFirst(below[s], equal[s], o.Others, 1);
+    Stopped |= !ForEachPart(
+        PartsOf(count, kOutcomesPerPart), Request,
+        [&](std::size_t part) {
+          for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+            const TWeightedOutcome drawn =
+                Draw(Strengths, Exact, Results, Champions, TOutcomeGenerator(Request.Seed, 0, i));
+            o.Winners[i] = drawn.Winners;
+            o.Weight[i] = drawn.Weight;
+            double* below = o.Below.data() + i * o.Width;
+            double* equal = o.Equal.data() + i * o.Width;
+            FillTails(OtherEntrantPoints(Picks, Units, drawn.Winners), below, equal);
+            for (std::size_t s = 0; s < o.Width; ++s)
+              o.One[i * o.Width + s] = ShareOfFirst(below[s], equal[s], o.Others, 1);
+          }
         },
         0.0, 0.35);
   }
@@ -617,16 +603,6 @@ struct TPoolWinSearch {
   // are, and their sum: a move needs only the outcomes where it changes points.
   std::vector<double> Shares{};
   double Total = 0;
-  // The search's outcomes in which each team (index) won its game of each round.
-  std::array<std::array<std::vector<std::uint32_t>, kTeamCount>, kRoundCount> WonBy{};
-
-  void IndexWinners() {
-    for (std::size_t i = 0; i < Outcomes.Winners.size(); ++i)
-      for (int round = 0; round < kRoundCount; ++round)
-        for (int game = 0; game < GamesIn(round); ++game)
-          WonBy[static_cast<std::size_t>(round)][static_cast<std::size_t>(Outcomes.Winners[i].Winner[round][game] - 1)]
-              .push_back(static_cast<std::uint32_t>(i));
-  }
 
   double ShareOn(std::size_t i, const int* points) const {
     const TScoredOutcomes& o = Outcomes;
@@ -638,39 +614,37 @@ struct TPoolWinSearch {
     return o.Weight[i] * share;
   }
 
-  // The chance to win, on the search's outcomes, with entry `changed`
-  // changed by `move` (an empty move changes nothing).
-  double Value(std::size_t changed, const TMove& move) const {
+  double Current() const { return Total / static_cast<double>(Shares.size()); }
+
+  // The chance to win on the search's outcomes with entry `changed` changed
+  // by each of `moves`. Outcome by outcome, every move at once: an outcome's
+  // winners and shares are read once for all of them. Each part of the
+  // outcomes adds up its own changes; the parts are added in their order.
+  std::vector<double> Values(std::size_t changed, const std::vector<TMove>& moves) {
+    const std::size_t count = Shares.size(), parts = PartsOf(count, kOutcomesPerPart);
     const int entries = static_cast<int>(Entries.size());
-    double change = 0;
-    int points[kMostPoolEntries];
-    // Only outcomes where a changed game went to its old or new pick can
-    // change; in outcome order, as a pass over all of them would add them.
-    // When they are many, all of them are gone through instead.
-    thread_local std::vector<std::uint32_t> touched;
-    touched.clear();
-    for (int c = 0; c < move.Count; ++c) {
-      const TChange& at = move.Changes[static_cast<std::size_t>(c)];
-      for (const int team : {at.Old, at.New}) {
-        const auto& won = WonBy[static_cast<std::size_t>(at.Round)][static_cast<std::size_t>(team - 1)];
-        touched.insert(touched.end(), won.begin(), won.end());
+    std::vector<double> changes(parts * moves.size(), 0.0);
+    Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
+      double* change = changes.data() + part * moves.size();
+      int points[kMostPoolEntries];
+      for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+        for (int k = 0; k < entries; ++k) points[k] = Points[static_cast<std::size_t>(k)][i];
+        const int own = points[changed];
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+          const int pointsChange = PointsChange(moves[m], Units, Outcomes.Winners[i]);
+          if (pointsChange == 0) continue;
+          points[changed] = own + pointsChange;
+          change[m] += ShareOn(i, points) - Shares[i];
+        }
       }
+    });
+    std::vector<double> values(moves.size(), 0.0);
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+      double sum = Total;
+      for (std::size_t part = 0; part < parts; ++part) sum += changes[part * moves.size() + m];
+      values[m] = sum / static_cast<double>(count);
     }
-    if (touched.size() > Shares.size() / 8) {
-      touched.resize(Shares.size());
-      std::iota(touched.begin(), touched.end(), 0u);
-    } else {
-      std::sort(touched.begin(), touched.end());
-      touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    }
-    for (const std::uint32_t i : touched) {
-      const int pointsChange = PointsChange(move, Units, Outcomes.Winners[i]);
-      if (pointsChange == 0) continue;
-      for (int k = 0; k < entries; ++k) points[k] = Points[k][i];
-      points[changed] += pointsChange;
-      change += ShareOn(i, points) - Shares[i];
-    }
-    return (Total + change) / static_cast<double>(Shares.size());
+    return values;
   }
 
   void Rescore(std::size_t k) {
@@ -689,12 +663,11 @@ struct TPoolWinSearch {
 
   // Takes the best move of entry k while one raises the chance; its value.
   double Climb(std::size_t k) {
-    double current = Value(k, TMove{});
+    double current = Current();
     bool anyTeam = false;  // first the other team of each game; any team only when that finds nothing
     for (int step = 0; step < kMostClimbSteps && !Stopped; ++step) {
       const std::vector<TMove> moves = MovesOf(Entries[k], Results, anyTeam);
-      std::vector<double> values(moves.size());
-      Stopped |= !ForEachItem(moves.size(), Request, [&](std::size_t m) { values[m] = Value(k, moves[m]); });
+      const std::vector<double> values = Values(k, moves);
       std::size_t best = moves.size();
       for (std::size_t m = 0; m < moves.size(); ++m)
         if (values[m] > current * (1 + kLeastGain) && (best == moves.size() || values[m] > values[best])) best = m;
@@ -703,7 +676,7 @@ struct TPoolWinSearch {
       if (anyTeam) continue;
       Apply(Entries[k], moves[best]);
       Rescore(k);
-      current = Value(k, TMove{});
+      current = Current();
     }
     return current;
   }
@@ -729,12 +702,11 @@ struct TPoolWinSearch {
   }
 
   void Search(const std::vector<TResults>& starts) {
-    IndexWinners();
     for (std::size_t k = 0; k < static_cast<std::size_t>(Request.Entries) && !Stopped; ++k) ChooseEntry(k, starts);
     for (int pass = 1; pass < kMostEntryPasses && Request.Entries > 1 && !Stopped; ++pass) {
       bool improved = false;
       for (std::size_t k = 0; k < Entries.size() && !Stopped; ++k) {
-        const double before = Value(k, TMove{});
+        const double before = Current();
         improved |= Climb(k) > before * (1 + kLeastGain);
       }
       if (!improved) break;
@@ -789,23 +761,26 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
   const std::size_t count = static_cast<std::size_t>(request.CheckOutcomes);
   TCheck check{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
   const int others = request.PoolSize - request.Entries;
-  stopped |= !ForEachItem(
-      count, request,
-      [&](std::size_t i) {
-        const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, search.Champions,
-                                            TOutcomeGenerator(request.Seed, 1, i));
-        const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
-        std::vector<double> below(points.size()), equal(points.size());
-        FillTails(points, below.data(), equal.data());
-        const auto share = [&](const std::vector<TResults>& entries, int othersHere) {
-          int ours[kMostPoolEntries];
-          for (std::size_t k = 0; k < entries.size(); ++k) ours[k] = EntryPoints(entries[k], search.Units, drawn.Winners);
-          return drawn.Weight *
-                 SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(), nullptr, othersHere);
-        };
-        check.Chosen[i] = share(search.Entries, others);
-        check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
-        check.Baseline[i] = request.Entries == 1 ? check.ExpectedPoints[i] : share(baseline, others);
+  stopped |= !ForEachPart(
+      PartsOf(count, kOutcomesPerPart), request,
+      [&](std::size_t part) {
+        for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+          const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, search.Champions,
+                                              TOutcomeGenerator(request.Seed, 1, i));
+          const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
+          std::vector<double> below(points.size()), equal(points.size());
+          FillTails(points, below.data(), equal.data());
+          const auto share = [&](const std::vector<TResults>& entries, int othersHere) {
+            int ours[kMostPoolEntries];
+            for (std::size_t k = 0; k < entries.size(); ++k)
+              ours[k] = EntryPoints(entries[k], search.Units, drawn.Winners);
+            return drawn.Weight * SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(),
+                                              nullptr, othersHere);
+          };
+          check.Chosen[i] = share(search.Entries, others);
+          check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
+          check.Baseline[i] = request.Entries == 1 ? check.ExpectedPoints[i] : share(baseline, others);
+        }
       },
       0.6, 1.0);
   return check;
