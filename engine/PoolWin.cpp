@@ -260,13 +260,41 @@ void Apply(TResults& bracket, const TMove& move) {
   }
 }
 
-// The change of our points a move makes on an outcome.
-int PointsChange(const TMove& move, const TScoreUnits& units, const TResults& outcome) {
-  int points = 0;
+// The games numbered from 0 round by round, first round first, so that an
+// outcome's 63 winners fit in a few cache lines.
+constexpr std::size_t kGameBytes = 64;
+constexpr std::size_t FlatGame(int round, int game) {  // game from 0
+  return static_cast<std::size_t>(kTeamCount - (kTeamCount >> round) + game);
+}
+
+// A move's changes in the flat numbering, for scoring it on many outcomes.
+struct TFlatMove {
+  int Count = 0;
+  std::array<std::uint8_t, 2 * kRoundCount> Game{}, Old{}, New{};
+  std::array<int, 2 * kRoundCount> Points{};
+};
+
+TFlatMove FlatMoveOf(const TMove& move, const TScoreUnits& units) {
+  TFlatMove flat;
+  flat.Count = move.Count;
   for (int c = 0; c < move.Count; ++c) {
     const TChange& change = move.Changes[static_cast<std::size_t>(c)];
-    const int winner = outcome.Winner[change.Round][change.Game - 1];
-    points += units.Points[change.Round] * ((winner == change.New) - (winner == change.Old));
+    const auto at = static_cast<std::size_t>(c);
+    flat.Game[at] = static_cast<std::uint8_t>(FlatGame(change.Round, change.Game - 1));
+    flat.Old[at] = static_cast<std::uint8_t>(change.Old);
+    flat.New[at] = static_cast<std::uint8_t>(change.New);
+    flat.Points[at] = units.Points[change.Round];
+  }
+  return flat;
+}
+
+// The change of our points a move makes on an outcome, from its flat winners.
+int FlatPointsChange(const TFlatMove& move, const std::uint8_t* winners) {
+  int points = 0;
+  for (int c = 0; c < move.Count; ++c) {
+    const auto at = static_cast<std::size_t>(c);
+    const std::uint8_t winner = winners[move.Game[at]];
+    points += move.Points[at] * ((winner == move.New[at]) - (winner == move.Old[at]));
   }
   return points;
 }
@@ -522,6 +550,7 @@ struct TScoredOutcomes {
   std::size_t Width = 0;
   int Others = 0;
   std::vector<TResults> Winners;
+  std::vector<std::uint8_t> Games;  // per outcome kGameBytes: each game's winner, by FlatGame
   std::vector<double> Weight, Below, Equal, One;
 };
 
@@ -577,6 +606,7 @@ struct TPoolWinSearch {
     o.Width = static_cast<std::size_t>(Units.Perfect) + 1;
     o.Others = Request.PoolSize - Request.Entries;
     o.Winners.resize(count);
+    o.Games.resize(count * kGameBytes);
     o.Weight.resize(count);
     o.Below.resize(count * o.Width);
     o.Equal.resize(count * o.Width);
@@ -588,6 +618,10 @@ struct TPoolWinSearch {
             const TWeightedOutcome drawn =
                 Draw(Strengths, Exact, Results, Champions, TOutcomeGenerator(Request.Seed, 0, i));
             o.Winners[i] = drawn.Winners;
+            for (int round = 0; round < kRoundCount; ++round)
+              for (int game = 0; game < GamesIn(round); ++game)
+                o.Games[i * kGameBytes + FlatGame(round, game)] =
+                    static_cast<std::uint8_t>(drawn.Winners.Winner[round][game]);
             o.Weight[i] = drawn.Weight;
             double* below = o.Below.data() + i * o.Width;
             double* equal = o.Equal.data() + i * o.Width;
@@ -624,6 +658,8 @@ struct TPoolWinSearch {
     const std::size_t count = Shares.size(), parts = PartsOf(count, kOutcomesPerPart);
     const int entries = static_cast<int>(Entries.size());
     std::vector<double> changes(parts * moves.size(), 0.0);
+    std::vector<TFlatMove> flat(moves.size());
+    for (std::size_t m = 0; m < moves.size(); ++m) flat[m] = FlatMoveOf(moves[m], Units);
     Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
       double* change = changes.data() + part * moves.size();
       int points[kMostPoolEntries];
@@ -631,7 +667,7 @@ struct TPoolWinSearch {
         for (int k = 0; k < entries; ++k) points[k] = Points[static_cast<std::size_t>(k)][i];
         const int own = points[changed];
         for (std::size_t m = 0; m < moves.size(); ++m) {
-          const int pointsChange = PointsChange(moves[m], Units, Outcomes.Winners[i]);
+          const int pointsChange = FlatPointsChange(flat[m], Outcomes.Games.data() + i * kGameBytes);
           if (pointsChange == 0) continue;
           points[changed] = own + pointsChange;
           change[m] += ShareOn(i, points) - Shares[i];
