@@ -19,6 +19,10 @@ constexpr double kLeastGain = 1e-12;
 constexpr int kMostClimbSteps = 400;
 constexpr int kMostEntryPasses = 3;
 constexpr std::size_t kOutcomesPerPart = 64;
+// A move is taken when it gains more than this many standard errors of its gain.
+constexpr double kNoiseTaken = 1.0;
+// The outcomes that choose between the brackets the climbs end on.
+constexpr std::size_t kLeastTrialOutcomes = 8000;
 
 // ---- Work on several threads ------------------------------------------------
 
@@ -593,6 +597,7 @@ struct TPoolWinSearch {
   TFieldPicks Picks;
   TChampionDraw Champions;
   TScoredOutcomes Outcomes;
+  TScoredOutcomes Trials;  // other outcomes (stream 2 + entry) that choose between the climbs' ends
   std::vector<TResults> Entries;
   std::vector<std::vector<int>> Points;  // per entry, per outcome
   bool Stopped = false;
@@ -602,7 +607,13 @@ struct TPoolWinSearch {
   void ScoreOutcomes() {
     const std::size_t count = static_cast<std::size_t>(
         Request.SearchOutcomes > 0 ? Request.SearchOutcomes : AutomaticSearchOutcomes(Request.PoolSize));
-    TScoredOutcomes& o = Outcomes;
+    Score(Outcomes, Champions, 0, count, 0.0, 0.35);
+  }
+
+  // Draws outcomes 0 to count - 1 of `stream` and what the other entrants
+  // score on each.
+  void Score(TScoredOutcomes& o, const TChampionDraw& champions, std::uint32_t stream, std::size_t count, double from,
+             double to) {
     o.Width = static_cast<std::size_t>(Units.Perfect) + 1;
     o.Others = Request.PoolSize - Request.Entries;
     o.Winners.resize(count);
@@ -616,7 +627,7 @@ struct TPoolWinSearch {
         [&](std::size_t part) {
           for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
             const TWeightedOutcome drawn =
-                Draw(Strengths, Exact, Results, Champions, TOutcomeGenerator(Request.Seed, 0, i));
+                Draw(Strengths, Exact, Results, champions, TOutcomeGenerator(Request.Seed, stream, i));
             o.Winners[i] = drawn.Winners;
             for (int round = 0; round < kRoundCount; ++round)
               for (int game = 0; game < GamesIn(round); ++game)
@@ -630,7 +641,29 @@ struct TPoolWinSearch {
               o.One[i * o.Width + s] = ShareOfFirst(below[s], equal[s], o.Others, 1);
           }
         },
-        0.0, 0.35);
+        from, to);
+  }
+
+  // The chance to win on the trial outcomes with `candidate` as entry k and
+  // the entries before it as they are. The climbs from different starts end
+  // on brackets whose values on the search's own outcomes are each too high
+  // by their own luck; other outcomes tell them apart without it. They are
+  // drawn with more of their champions, where the candidates differ most.
+  double TrialValue(std::size_t k, const TResults& candidate) {
+    const TScoredOutcomes& o = Trials;
+    const std::size_t count = o.Weight.size(), parts = PartsOf(count, kOutcomesPerPart);
+    std::vector<double> sums(parts, 0.0);
+    Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
+      int points[kMostPoolEntries];
+      for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+        for (std::size_t e = 0; e < k; ++e) points[e] = EntryPoints(Entries[e], Units, o.Winners[i]);
+        points[k] = EntryPoints(candidate, Units, o.Winners[i]);
+        const std::size_t at = i * o.Width;
+        sums[part] += o.Weight[i] * SharePoints(points, static_cast<int>(k) + 1, o.Below.data() + at,
+                                                o.Equal.data() + at, o.One.data() + at, o.Others);
+      }
+    });
+    return std::accumulate(sums.begin(), sums.end(), 0.0) / static_cast<double>(count);
   }
 
   // Our weighted share of first on each outcome with the entries as they
@@ -648,20 +681,29 @@ struct TPoolWinSearch {
     return o.Weight[i] * share;
   }
 
+  std::size_t TrialOutcomes() const { return std::max<std::size_t>(kLeastTrialOutcomes, Outcomes.Weight.size()); }
+
   double Current() const { return Total / static_cast<double>(Shares.size()); }
 
   // The chance to win on the search's outcomes with entry `changed` changed
   // by each of `moves`. Outcome by outcome, every move at once: an outcome's
   // winners and shares are read once for all of them. Each part of the
   // outcomes adds up its own changes; the parts are added in their order.
-  std::vector<double> Values(std::size_t changed, const std::vector<TMove>& moves) {
+  // With each value, the standard error of its change (its noise): a
+  // change within a little of its noise is as likely the luck of these
+  // outcomes as a better bracket, and taking it only fits the bracket to them.
+  struct TMoveValues {
+    std::vector<double> Value, Noise;
+  };
+  TMoveValues Values(std::size_t changed, const std::vector<TMove>& moves) {
     const std::size_t count = Shares.size(), parts = PartsOf(count, kOutcomesPerPart);
     const int entries = static_cast<int>(Entries.size());
-    std::vector<double> changes(parts * moves.size(), 0.0);
+    std::vector<double> changes(parts * moves.size(), 0.0), squares(parts * moves.size(), 0.0);
     std::vector<TFlatMove> flat(moves.size());
     for (std::size_t m = 0; m < moves.size(); ++m) flat[m] = FlatMoveOf(moves[m], Units);
     Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
       double* change = changes.data() + part * moves.size();
+      double* square = squares.data() + part * moves.size();
       int points[kMostPoolEntries];
       for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
         for (int k = 0; k < entries; ++k) points[k] = Points[static_cast<std::size_t>(k)][i];
@@ -670,15 +712,21 @@ struct TPoolWinSearch {
           const int pointsChange = FlatPointsChange(flat[m], Outcomes.Games.data() + i * kGameBytes);
           if (pointsChange == 0) continue;
           points[changed] = own + pointsChange;
-          change[m] += ShareOn(i, points) - Shares[i];
+          const double difference = ShareOn(i, points) - Shares[i];
+          change[m] += difference;
+          square[m] += difference * difference;
         }
       }
     });
-    std::vector<double> values(moves.size(), 0.0);
+    TMoveValues values{std::vector<double>(moves.size()), std::vector<double>(moves.size())};
     for (std::size_t m = 0; m < moves.size(); ++m) {
-      double sum = Total;
-      for (std::size_t part = 0; part < parts; ++part) sum += changes[part * moves.size() + m];
-      values[m] = sum / static_cast<double>(count);
+      double sum = Total, sumOfSquares = 0;
+      for (std::size_t part = 0; part < parts; ++part) {
+        sum += changes[part * moves.size() + m];
+        sumOfSquares += squares[part * moves.size() + m];
+      }
+      values.Value[m] = sum / static_cast<double>(count);
+      values.Noise[m] = std::sqrt(sumOfSquares) / static_cast<double>(count);
     }
     return values;
   }
@@ -703,10 +751,12 @@ struct TPoolWinSearch {
     bool anyTeam = false;  // first the other team of each game; any team only when that finds nothing
     for (int step = 0; step < kMostClimbSteps && !Stopped; ++step) {
       const std::vector<TMove> moves = MovesOf(Entries[k], Results, anyTeam);
-      const std::vector<double> values = Values(k, moves);
+      const TMoveValues values = Values(k, moves);
       std::size_t best = moves.size();
       for (std::size_t m = 0; m < moves.size(); ++m)
-        if (values[m] > current * (1 + kLeastGain) && (best == moves.size() || values[m] > values[best])) best = m;
+        if (values.Value[m] > current * (1 + kLeastGain) + kNoiseTaken * values.Noise[m] &&
+            (best == moves.size() || values.Value[m] > values.Value[best]))
+          best = m;
       if (Stopped || (best == moves.size() && anyTeam)) break;
       anyTeam = best == moves.size();
       if (anyTeam) continue;
@@ -717,21 +767,35 @@ struct TPoolWinSearch {
     return current;
   }
 
-  // Entry k searched from each start with the entries before it held.
+  // Entry k climbed from each start with the entries before it held; of the
+  // brackets the climbs end on, the best on the trial outcomes.
   void ChooseEntry(std::size_t k, const std::vector<TResults>& starts) {
     Entries.resize(k + 1);
     Points.resize(k + 1);
-    TResults chosen = starts.front();
-    double chosenValue = -1;
+    std::vector<TResults> climbed;
     for (const TResults& start : starts) {
       Entries[k] = start;
       Rescore(k);
-      const double value = Climb(k);
+      Climb(k);
+      if (std::find(climbed.begin(), climbed.end(), Entries[k]) == climbed.end()) climbed.push_back(Entries[k]);
+      if (Request.Progress) Request.Progress(std::min(0.6, ProgressFrom += 0.25 / (starts.size() * Request.Entries)));
+    }
+    TResults chosen = climbed.front();
+    if (climbed.size() > 1 && !Stopped) {
+      std::vector<int> champions;
+      for (const TResults& bracket : climbed) champions.push_back(bracket.Winner[kFinal][0] - 1);
+      std::sort(champions.begin(), champions.end());
+      champions.erase(std::unique(champions.begin(), champions.end()), champions.end());
+      Score(Trials, MakeChampionDraw(Exact, champions), 2 + static_cast<std::uint32_t>(k), TrialOutcomes(), ProgressFrom,
+            ProgressFrom);
+    }
+    double chosenValue = -1;
+    for (std::size_t c = 0; c < climbed.size() && climbed.size() > 1 && !Stopped; ++c) {
+      const double value = TrialValue(k, climbed[c]);
       if (value > chosenValue) {
         chosenValue = value;
-        chosen = Entries[k];
+        chosen = climbed[c];
       }
-      if (Request.Progress) Request.Progress(std::min(0.6, ProgressFrom += 0.25 / (starts.size() * Request.Entries)));
     }
     Entries[k] = chosen;
     Rescore(k);
@@ -835,7 +899,7 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
   RequireValidRequest(request, results);
   const std::vector<int> leading = LeadingChampions(exact, std::max(request.LeadingChampions, request.Entries));
   TPoolWinSearch search{strengths, exact, scoring, results, request, ScoreUnitsOf(scoring), {},
-                        MakeChampionDraw(exact, leading), {}, {}, {}};
+                        MakeChampionDraw(exact, leading), {}, {}, {}, {}};
   FillFieldPicks(search.Picks, strengths, request.Field, results);
 
   // The baseline: the expected-points bracket, and with K entries the
