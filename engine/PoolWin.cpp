@@ -681,7 +681,11 @@ struct TPoolWinSearch {
     return o.Weight[i] * share;
   }
 
-  std::size_t TrialOutcomes() const { return std::max<std::size_t>(kLeastTrialOutcomes, Outcomes.Weight.size()); }
+  // As many as the search's outcomes when those are asked for, else at least kLeastTrialOutcomes.
+  std::size_t TrialOutcomes() const {
+    const std::size_t search = Outcomes.Weight.size();
+    return Request.SearchOutcomes > 0 ? search : std::max(kLeastTrialOutcomes, search);
+  }
 
   double Current() const { return Total / static_cast<double>(Shares.size()); }
 

@@ -87,7 +87,9 @@ struct TPoolWinRequest {
   std::uint32_t Seed = 0;
   unsigned Threads = 0;  // 0: one per core
   // The outcomes the search scores its candidates on (0: by the pool size,
-  // AutomaticSearchOutcomes), and the other ones the figures are measured on.
+  // AutomaticSearchOutcomes, and at least 8,000 others to choose between the
+  // climbs' ends; given, as many of those), and the other ones the figures
+  // are measured on.
   int SearchOutcomes = 0;
   int CheckOutcomes = 40000;
   int LeadingChampions = 6;  // the champions the search starts from
