@@ -19,8 +19,6 @@ constexpr double kLeastGain = 1e-12;
 constexpr int kMostClimbSteps = 400;
 constexpr int kMostEntryPasses = 3;
 constexpr std::size_t kOutcomesPerPart = 64;
-// A move is taken when it gains more than this many standard errors of its gain.
-constexpr double kNoiseTaken = 1.0;
 // The outcomes that choose between the brackets the climbs end on.
 constexpr std::size_t kLeastTrialOutcomes = 8000;
 
@@ -693,21 +691,14 @@ struct TPoolWinSearch {
   // by each of `moves`. Outcome by outcome, every move at once: an outcome's
   // winners and shares are read once for all of them. Each part of the
   // outcomes adds up its own changes; the parts are added in their order.
-  // With each value, the standard error of its change (its noise): a
-  // change within a little of its noise is as likely the luck of these
-  // outcomes as a better bracket, and taking it only fits the bracket to them.
-  struct TMoveValues {
-    std::vector<double> Value, Noise;
-  };
-  TMoveValues Values(std::size_t changed, const std::vector<TMove>& moves) {
+  std::vector<double> Values(std::size_t changed, const std::vector<TMove>& moves) {
     const std::size_t count = Shares.size(), parts = PartsOf(count, kOutcomesPerPart);
     const int entries = static_cast<int>(Entries.size());
-    std::vector<double> changes(parts * moves.size(), 0.0), squares(parts * moves.size(), 0.0);
+    std::vector<double> changes(parts * moves.size(), 0.0);
     std::vector<TFlatMove> flat(moves.size());
     for (std::size_t m = 0; m < moves.size(); ++m) flat[m] = FlatMoveOf(moves[m], Units);
     Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
       double* change = changes.data() + part * moves.size();
-      double* square = squares.data() + part * moves.size();
       int points[kMostPoolEntries];
       for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
         for (int k = 0; k < entries; ++k) points[k] = Points[static_cast<std::size_t>(k)][i];
@@ -716,21 +707,15 @@ struct TPoolWinSearch {
           const int pointsChange = FlatPointsChange(flat[m], Outcomes.Games.data() + i * kGameBytes);
           if (pointsChange == 0) continue;
           points[changed] = own + pointsChange;
-          const double difference = ShareOn(i, points) - Shares[i];
-          change[m] += difference;
-          square[m] += difference * difference;
+          change[m] += ShareOn(i, points) - Shares[i];
         }
       }
     });
-    TMoveValues values{std::vector<double>(moves.size()), std::vector<double>(moves.size())};
+    std::vector<double> values(moves.size(), 0.0);
     for (std::size_t m = 0; m < moves.size(); ++m) {
-      double sum = Total, sumOfSquares = 0;
-      for (std::size_t part = 0; part < parts; ++part) {
-        sum += changes[part * moves.size() + m];
-        sumOfSquares += squares[part * moves.size() + m];
-      }
-      values.Value[m] = sum / static_cast<double>(count);
-      values.Noise[m] = std::sqrt(sumOfSquares) / static_cast<double>(count);
+      double sum = Total;
+      for (std::size_t part = 0; part < parts; ++part) sum += changes[part * moves.size() + m];
+      values[m] = sum / static_cast<double>(count);
     }
     return values;
   }
@@ -755,12 +740,10 @@ struct TPoolWinSearch {
     bool anyTeam = false;  // first the other team of each game; any team only when that finds nothing
     for (int step = 0; step < kMostClimbSteps && !Stopped; ++step) {
       const std::vector<TMove> moves = MovesOf(Entries[k], Results, anyTeam);
-      const TMoveValues values = Values(k, moves);
+      const std::vector<double> values = Values(k, moves);
       std::size_t best = moves.size();
       for (std::size_t m = 0; m < moves.size(); ++m)
-        if (values.Value[m] > current * (1 + kLeastGain) + kNoiseTaken * values.Noise[m] &&
-            (best == moves.size() || values.Value[m] > values.Value[best]))
-          best = m;
+        if (values[m] > current * (1 + kLeastGain) && (best == moves.size() || values[m] > values[best])) best = m;
       if (Stopped || (best == moves.size() && anyTeam)) break;
       anyTeam = best == moves.size();
       if (anyTeam) continue;

@@ -30,9 +30,7 @@
 // team wins its games before, and takes the old one's place in every later
 // game the old one was picked for) while that raises the chance to win, every
 // candidate scored on the same outcomes: first the other team of a game; when
-// no such change helps, any team of the game. A change is taken only when it
-// gains more than the standard error of its gain on those outcomes, so that
-// the search does not fit the bracket to their luck. The climbs from the
+// no such change helps, any team of the game. The climbs from the
 // different starts end on a few brackets; other outcomes (a stream of their
 // own, drawn with more of those brackets' champions) choose between them.
 // With several entries, they are chosen together: each in turn is searched
