@@ -20,7 +20,7 @@ constexpr int kMostClimbSteps = 400;
 constexpr int kMostEntryPasses = 3;
 constexpr std::size_t kOutcomesPerPart = 64;
 // The outcomes that choose between the brackets the climbs end on.
-constexpr std::size_t kLeastTrialOutcomes = 8000;
+constexpr std::size_t kTrialOutcomes = 8000;
 
 // ---- Work on several threads ------------------------------------------------
 
@@ -679,11 +679,8 @@ struct TPoolWinSearch {
     return o.Weight[i] * share;
   }
 
-  // As many as the search's outcomes when those are asked for, else at least kLeastTrialOutcomes.
-  std::size_t TrialOutcomes() const {
-    const std::size_t search = Outcomes.Weight.size();
-    return Request.SearchOutcomes > 0 ? search : std::max(kLeastTrialOutcomes, search);
-  }
+  // As many as the search's outcomes when those are asked for, else kTrialOutcomes.
+  std::size_t TrialOutcomes() const { return Request.SearchOutcomes > 0 ? Outcomes.Weight.size() : kTrialOutcomes; }
 
   double Current() const { return Total / static_cast<double>(Shares.size()); }
 

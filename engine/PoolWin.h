@@ -85,7 +85,7 @@ struct TPoolWinRequest {
   std::uint32_t Seed = 0;
   unsigned Threads = 0;  // 0: one per core
   // The outcomes the search scores its candidates on (0: by the pool size,
-  // AutomaticSearchOutcomes, and at least 8,000 others to choose between the
+  // AutomaticSearchOutcomes, and 8,000 others to choose between the
   // climbs' ends; given, as many of those), and the other ones the figures
   // are measured on.
   int SearchOutcomes = 0;
