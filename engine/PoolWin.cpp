@@ -6,10 +6,9 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "engine/Game.h"
+#include "engine/Parallel.h"
 
 namespace {
 
@@ -19,54 +18,39 @@ constexpr int kFinal = kRoundCount - 1;
 constexpr double kLeastGain = 1e-12;
 constexpr int kMostClimbSteps = 400;
 constexpr int kMostEntryPasses = 3;
+constexpr std::size_t kOutcomesPerPart = 64;
+// The outcomes that choose between the brackets the climbs end on.
+constexpr std::size_t kTrialOutcomes = 8000;
 
 // ---- Work on several threads ------------------------------------------------
 
-unsigned ThreadsToUse(unsigned asked, std::size_t items) {
-  unsigned threads = asked != 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
-  threads = std::min<unsigned>(threads, 256);
-  return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(threads, items)));
-}
-
-bool StopAsked(const TPoolWinRequest& request) {
-  return request.Stop != nullptr && request.Stop->load(std::memory_order_relaxed);
-}
-
-// Calls work(i) for every i below `count`, on up to `threads` threads (the
-// calling thread one of them). Each item writes only its own results, so
-// the results do not depend on which thread did which item. False when a
-// stop was asked for before every item was done.
-// The calling thread tells the progress, from `from` to `to` of the whole work.
+// Calls work(part) for every part below `parts` on the request's threads
+// (engine/Parallel.h). Each part writes only its own results, so they do not
+// depend on which thread did which part. The calling thread tells the
+// progress, from `from` to `to` of the whole work. False when a stop was
+// asked for before every part was done.
 template <typename Work>
-bool ForEachItem(std::size_t count, const TPoolWinRequest& request, Work work, double from = 0, double to = 0) {
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stopped{false};
-  const std::thread::id caller = std::this_thread::get_id();
-  const auto worker = [&] {
-    for (;;) {
-      if (request.Progress && to > from && std::this_thread::get_id() == caller)
-        request.Progress(from + (to - from) * static_cast<double>(std::min(next.load(), count)) / count);
-      if (StopAsked(request)) {
-        stopped = true;
-        return;
-      }
-      const std::size_t i = next.fetch_add(1);
-      if (i >= count) return;
-      work(i);
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < ThreadsToUse(request.Threads, count); ++t) {
-    try {
-      helpers.emplace_back(worker);
-    } catch (const std::system_error&) {
-      break;  // its share falls to the others
-    }
-  }
-  worker();
-  for (std::thread& helper : helpers) helper.join();
-  return !stopped;
+bool ForEachPart(std::size_t parts, const TPoolWinRequest& request, Work work, double from = 0, double to = 0) {
+  TPartsControl control;
+  control.Threads = request.Threads;
+  control.Stop = request.Stop;
+  control.ProgressIntervalSeconds = 0.1;
+  if (request.Progress && to > from)
+    control.Progress = [&](std::uint64_t done) {
+      request.Progress(from + (to - from) * static_cast<double>(done) / static_cast<double>(parts));
+    };
+  std::atomic<std::size_t> done{0};
+  RunParts(parts, control, [&](unsigned, std::uint64_t part) -> std::uint64_t {
+    work(static_cast<std::size_t>(part));
+    done.fetch_add(1, std::memory_order_relaxed);
+    return 1;
+  });
+  return done.load() == parts;
 }
+
+// The parts a run over `count` outcomes is cut into: each small enough for a
+// stop to be seen soon, the same whatever the number of threads.
+std::size_t PartsOf(std::size_t count, std::size_t perPart) { return (count + perPart - 1) / perPart; }
 
 // ---- Draws ------------------------------------------------------------------
 
@@ -278,13 +262,41 @@ void Apply(TResults& bracket, const TMove& move) {
   }
 }
 
-// The change of our points a move makes on an outcome.
-int PointsChange(const TMove& move, const TScoreUnits& units, const TResults& outcome) {
-  int points = 0;
+// The games numbered from 0 round by round, first round first, so that an
+// outcome's 63 winners fit in a few cache lines.
+constexpr std::size_t kGameBytes = 64;
+constexpr std::size_t FlatGame(int round, int game) {  // game from 0
+  return static_cast<std::size_t>(kTeamCount - (kTeamCount >> round) + game);
+}
+
+// A move's changes in the flat numbering, for scoring it on many outcomes.
+struct TFlatMove {
+  int Count = 0;
+  std::array<std::uint8_t, 2 * kRoundCount> Game{}, Old{}, New{};
+  std::array<int, 2 * kRoundCount> Points{};
+};
+
+TFlatMove FlatMoveOf(const TMove& move, const TScoreUnits& units) {
+  TFlatMove flat;
+  flat.Count = move.Count;
   for (int c = 0; c < move.Count; ++c) {
     const TChange& change = move.Changes[static_cast<std::size_t>(c)];
-    const int winner = outcome.Winner[change.Round][change.Game - 1];
-    points += units.Points[change.Round] * ((winner == change.New) - (winner == change.Old));
+    const auto at = static_cast<std::size_t>(c);
+    flat.Game[at] = static_cast<std::uint8_t>(FlatGame(change.Round, change.Game - 1));
+    flat.Old[at] = static_cast<std::uint8_t>(change.Old);
+    flat.New[at] = static_cast<std::uint8_t>(change.New);
+    flat.Points[at] = units.Points[change.Round];
+  }
+  return flat;
+}
+
+// The change of our points a move makes on an outcome, from its flat winners.
+int FlatPointsChange(const TFlatMove& move, const std::uint8_t* winners) {
+  int points = 0;
+  for (int c = 0; c < move.Count; ++c) {
+    const auto at = static_cast<std::size_t>(c);
+    const std::uint8_t winner = winners[move.Game[at]];
+    points += move.Points[at] * ((winner == move.New[at]) - (winner == move.Old[at]));
   }
   return points;
 }
@@ -540,6 +552,7 @@ struct TScoredOutcomes {
   std::size_t Width = 0;
   int Others = 0;
   std::vector<TResults> Winners;
+  std::vector<std::uint8_t> Games;  // per outcome kGameBytes: each game's winner, by FlatGame
   std::vector<double> Weight, Below, Equal, One;
 };
 
@@ -582,6 +595,7 @@ struct TPoolWinSearch {
   TFieldPicks Picks;
   TChampionDraw Champions;
   TScoredOutcomes Outcomes;
+  TScoredOutcomes Trials;  // other outcomes (stream 2 + entry) that choose between the climbs' ends
   std::vector<TResults> Entries;
   std::vector<std::vector<int>> Points;  // per entry, per outcome
   bool Stopped = false;
@@ -591,42 +605,69 @@ struct TPoolWinSearch {
   void ScoreOutcomes() {
     const std::size_t count = static_cast<std::size_t>(
         Request.SearchOutcomes > 0 ? Request.SearchOutcomes : AutomaticSearchOutcomes(Request.PoolSize));
-    TScoredOutcomes& o = Outcomes;
+    Score(Outcomes, Champions, 0, count, 0.0, 0.35);
+  }
+
+  // Draws outcomes 0 to count - 1 of `stream` and what the other entrants
+  // score on each.
+  void Score(TScoredOutcomes& o, const TChampionDraw& champions, std::uint32_t stream, std::size_t count, double from,
+             double to) {
     o.Width = static_cast<std::size_t>(Units.Perfect) + 1;
     o.Others = Request.PoolSize - Request.Entries;
     o.Winners.resize(count);
+    o.Games.resize(count * kGameBytes);
     o.Weight.resize(count);
     o.Below.resize(count * o.Width);
     o.Equal.resize(count * o.Width);
     o.One.resize(count * o.Width);
-    Stopped |= !ForEachItem(
-        count, Request,
-        [&](std::size_t i) {
-          const TWeightedOutcome drawn = Draw(Strengths, Exact, Results, Champions, TOutcomeGenerator(Request.Seed, 0, i));
-          o.Winners[i] = drawn.Winners;
-          o.Weight[i] = drawn.Weight;
-          double* below = o.Below.data() + i * o.Width;
-          double* equal = o.Equal.data() + i * o.Width;
-          FillTails(OtherEntrantPoints(Picks, Units, drawn.Winners), below, equal);
-          for (std::size_t s = 0; s < o.Width; ++s) o.One[i * o.Width + s] = ShareOfFirst(below[s], equal[s], o.Others, 1);
+    Stopped |= !ForEachPart(
+        PartsOf(count, kOutcomesPerPart), Request,
+        [&](std::size_t part) {
+          for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+            const TWeightedOutcome drawn =
+                Draw(Strengths, Exact, Results, champions, TOutcomeGenerator(Request.Seed, stream, i));
+            o.Winners[i] = drawn.Winners;
+            for (int round = 0; round < kRoundCount; ++round)
+              for (int game = 0; game < GamesIn(round); ++game)
+                o.Games[i * kGameBytes + FlatGame(round, game)] =
+                    static_cast<std::uint8_t>(drawn.Winners.Winner[round][game]);
+            o.Weight[i] = drawn.Weight;
+            double* below = o.Below.data() + i * o.Width;
+            double* equal = o.Equal.data() + i * o.Width;
+            FillTails(OtherEntrantPoints(Picks, Units, drawn.Winners), below, equal);
+            for (std::size_t s = 0; s < o.Width; ++s)
+              o.One[i * o.Width + s] = ShareOfFirst(below[s], equal[s], o.Others, 1);
+          }
         },
-        0.0, 0.35);
+        from, to);
+  }
+
+  // The chance to win on the trial outcomes with `candidate` as entry k and
+  // the entries before it as they are. The climbs from different starts end
+  // on brackets whose values on the search's own outcomes are each too high
+  // by their own luck; other outcomes tell them apart without it. They are
+  // drawn with more of their champions, where the candidates differ most.
+  double TrialValue(std::size_t k, const TResults& candidate) {
+    const TScoredOutcomes& o = Trials;
+    const std::size_t count = o.Weight.size(), parts = PartsOf(count, kOutcomesPerPart);
+    std::vector<double> sums(parts, 0.0);
+    Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
+      int points[kMostPoolEntries];
+      for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+        for (std::size_t e = 0; e < k; ++e) points[e] = EntryPoints(Entries[e], Units, o.Winners[i]);
+        points[k] = EntryPoints(candidate, Units, o.Winners[i]);
+        const std::size_t at = i * o.Width;
+        sums[part] += o.Weight[i] * SharePoints(points, static_cast<int>(k) + 1, o.Below.data() + at,
+                                                o.Equal.data() + at, o.One.data() + at, o.Others);
+      }
+    });
+    return std::accumulate(sums.begin(), sums.end(), 0.0) / static_cast<double>(count);
   }
 
   // Our weighted share of first on each outcome with the entries as they
   // are, and their sum: a move needs only the outcomes where it changes points.
   std::vector<double> Shares{};
   double Total = 0;
-  // The search's outcomes in which each team (index) won its game of each round.
-  std::array<std::array<std::vector<std::uint32_t>, kTeamCount>, kRoundCount> WonBy{};
-
-  void IndexWinners() {
-    for (std::size_t i = 0; i < Outcomes.Winners.size(); ++i)
-      for (int round = 0; round < kRoundCount; ++round)
-        for (int game = 0; game < GamesIn(round); ++game)
-          WonBy[static_cast<std::size_t>(round)][static_cast<std::size_t>(Outcomes.Winners[i].Winner[round][game] - 1)]
-              .push_back(static_cast<std::uint32_t>(i));
-  }
 
   double ShareOn(std::size_t i, const int* points) const {
     const TScoredOutcomes& o = Outcomes;
@@ -638,39 +679,42 @@ struct TPoolWinSearch {
     return o.Weight[i] * share;
   }
 
-  // The chance to win, on the search's outcomes, with entry `changed`
-  // changed by `move` (an empty move changes nothing).
-  double Value(std::size_t changed, const TMove& move) const {
+  // As many as the search's outcomes when those are asked for, else kTrialOutcomes.
+  std::size_t TrialOutcomes() const { return Request.SearchOutcomes > 0 ? Outcomes.Weight.size() : kTrialOutcomes; }
+
+  double Current() const { return Total / static_cast<double>(Shares.size()); }
+
+  // The chance to win on the search's outcomes with entry `changed` changed
+  // by each of `moves`. Outcome by outcome, every move at once: an outcome's
+  // winners and shares are read once for all of them. Each part of the
+  // outcomes adds up its own changes; the parts are added in their order.
+  std::vector<double> Values(std::size_t changed, const std::vector<TMove>& moves) {
+    const std::size_t count = Shares.size(), parts = PartsOf(count, kOutcomesPerPart);
     const int entries = static_cast<int>(Entries.size());
-    double change = 0;
-    int points[kMostPoolEntries];
-    // Only outcomes where a changed game went to its old or new pick can
-    // change; in outcome order, as a pass over all of them would add them.
-    // When they are many, all of them are gone through instead.
-    thread_local std::vector<std::uint32_t> touched;
-    touched.clear();
-    for (int c = 0; c < move.Count; ++c) {
-      const TChange& at = move.Changes[static_cast<std::size_t>(c)];
-      for (const int team : {at.Old, at.New}) {
-        const auto& won = WonBy[static_cast<std::size_t>(at.Round)][static_cast<std::size_t>(team - 1)];
-        touched.insert(touched.end(), won.begin(), won.end());
+    std::vector<double> changes(parts * moves.size(), 0.0);
+    std::vector<TFlatMove> flat(moves.size());
+    for (std::size_t m = 0; m < moves.size(); ++m) flat[m] = FlatMoveOf(moves[m], Units);
+    Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
+      double* change = changes.data() + part * moves.size();
+      int points[kMostPoolEntries];
+      for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+        for (int k = 0; k < entries; ++k) points[k] = Points[static_cast<std::size_t>(k)][i];
+        const int own = points[changed];
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+          const int pointsChange = FlatPointsChange(flat[m], Outcomes.Games.data() + i * kGameBytes);
+          if (pointsChange == 0) continue;
+          points[changed] = own + pointsChange;
+          change[m] += ShareOn(i, points) - Shares[i];
+        }
       }
+    });
+    std::vector<double> values(moves.size(), 0.0);
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+      double sum = Total;
+      for (std::size_t part = 0; part < parts; ++part) sum += changes[part * moves.size() + m];
+      values[m] = sum / static_cast<double>(count);
     }
-    if (touched.size() > Shares.size() / 8) {
-      touched.resize(Shares.size());
-      std::iota(touched.begin(), touched.end(), 0u);
-    } else {
-      std::sort(touched.begin(), touched.end());
-      touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-    }
-    for (const std::uint32_t i : touched) {
-      const int pointsChange = PointsChange(move, Units, Outcomes.Winners[i]);
-      if (pointsChange == 0) continue;
-      for (int k = 0; k < entries; ++k) points[k] = Points[k][i];
-      points[changed] += pointsChange;
-      change += ShareOn(i, points) - Shares[i];
-    }
-    return (Total + change) / static_cast<double>(Shares.size());
+    return values;
   }
 
   void Rescore(std::size_t k) {
@@ -689,12 +733,11 @@ struct TPoolWinSearch {
 
   // Takes the best move of entry k while one raises the chance; its value.
   double Climb(std::size_t k) {
-    double current = Value(k, TMove{});
+    double current = Current();
     bool anyTeam = false;  // first the other team of each game; any team only when that finds nothing
     for (int step = 0; step < kMostClimbSteps && !Stopped; ++step) {
       const std::vector<TMove> moves = MovesOf(Entries[k], Results, anyTeam);
-      std::vector<double> values(moves.size());
-      Stopped |= !ForEachItem(moves.size(), Request, [&](std::size_t m) { values[m] = Value(k, moves[m]); });
+      const std::vector<double> values = Values(k, moves);
       std::size_t best = moves.size();
       for (std::size_t m = 0; m < moves.size(); ++m)
         if (values[m] > current * (1 + kLeastGain) && (best == moves.size() || values[m] > values[best])) best = m;
@@ -703,38 +746,51 @@ struct TPoolWinSearch {
       if (anyTeam) continue;
       Apply(Entries[k], moves[best]);
       Rescore(k);
-      current = Value(k, TMove{});
+      current = Current();
     }
     return current;
   }
 
-  // Entry k searched from each start with the entries before it held.
+  // Entry k climbed from each start with the entries before it held; of the
+  // brackets the climbs end on, the best on the trial outcomes.
   void ChooseEntry(std::size_t k, const std::vector<TResults>& starts) {
     Entries.resize(k + 1);
     Points.resize(k + 1);
-    TResults chosen = starts.front();
-    double chosenValue = -1;
+    std::vector<TResults> climbed;
     for (const TResults& start : starts) {
       Entries[k] = start;
       Rescore(k);
-      const double value = Climb(k);
+      Climb(k);
+      if (std::find(climbed.begin(), climbed.end(), Entries[k]) == climbed.end()) climbed.push_back(Entries[k]);
+      if (Request.Progress) Request.Progress(std::min(0.6, ProgressFrom += 0.25 / (starts.size() * Request.Entries)));
+    }
+    TResults chosen = climbed.front();
+    if (climbed.size() > 1 && !Stopped) {
+      std::vector<int> champions;
+      for (const TResults& bracket : climbed) champions.push_back(bracket.Winner[kFinal][0] - 1);
+      std::sort(champions.begin(), champions.end());
+      champions.erase(std::unique(champions.begin(), champions.end()), champions.end());
+      Score(Trials, MakeChampionDraw(Exact, champions), 2 + static_cast<std::uint32_t>(k), TrialOutcomes(), ProgressFrom,
+            ProgressFrom);
+    }
+    double chosenValue = -1;
+    for (std::size_t c = 0; c < climbed.size() && climbed.size() > 1 && !Stopped; ++c) {
+      const double value = TrialValue(k, climbed[c]);
       if (value > chosenValue) {
         chosenValue = value;
-        chosen = Entries[k];
+        chosen = climbed[c];
       }
-      if (Request.Progress) Request.Progress(std::min(0.6, ProgressFrom += 0.25 / (starts.size() * Request.Entries)));
     }
     Entries[k] = chosen;
     Rescore(k);
   }
 
   void Search(const std::vector<TResults>& starts) {
-    IndexWinners();
     for (std::size_t k = 0; k < static_cast<std::size_t>(Request.Entries) && !Stopped; ++k) ChooseEntry(k, starts);
     for (int pass = 1; pass < kMostEntryPasses && Request.Entries > 1 && !Stopped; ++pass) {
       bool improved = false;
       for (std::size_t k = 0; k < Entries.size() && !Stopped; ++k) {
-        const double before = Value(k, TMove{});
+        const double before = Current();
         improved |= Climb(k) > before * (1 + kLeastGain);
       }
       if (!improved) break;
@@ -789,23 +845,26 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
   const std::size_t count = static_cast<std::size_t>(request.CheckOutcomes);
   TCheck check{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
   const int others = request.PoolSize - request.Entries;
-  stopped |= !ForEachItem(
-      count, request,
-      [&](std::size_t i) {
-        const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, search.Champions,
-                                            TOutcomeGenerator(request.Seed, 1, i));
-        const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
-        std::vector<double> below(points.size()), equal(points.size());
-        FillTails(points, below.data(), equal.data());
-        const auto share = [&](const std::vector<TResults>& entries, int othersHere) {
-          int ours[kMostPoolEntries];
-          for (std::size_t k = 0; k < entries.size(); ++k) ours[k] = EntryPoints(entries[k], search.Units, drawn.Winners);
-          return drawn.Weight *
-                 SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(), nullptr, othersHere);
-        };
-        check.Chosen[i] = share(search.Entries, others);
-        check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
-        check.Baseline[i] = request.Entries == 1 ? check.ExpectedPoints[i] : share(baseline, others);
+  stopped |= !ForEachPart(
+      PartsOf(count, kOutcomesPerPart), request,
+      [&](std::size_t part) {
+        for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+          const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, search.Champions,
+                                              TOutcomeGenerator(request.Seed, 1, i));
+          const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
+          std::vector<double> below(points.size()), equal(points.size());
+          FillTails(points, below.data(), equal.data());
+          const auto share = [&](const std::vector<TResults>& entries, int othersHere) {
+            int ours[kMostPoolEntries];
+            for (std::size_t k = 0; k < entries.size(); ++k)
+              ours[k] = EntryPoints(entries[k], search.Units, drawn.Winners);
+            return drawn.Weight * SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(),
+                                              nullptr, othersHere);
+          };
+          check.Chosen[i] = share(search.Entries, others);
+          check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
+          check.Baseline[i] = request.Entries == 1 ? check.ExpectedPoints[i] : share(baseline, others);
+        }
       },
       0.6, 1.0);
   return check;
@@ -824,7 +883,7 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
   RequireValidRequest(request, results);
   const std::vector<int> leading = LeadingChampions(exact, std::max(request.LeadingChampions, request.Entries));
   TPoolWinSearch search{strengths, exact, scoring, results, request, ScoreUnitsOf(scoring), {},
-                        MakeChampionDraw(exact, leading), {}, {}, {}};
+                        MakeChampionDraw(exact, leading), {}, {}, {}, {}};
   FillFieldPicks(search.Picks, strengths, request.Field, results);
 
   // The baseline: the expected-points bracket, and with K entries the

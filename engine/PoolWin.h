@@ -30,8 +30,11 @@
 // team wins its games before, and takes the old one's place in every later
 // game the old one was picked for) while that raises the chance to win, every
 // candidate scored on the same outcomes: first the other team of a game; when
-// no such change helps, any team of the game. With several entries, they are chosen together: each in turn
-// is searched with the others held, until no entry improves.
+// no such change helps, any team of the game. The climbs from the
+// different starts end on a few brackets; other outcomes (a stream of their
+// own, drawn with more of those brackets' champions) choose between them.
+// With several entries, they are chosen together: each in turn is searched
+// with the others held, until no entry improves.
 //
 // Honest figures. The chosen entries and the expected-points bracket are then
 // measured on other outcomes (another stream of the same seed) that the
@@ -82,7 +85,9 @@ struct TPoolWinRequest {
   std::uint32_t Seed = 0;
   unsigned Threads = 0;  // 0: one per core
   // The outcomes the search scores its candidates on (0: by the pool size,
-  // AutomaticSearchOutcomes), and the other ones the figures are measured on.
+  // AutomaticSearchOutcomes, and 8,000 others to choose between the
+  // climbs' ends; given, as many of those), and the other ones the figures
+  // are measured on.
   int SearchOutcomes = 0;
   int CheckOutcomes = 40000;
   int LeadingChampions = 6;  // the champions the search starts from

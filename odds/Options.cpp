@@ -257,7 +257,12 @@ round, 1st round to final, as fractions (0.25) or
 percentages (25%); an entrant picks between its two teams
 in proportion to their shares for the round (both 0: the
 model's chances). A shares file that cannot be taken is
-told with its line, exit status 1)"},
+told with its line, exit status 1. For a real pool, copy
+the "who picked whom" percentages its contest publishes, a
+line such as 1,Alabama,98.5%,85%,60%,41%,25%,14% per team.
+favourites fits most office pools; under model the best
+bracket for expected points is usually the answer. The
+chance to win is only as true as F is to the real pool)"},
     {"--entries", "", "K", TOptionKind::Value, ReadEntries,
      R"(with --bracket win: hand in K brackets (1 to 10, below the
 pool's size; default 1), chosen together for the chance

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "engine/Binomial.h"
@@ -248,6 +250,29 @@ TEST_F(PoolWinTest, TheSameSeedGivesTheSameFiguresOnOneAndTwoThreads) {
     EXPECT_EQ(picks.Winner[0], likely.Winner[0]);
     EXPECT_EQ(picks.Winner[1], likely.Winner[1]);
   }
+}
+
+TEST_F(PoolWinTest, TheProgressIsToldOnTheCallingThreadAndAStopEndsTheWork) {
+  // The readout runs the search off its window's thread and stops it from
+  // there; here the stop comes from the first report of progress.
+  TPoolWinRequest request = SmallRequest(TFieldKind::Favourites, 50, 1);
+  request.Threads = 2;
+  std::atomic<bool> stop{false};
+  request.Stop = &stop;
+  const std::thread::id caller = std::this_thread::get_id();
+  int reports = 0;
+  request.Progress = [&](double done) {
+    ++reports;
+    EXPECT_EQ(std::this_thread::get_id(), caller);
+    EXPECT_GE(done, 0.0);
+    EXPECT_LE(done, 1.0);
+    stop = true;
+  };
+  const TPoolWinResult result = FindPoolWinningBrackets(Strengths, Exact, kDoublingScoring, kNoResults, request);
+  EXPECT_GE(reports, 1);
+  EXPECT_TRUE(result.Stopped);
+  ASSERT_EQ(result.Entries.size(), 1u);
+  EXPECT_EQ(ResultsOfPicks(result.Entries[0]), ResultsOfPicks(BestPoolBracket(Strengths, Exact)));
 }
 
 TEST_F(PoolWinTest, RequestsOutOfRangeAreRefused) {
