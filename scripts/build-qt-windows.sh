@@ -92,8 +92,7 @@ echo "-- source fetched and unpacked (Qt SVG: $with_svg): $((SECONDS - start)) s
 # so tablet events go; the Windows platform plugin uses dynamic OpenGL
 # unguarded, so it goes with OpenGL. Direct2D stays: Qt 6.4 builds its
 # DirectWrite font database only with it, and the Windows platform plugin
-# refers to that database whenever DirectWrite is on. Print Support stays:
-# the readout prints brackets.
+# refers to that database whenever DirectWrite is on.
 qt_cmake() {
   local source="$1" build="$2"; shift 2
   nice -n 15 cmake -S "$source" -B "$build" -G Ninja \
@@ -109,7 +108,7 @@ qt_cmake() {
 
 echo "Building Qt for Windows (base), $JOBS jobs"
 qt_cmake "$work/base" "$work/build-base" \
-  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
+  -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
   -DFEATURE_tabletevent=OFF -DFEATURE_concurrent=OFF \
   -DFEATURE_icu=OFF -DFEATURE_glib=OFF -DFEATURE_openssl=OFF -DFEATURE_jpeg=OFF \
