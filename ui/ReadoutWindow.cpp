@@ -1,6 +1,7 @@
 #include "ui/ReadoutWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QDir>
 #include <QHBoxLayout>
@@ -18,6 +19,8 @@
 #include "chart/ChancesPicture.h"
 #include "files/CodePage.h"
 #include "ui/Dialogs.h"
+#include "ui/PoolPage.h"
+#include "ui/PoolWinPick.h"
 #include "ui/ReadoutPages.h"
 #include "words/Words.h"
 
@@ -57,6 +60,8 @@ TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWind
   CreatePages(layout);
   PicksPanel = new TPicksPanel(this);
   layout->addWidget(PicksPanel);
+  PoolWinPick = new TPoolWinPick(this, [this](const TBracketPicks& picks) { FillMainWindow(picks); });
+  layout->addWidget(PoolWinPick);
   CreateButtonRow(layout);
   ConnectHandlers();
   // Tab goes from the chances on to the picks, as they stand below them.
@@ -85,6 +90,8 @@ void TReadoutWindow::CreatePages(QVBoxLayout* layout) {
     RunGuarded(this, [&] { ResultChoiceChange(round, game, slot); });
   });
   Pages->addTab(ResultsPage, QStringLiteral("Results so far"));
+  PoolPage = new TPoolPage(Pages);
+  Pages->addTab(PoolPage, QStringLiteral("Pool"));
   layout->addWidget(Pages, 1);
 }
 
@@ -126,6 +133,12 @@ void TReadoutWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TReadoutWindow::closeEvent(QCloseEvent* event) {
+  PoolPage->StopWork();
+  PoolWinPick->StopWork();
+  QWidget::closeEvent(event);
 }
 
 void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
@@ -176,6 +189,8 @@ void TReadoutWindow::FollowModel() {
   CopyChances->setEnabled(true);
   PicksPanel->Show(Model);
   ResultsPage->Show(Model, QString::fromStdString(Model.TakeNote()));
+  PoolPage->Follow(Model);
+  PoolWinPick->Follow(Model);
 }
 
 void TReadoutWindow::ShowNoChances(const QString& why) {
@@ -185,6 +200,8 @@ void TReadoutWindow::ShowNoChances(const QString& why) {
   SavePicture->setEnabled(false);
   CopyChances->setEnabled(false);
   ResultsPage->Show(Model, QString::fromStdString(Model.TakeNote()));
+  PoolPage->ShowNone();
+  PoolWinPick->ShowNone();
 }
 
 void TReadoutWindow::ResultChoiceChange(int round, int game, int slot) {

@@ -17,6 +17,7 @@
 #include "ui/Placement.h"
 #include "ui/Readout.h"
 
+class QCloseEvent;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -24,6 +25,8 @@ class QTabWidget;
 class QVBoxLayout;
 class TChancesPage;
 class TPicksPanel;
+class TPoolPage;
+class TPoolWinPick;
 class TResultsPage;
 
 // Shows a bracket in the main window, as a run with those winners would.
@@ -69,6 +72,7 @@ class TReadoutWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
+  void closeEvent(QCloseEvent* event) override;   // the work off the window's thread stops
 
  private:
   void CreateLineupPart(QVBoxLayout* layout);
@@ -93,6 +97,8 @@ class TReadoutWindow : public QWidget {
   TChancesPage* ChancesPage = nullptr;
   TResultsPage* ResultsPage = nullptr;
   TPicksPanel* PicksPanel = nullptr;
+  TPoolPage* PoolPage = nullptr;
+  TPoolWinPick* PoolWinPick = nullptr;
   QPushButton* SavePicture = nullptr;
   QPushButton* CopyChances = nullptr;
   QLabel* Status = nullptr;
