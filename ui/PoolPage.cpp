@@ -86,7 +86,7 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolder) 
   Standings->setSelectionBehavior(QAbstractItemView::SelectRows);
   Standings->setTabKeyNavigation(false);
   Standings->verticalHeader()->hide();
-  Standings->horizontalHeader()->setSectionResizeMode(kEntryColumn, QHeaderView::Stretch);
+  Standings->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(Standings, 1);
   Method = MakeLabel(this, "PoolMethod");
   layout->addWidget(Method);
@@ -113,6 +113,8 @@ void TPoolPage::Follow(const TReadout& readout) {
     ShowNone();
     return;
   }
+  // A closed readout works nothing out; it follows again when shown.
+  if (!window()->isVisible()) return;
   const TEntriesFolder read = ReadEntriesFolder(Folder);
   ShowEntries(read);
   if (read.Entries.empty()) {

@@ -111,6 +111,8 @@ void TPoolWinPick::Follow(const TReadout& readout) {
     ShowNone();
     return;
   }
+  // A closed readout works nothing out; it follows again when shown.
+  if (!window()->isVisible()) return;
   TInputs inputs{readout.Strengths(), readout.Exact(), readout.Results(), PoolSize->value(), ChosenField, SharesFile};
   if (Asked && SameInputs(*Asked, inputs)) {
     ShowFound();  // the names may have changed

@@ -141,6 +141,14 @@ void TReadoutWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+// The pool's work waits for the window to show (ShowLineup comes first).
+void TReadoutWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!Model.Playable()) return;
+  PoolPage->Follow(Model);
+  PoolWinPick->Follow(Model);
+}
+
 void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
                                 const QString& slot15Strength, const QString& refusedSave) {
   LineupName = lineupName;

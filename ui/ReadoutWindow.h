@@ -19,6 +19,7 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -73,6 +74,7 @@ class TReadoutWindow : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
   void closeEvent(QCloseEvent* event) override;   // the work off the window's thread stops
+  void showEvent(QShowEvent* event) override;     // and starts again, when needed
 
  private:
   void CreateLineupPart(QVBoxLayout* layout);
