@@ -164,7 +164,8 @@ void TPoolPage::ShowEntries(const TEntriesFolder& read) {
                                         "takes another folder.")
                              .arg(QString::fromStdString(read.Why)));
   else
-    SetLabelText(Source, QStringLiteral("%1 from %2.").arg(Plural(read.Entries.size(), "entry", "entries"), folder));
+    SetLabelText(Source, QStringLiteral("%1 from the folder \"%2\".")
+                             .arg(Plural(read.Entries.size(), "entry", "entries"), folder));
   QStringList problems;
   for (const std::string& problem : read.Problems) problems << QString::fromStdString(problem);
   if (!problems.isEmpty())

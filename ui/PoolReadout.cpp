@@ -36,7 +36,7 @@ TEntriesFolder ReadEntriesFolder(const std::string& folder) {
   TFileKind kind = TFileKind::Other;
   int error = 0;
   if (!LookAtFile(folder, kind, error) || kind != TFileKind::Directory) {
-    read.Why = "there is no folder " + VisibleText(folder);
+    read.Why = "there is no folder \"" + VisibleText(folder) + "\"";
     return read;
   }
   std::vector<std::string> files;

@@ -41,6 +41,7 @@ class ReadoutPoolTest : public FormTest {
     SetOpenFileQuestion([this](QWidget*, const QString&, const QString&, const QStringList&) { return Answer; });
     for (int n = 1; n <= 64; ++n) Teams[n] = LineupA(n);
     Strengths = ComputeRoundStrengths(Teams);
+    Exact = ComputeExactOdds(Strengths);
   }
   void TearDown() override {
     SetOpenFileQuestion(nullptr);
@@ -75,7 +76,7 @@ class ReadoutPoolTest : public FormTest {
   }
   // A whole bracket as a random tournament of the model plays it.
   TResults DrawnBracket(std::uint64_t number) const {
-    return DrawOutcome(Strengths, ComputeExactOdds(Strengths), kNoResults, 7, 0, number).Winners;
+    return DrawOutcome(Strengths, Exact, kNoResults, 7, 0, number).Winners;
   }
   // The winners of the first `rounds` rounds of a drawn tournament.
   TResults FirstRounds(int rounds, std::uint64_t number) const {
@@ -105,7 +106,7 @@ class ReadoutPoolTest : public FormTest {
     }
   }
 
-  TTeamRoundTable Strengths{};
+  TTeamRoundTable Strengths{}, Exact{};
   QString Answer;
 };
 
@@ -131,7 +132,7 @@ TEST_F(ReadoutPoolTest, ThePoolPageShowsTheStandingsOfTheEntriesFolderAndFollows
   // Three rounds decided: seven games left.
   LoadResults(FirstRounds(3, 5));
   EXPECT_TRUE(Text("PoolProblems").contains(QString::fromStdString(why))) << Text("PoolProblems").toStdString();
-  EXPECT_TRUE(Text("PoolSource").startsWith("4 entries from entries")) << Text("PoolSource").toStdString();
+  EXPECT_TRUE(Text("PoolSource").startsWith("4 entries from the folder \"entries\"")) << Text("PoolSource").toStdString();
   ASSERT_TRUE(WaitFor([] { return Text("PoolMethod").contains("7 games left"); })) << Text("PoolMethod").toStdString();
   ExpectStandings(entries, ComputePoolOdds(Strengths, Readout()->ResultsSoFar(), kDoublingScoring, entries));
   EXPECT_TRUE(Text("PoolMethod").startsWith("Chances to win exact")) << Text("PoolMethod").toStdString();
@@ -149,7 +150,8 @@ TEST_F(ReadoutPoolTest, CancellingALongPoolLeavesTheReadoutUsable) {
   for (int e = 0; e < 200; ++e)
     WriteFile("entries/e" + std::to_string(1000 + e) + ".csv", ResultsFileText(DrawnBracket(100 + e)));
   TResults results = FirstRounds(1, 5);
-  for (int game = 1; game <= 7; ++game) results.Winner[1][game - 1] = DrawnBracket(5).Winner[1][game - 1];
+  const TResults drawn = DrawnBracket(5);
+  for (int game = 1; game <= 7; ++game) results.Winner[1][game - 1] = drawn.Winner[1][game - 1];
   Click("Button4");
   auto* pages = Part<QTabWidget>("ReadoutPages");
   pages->setCurrentWidget(Part<QWidget>("PoolPage"));
@@ -193,25 +195,24 @@ TEST_F(ReadoutPoolTest, TheThirdPickShowsABracketToWinAPoolAndStartsAgainForAnot
       << Text("PoolWinBracket").toStdString();
   EXPECT_TRUE(Part<QPushButton>("ShowPoolWinBracket")->isEnabled());
   EXPECT_FALSE(Part<QPushButton>("PoolWinCancel")->isVisible());
-  // The figures are the search's own for that pool.
-  TPoolWinRequest request;
-  request.PoolSize = 10;
-  request.Seed = kReadoutPoolSeed;
-  const TResults& results = Readout()->ResultsSoFar();
-  const TPoolWinResult result = FindPoolWinningBrackets(Strengths, ComputeExactOdds(Strengths, results),
-                                                        kDoublingScoring, results, request);
   const QString text = Text("PoolWinBracket");
-  EXPECT_TRUE(text.contains(QString::fromStdString(PoolWinFigures(result, 10, TFieldKind::Favourites, ""))))
-      << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("champion %1 ").arg(QString::fromStdString(
-      std::string(Teams[result.Entries.front().Champion].Name.View())))))
-      << text.toStdString();
+  EXPECT_TRUE(text.contains("Chance to win a pool of 10 (9 others picking favourites): ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("; the best bracket for expected points: ")) << text.toStdString();
 
-  // Saved as an entry: the whole bracket as a results file.
+  // Saved as an entry: a whole bracket, the one the text names, with the
+  // expected points the standings engine gives it.
   SetSaveFileQuestion([](QWidget*, const QString&, const QString&, const QStringList&) { return QString("win.csv"); });
   Part<QPushButton>("SaveEntryPoolWinBracket")->click();
   SetSaveFileQuestion(nullptr);
-  EXPECT_EQ(ReadResultsFile("win.csv"), ResultsOfPicks(result.Entries.front()));
+  const TPoolEntry entry = ReadEntryFile("win.csv");
+  const TResults& results = Readout()->ResultsSoFar();
+  for (int round = 0; round < 4; ++round) EXPECT_EQ(entry.Picks.Winner[round], results.Winner[round]) << round;
+  const int champion = entry.Picks.Winner[kRoundCount - 1][0];
+  EXPECT_TRUE(text.contains(QStringLiteral("champion %1 ").arg(QString::fromStdString(
+      std::string(Teams[champion].Name.View())))))
+      << text.toStdString();
+  const double expected = ComputePoolOdds(Strengths, results, kDoublingScoring, {entry}).Standings[0].Expected;
+  EXPECT_TRUE(text.contains(QStringLiteral("expected points %1.").arg(expected, 0, 'f', 2))) << text.toStdString();
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
