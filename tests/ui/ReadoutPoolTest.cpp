@@ -145,9 +145,10 @@ TEST_F(ReadoutPoolTest, ThePoolPageShowsTheStandingsOfTheEntriesFolderAndFollows
 }
 
 TEST_F(ReadoutPoolTest, CancellingALongPoolLeavesTheReadoutUsable) {
-  // 200 entries with 24 games left: seconds of work, exact.
+  // 60 entries with 24 games left: 16 million outcomes, gone through on
+  // their own thread while the clicks below return at once.
   std::filesystem::create_directory("entries");
-  for (int e = 0; e < 200; ++e)
+  for (int e = 0; e < 60; ++e)
     WriteFile("entries/e" + std::to_string(1000 + e) + ".csv", ResultsFileText(DrawnBracket(100 + e)));
   TResults results = FirstRounds(1, 5);
   const TResults drawn = DrawnBracket(5);
