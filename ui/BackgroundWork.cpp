@@ -108,7 +108,6 @@ void TBackgroundWork::CloseDown() {
 
 void TBackgroundWork::Drop() {
   StopCurrent();
-  JoinAll();
   hide();
 }
 

@@ -44,8 +44,8 @@ class TBackgroundWork : public QWidget {
   // The readout closes: every thread is told to stop and joined; work that
   // was running counts as cancelled.
   void CloseDown();
-  // Nothing is left to work out: every thread is told to stop and joined,
-  // and the row hides.
+  // Nothing is left to work out: the work is told to stop, without waiting
+  // for its thread, and the row hides.
   void Drop();
   bool Working() const { return CurrentRun != 0; }
 
