@@ -34,9 +34,9 @@ const struct {
     {"Out", "Out: cannot finish first"},
 };
 
-const QString kOutMeaningExact = QStringLiteral("\"out\": first in no outcome of the games left.");
-const QString kOutMeaningSimulated =
-    QStringLiteral("\"out\": cannot catch the leader even with every pick still alive right.");
+constexpr const char* kOutMeaningExact = "\"out\": first in no outcome of the games left.";
+constexpr const char* kOutMeaningSimulated =
+    "\"out\": cannot catch the leader even with every pick still alive right.";
 
 QStandardItem* MakeCell(const std::string& text, bool number) {
   auto* item = new QStandardItem(QString::fromStdString(text));
@@ -217,7 +217,7 @@ void TPoolPage::ShowStandings(const std::vector<std::string>& names, const TPool
   Standings->setEnabled(true);
   const bool simulated = odds.Method == TPoolMethod::Simulated;
   SetMethodText(Method, QString::fromStdString(PoolMethodSentence(odds)) + QLatin1Char('\n') +
-                           (simulated ? kOutMeaningSimulated : kOutMeaningExact));
+                           QString::fromLatin1(simulated ? kOutMeaningSimulated : kOutMeaningExact));
 }
 
 // No standings: the table goes until there are some.
