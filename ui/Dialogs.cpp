@@ -12,6 +12,7 @@ namespace {
 TErrorReport ErrorReport;
 TSaveFileQuestion SaveFileQuestion;
 TSaveFileQuestion OpenFileQuestion;
+TFolderQuestion FolderQuestion;
 
 // The suffix a name filter such as "PNG image (*.png)" stands for: "png".
 QString SuffixOf(const QString& filter) {
@@ -74,4 +75,11 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
                         const QStringList& filters) {
   if (OpenFileQuestion) return OpenFileQuestion(parent, caption, suggested, filters);
   return AskWithFileDialog(parent, caption, suggested, filters, QFileDialog::AcceptOpen);
+}
+
+void SetFolderQuestion(TFolderQuestion question) { FolderQuestion = std::move(question); }
+
+QString AskFolderName(QWidget* parent, const QString& caption, const QString& suggested) {
+  if (FolderQuestion) return FolderQuestion(parent, caption, suggested);
+  return QFileDialog::getExistingDirectory(parent, caption, suggested);
 }

@@ -38,3 +38,9 @@ QString AskSaveFileName(QWidget* parent, const QString& caption, const QString& 
 void SetOpenFileQuestion(TSaveFileQuestion question);
 QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& suggested,
                         const QStringList& filters);
+
+// Asks for an existing folder to read, as AskOpenFileName asks for a file:
+// "" when the person cancels; tests put their own answer in its place.
+using TFolderQuestion = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)>;
+void SetFolderQuestion(TFolderQuestion question);
+QString AskFolderName(QWidget* parent, const QString& caption, const QString& suggested);

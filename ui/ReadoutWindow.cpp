@@ -1,6 +1,7 @@
 #include "ui/ReadoutWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QClipboard>
 #include <QDir>
 #include <QHBoxLayout>
@@ -20,6 +21,8 @@
 #include "files/ResultsFile.h"
 #include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
+#include "ui/PoolPage.h"
+#include "ui/PoolWinPick.h"
 #include "ui/ReadoutPages.h"
 #include "words/Words.h"
 
@@ -59,6 +62,8 @@ TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWind
   CreatePages(layout);
   PicksPanel = new TPicksPanel(this);
   layout->addWidget(PicksPanel);
+  PoolWinPick = new TPoolWinPick(this, [this](const TBracketPicks& picks) { FillMainWindow(picks); });
+  layout->addWidget(PoolWinPick);
   CreateButtonRow(layout);
   ConnectHandlers();
   // Tab goes from the chances on to the picks, as they stand below them.
@@ -87,6 +92,8 @@ void TReadoutWindow::CreatePages(QVBoxLayout* layout) {
     RunGuarded(this, [&] { ResultChoiceChange(round, game, slot); });
   });
   Pages->addTab(ResultsPage, QStringLiteral("Results so far"));
+  PoolPage = new TPoolPage(Pages);
+  Pages->addTab(PoolPage, QStringLiteral("Pool"));
   layout->addWidget(Pages, 1);
 }
 
@@ -132,6 +139,20 @@ void TReadoutWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TReadoutWindow::closeEvent(QCloseEvent* event) {
+  PoolPage->StopWork();
+  PoolWinPick->StopWork();
+  QWidget::closeEvent(event);
+}
+
+// The pool's work waits for the window to show (ShowLineup comes first).
+void TReadoutWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!Model.Playable()) return;
+  PoolPage->Follow(Model);
+  PoolWinPick->Follow(Model);
 }
 
 void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
@@ -182,6 +203,8 @@ void TReadoutWindow::FollowModel() {
   CopyChances->setEnabled(true);
   PicksPanel->Show(Model);
   ResultsPage->Show(Model, QString::fromStdString(Model.TakeNote()));
+  PoolPage->Follow(Model);
+  PoolWinPick->Follow(Model);
 }
 
 void TReadoutWindow::ShowNoChances(const QString& why) {
@@ -191,6 +214,8 @@ void TReadoutWindow::ShowNoChances(const QString& why) {
   SavePicture->setEnabled(false);
   CopyChances->setEnabled(false);
   ResultsPage->Show(Model, QString::fromStdString(Model.TakeNote()));
+  PoolPage->ShowNone();
+  PoolWinPick->ShowNone();
 }
 
 void TReadoutWindow::ResultChoiceChange(int round, int game, int slot) {

@@ -17,13 +17,17 @@
 #include "ui/Placement.h"
 #include "ui/Readout.h"
 
+class QCloseEvent;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 class TChancesPage;
 class TPicksPanel;
+class TPoolPage;
+class TPoolWinPick;
 class TResultsPage;
 
 // Shows a bracket in the main window, as a run with those winners would.
@@ -72,6 +76,8 @@ class TReadoutWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
+  void closeEvent(QCloseEvent* event) override;   // the work off the window's thread stops
+  void showEvent(QShowEvent* event) override;     // and starts again, when needed
 
  private:
   void CreateLineupPart(QVBoxLayout* layout);
@@ -96,6 +102,8 @@ class TReadoutWindow : public QWidget {
   TChancesPage* ChancesPage = nullptr;
   TResultsPage* ResultsPage = nullptr;
   TPicksPanel* PicksPanel = nullptr;
+  TPoolPage* PoolPage = nullptr;
+  TPoolWinPick* PoolWinPick = nullptr;
   QPushButton* SavePicture = nullptr;
   QPushButton* CopyChances = nullptr;
   QLabel* Status = nullptr;

@@ -1,0 +1,228 @@
+#include "ui/PoolPage.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <atomic>
+
+#include "files/CodePage.h"
+#include "ui/BackgroundWork.h"
+#include "ui/Dialogs.h"
+#include "ui/ReadoutPages.h"
+#include "words/Words.h"
+
+namespace {
+
+enum TColumn { kRankColumn, kEntryColumn, kPointsColumn, kPossibleColumn, kExpectedColumn, kWinColumn, kErrorColumn,
+               kOutColumn, kColumnCount };
+const struct {
+  const char* Title;
+  const char* ToolTip;
+} kColumns[kColumnCount] = {
+    {"Rank", "By chance to win, then by expected points"},
+    {"Entry", "The entry's file name"},
+    {"Points", "Points so far, from the games decided"},
+    {"Possible", "Points still possible: so far, and every pick still alive"},
+    {"Expected", "Expected points at the end, given the results"},
+    {"Win", "The chance to finish first (a tie for first shared)"},
+    {"\u00b1", "The standard error of a simulated chance, in percentage points"},
+    {"Out", "Out: cannot finish first"},
+};
+
+constexpr const char* kOutMeaningExact = "\"out\": first in no outcome of the games left.";
+constexpr const char* kOutMeaningSimulated =
+    "\"out\": cannot catch the leader even with every pick still alive right.";
+
+QStandardItem* MakeCell(const std::string& text, bool number) {
+  auto* item = new QStandardItem(QString::fromStdString(text));
+  item->setEditable(false);
+  if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return item;
+}
+
+// The method's line shows only when it says something.
+void SetMethodText(QLabel* method, const QString& text) {
+  SetLabelText(method, text);
+  method->setVisible(!text.isEmpty());
+}
+
+QString Plural(std::size_t count, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(count == 1 ? one : many));
+}
+
+}  // namespace
+
+TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolder) {
+  setObjectName(QStringLiteral("PoolPage"));
+  auto* layout = new QVBoxLayout(this);
+  auto* top = new QHBoxLayout();
+  ChooseEntries = MakeButton(this, QStringLiteral("Choose entries…"), "ChooseEntries",
+                             QStringLiteral("Choose the folder of the pool's entries"));
+  Source = MakeLabel(this, "PoolSource");
+  top->addWidget(ChooseEntries, 0, Qt::AlignTop);
+  top->addWidget(Source, 1);
+  layout->addLayout(top);
+  Problems = MakeLabel(this, "PoolProblems");
+  Problems->hide();
+  layout->addWidget(Problems);
+  Work = new TBackgroundWork(this, QStringLiteral("Working out the standings"), QStringLiteral("Pool"));
+  layout->addWidget(Work);
+  Table = new QStandardItemModel(0, kColumnCount, this);
+  for (int c = 0; c < kColumnCount; ++c) {
+    auto* header = new QStandardItem(QString::fromUtf8(kColumns[c].Title));
+    header->setToolTip(QString::fromUtf8(kColumns[c].ToolTip));
+    Table->setHorizontalHeaderItem(c, header);
+  }
+  Standings = new QTableView(this);
+  Standings->setObjectName(QStringLiteral("PoolStandings"));
+  Standings->setAccessibleName(QStringLiteral("Pool standings"));
+  Standings->setModel(Table);
+  Standings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Standings->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Standings->setTabKeyNavigation(false);
+  Standings->verticalHeader()->hide();
+  Standings->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(Standings, 1);
+  Method = MakeLabel(this, "PoolMethod");
+  layout->addWidget(Method);
+  layout->addStretch();
+  ClearTable();
+  SetMethodText(Method, QString());
+  Work->Cancelled = [this] {
+    Asked.reset();
+    SetMethodText(Method, QStringLiteral("The standings were not worked out: cancelled."));
+  };
+  Work->StartAgain = [this] {
+    if (Model) Follow(*Model);
+  };
+  Work->Failed = [this](const QString& why) {
+    Asked.reset();
+    SetMethodText(Method, QStringLiteral("The standings could not be worked out: %1").arg(why));
+  };
+  connect(ChooseEntries, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ChooseEntriesClick(); }); });
+}
+
+void TPoolPage::Follow(const TReadout& readout) {
+  Model = &readout;
+  if (!readout.Playable()) {
+    ShowNone();
+    return;
+  }
+  // A closed readout works nothing out; it follows again when shown.
+  if (!window()->isVisible()) return;
+  const TEntriesFolder read = ReadEntriesFolder(Folder);
+  ShowEntries(read);
+  if (read.Entries.empty()) {
+    Work->Drop();
+    Asked.reset();
+    ClearTable();
+    SetMethodText(Method, QString());
+    return;
+  }
+  TInputs inputs{readout.Strengths(), readout.Results(), read.Entries};
+  if (SameInputs(inputs) && (Work->Working() || Table->rowCount() > 0)) return;
+  Start(std::move(inputs));
+}
+
+void TPoolPage::ShowNone() {
+  Work->Drop();
+  Asked.reset();
+  ClearTable();
+  SetLabelText(Source, QStringLiteral("No standings without a lineup that can be played."));
+  Problems->hide();
+  SetMethodText(Method, QString());
+}
+
+void TPoolPage::StopWork() { Work->CloseDown(); }
+
+void TPoolPage::ChooseEntriesClick() {
+  const QString folder = AskFolderName(this, QStringLiteral("Choose entries"),
+                                       QDir::current().filePath(QString::fromStdString(Folder)));
+  if (folder.isEmpty()) return;
+  // Names reach the file layer as UTF-8 on every system.
+  Folder = folder.toStdString();
+  Asked.reset();
+  if (Model) Follow(*Model);
+}
+
+bool TPoolPage::SameInputs(const TInputs& inputs) const {
+  return Asked && Asked->Strengths == inputs.Strengths && Asked->Results == inputs.Results &&
+         SameEntries(Asked->Entries, inputs.Entries);
+}
+
+// Where the entries come from, and those that could not be read.
+void TPoolPage::ShowEntries(const TEntriesFolder& read) {
+  const QString folder = QString::fromStdString(VisibleText(Folder));
+  if (!read.Found)
+    SetLabelText(Source, QStringLiteral("No entries: %1. A pool's entries are results files of all 63 games in "
+                                        "one folder (Save as entry… saves a pick as one); Choose entries… "
+                                        "takes another folder.")
+                             .arg(QString::fromStdString(read.Why)));
+  else
+    SetLabelText(Source, QStringLiteral("%1 from the folder \"%2\".")
+                             .arg(Plural(read.Entries.size(), "entry", "entries"), folder));
+  QStringList problems;
+  for (const std::string& problem : read.Problems) problems << QString::fromStdString(problem);
+  if (!problems.isEmpty())
+    problems.prepend(QStringLiteral("Left out of the standings (%1):")
+                         .arg(Plural(read.Problems.size(), "file that cannot be read", "files that cannot be read")));
+  SetLabelText(Problems, problems.join(QLatin1Char('\n')));
+  Problems->setVisible(!problems.isEmpty());
+}
+
+// The standings shown until then stay, greyed, until the new ones come.
+void TPoolPage::Start(TInputs inputs) {
+  Asked = inputs;
+  Standings->setEnabled(false);
+  SetMethodText(Method, QStringLiteral("Working out the standings for the results as they are now…"));
+  Work->Start([this, inputs = std::move(inputs)](const std::atomic<bool>& stop,
+                                                  const TBackgroundWork::TProgress& progress) {
+    TPoolControl control;
+    control.Seed = kReadoutPoolSeed;
+    control.Stop = &stop;
+    control.Progress = [&progress](std::uint64_t done, std::uint64_t total) {
+      progress(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
+    };
+    TPoolOdds odds = ComputePoolOdds(inputs.Strengths, inputs.Results, kDoublingScoring, inputs.Entries, control);
+    std::vector<std::string> names;
+    for (const TPoolEntry& entry : inputs.Entries) names.push_back(entry.Name);
+    return std::function<void()>([this, names = std::move(names), odds = std::move(odds)] { ShowStandings(names, odds); });
+  });
+}
+
+void TPoolPage::ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds) {
+  ClearTable();
+  const std::vector<std::string> errors = StandardErrorTexts(odds);
+  for (const TStandingsRow& row : StandingsRows(odds)) {
+    const TPoolStanding& s = odds.Standings[row.Entry];
+    const QList<QStandardItem*> cells = {
+        MakeCell(std::to_string(row.Rank), true),
+        MakeCell(VisibleText(names[row.Entry]), false),
+        MakeCell(PointsText(s.Points), true),
+        MakeCell(PointsText(s.Possible), true),
+        MakeCell(NumberText(s.Expected, std::chars_format::fixed, 2), true),
+        MakeCell(WinText(odds, s.WinChance), true),
+        MakeCell(errors.empty() ? std::string() : errors[row.Entry], true),
+        MakeCell(s.Out ? "out" : "", false)};
+    Table->appendRow(cells);
+  }
+  Standings->setColumnHidden(kErrorColumn, errors.empty());
+  Standings->show();
+  Standings->resizeColumnsToContents();
+  Standings->setEnabled(true);
+  const bool simulated = odds.Method == TPoolMethod::Simulated;
+  SetMethodText(Method, QString::fromStdString(PoolMethodSentence(odds)) + QLatin1Char('\n') +
+                           QString::fromLatin1(simulated ? kOutMeaningSimulated : kOutMeaningExact));
+}
+
+// No standings: the table goes until there are some.
+void TPoolPage::ClearTable() {
+  Table->removeRows(0, Table->rowCount());
+  Standings->setEnabled(true);
+  Standings->hide();
+}

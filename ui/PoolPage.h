@@ -1,0 +1,60 @@
+// The readout's Pool page: the standings of a pool's entries (the folder
+// `entries` of the working directory, or one chosen) given the readout's
+// lineup and results, worked out anew off the window's thread whenever they
+// change. What it shows is worked out by ui/PoolReadout.h and the standings
+// engine (engine/Pool.h).
+#pragma once
+
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Pool.h"
+#include "ui/PoolReadout.h"
+#include "ui/Readout.h"
+
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class TBackgroundWork;
+
+class TPoolPage : public QWidget {
+ public:
+  explicit TPoolPage(QWidget* parent);
+  // Reads the entries again and, when they, the lineup or the results
+  // changed since the standings shown (or being worked out), works the
+  // standings out anew.
+  void Follow(const TReadout& readout);
+  // No playable lineup: no standings.
+  void ShowNone();
+  // The readout closes: the work is stopped and its thread joined.
+  void StopWork();
+  void ChooseEntriesClick();
+
+  QPushButton* ChooseEntries = nullptr;
+  QLabel* Source = nullptr;    // where the entries come from, and how many
+  QLabel* Problems = nullptr;  // entries that could not be read; hidden when none
+  QTableView* Standings = nullptr;
+  QLabel* Method = nullptr;  // how the chances were worked out, under the table
+  TBackgroundWork* Work = nullptr;
+
+ private:
+  // What a table of standings was worked out for.
+  struct TInputs {
+    TTeamRoundTable Strengths{};
+    TResults Results;
+    std::vector<TPoolEntry> Entries;
+  };
+  bool SameInputs(const TInputs& inputs) const;
+  void ShowEntries(const TEntriesFolder& read);
+  void Start(TInputs inputs);
+  void ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds);
+  void ClearTable();
+
+  std::string Folder;
+  const TReadout* Model = nullptr;  // the readout's, which outlives the page's work
+  std::optional<TInputs> Asked;     // of the standings shown or being worked out
+  QStandardItemModel* Table = nullptr;
+};

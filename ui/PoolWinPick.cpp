@@ -1,0 +1,237 @@
+#include "ui/PoolWinPick.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <atomic>
+
+#include "engine/Picks.h"
+#include "files/CodePage.h"
+#include "files/FieldShares.h"
+#include "files/ResultsFile.h"
+#include "ui/BackgroundWork.h"
+#include "ui/Dialogs.h"
+#include "ui/PoolReadout.h"
+#include "ui/ReadoutPages.h"
+#include "words/Words.h"
+
+namespace {
+
+constexpr int kDefaultPoolSize = 100;
+
+// The field's choices, in the order shown; the last asks for a shares file.
+const struct {
+  const char* Text;
+  TFieldKind Kind;
+} kFields[] = {{"favourites", TFieldKind::Favourites},
+               {"like the chances", TFieldKind::Model},
+               {"from a file…", TFieldKind::Shares}};
+constexpr int kSharesChoice = 2;
+
+QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
+
+// The pick in words: its champion and Final Four, and its expected points.
+QString BracketText(int poolSize, const TBracketPicks& picks) {
+  QStringList finalFour;
+  for (const int slot : picks.RoundOf4) finalFour << NameOf(slot);
+  return QStringLiteral("Best bracket to win a pool of %1: champion %2 (%3); Final Four %4; expected points %5.")
+      .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(poolSize))), NameOf(picks.Champion),
+           QString::fromLatin1(RegionOfSlot(picks.Champion)), finalFour.join(QStringLiteral(", ")),
+           QString::number(picks.ExpectedPoints, 'f', 2));
+}
+
+}  // namespace
+
+TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
+    : QWidget(parent), ShowInMainWindow(std::move(showInMainWindow)) {
+  setObjectName(QStringLiteral("PoolWinPick"));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  auto* ask = new QHBoxLayout();
+  PoolSize = new QSpinBox(this);
+  PoolSize->setObjectName(QStringLiteral("PoolSize"));
+  PoolSize->setAccessibleName(QStringLiteral("Entries in the pool, ours included"));
+  PoolSize->setRange(kSmallestPool, kLargestPool);
+  PoolSize->setValue(kDefaultPoolSize);
+  PoolSize->setGroupSeparatorShown(true);
+  // A number typed is taken when it is complete (Enter, or the focus leaves).
+  PoolSize->setKeyboardTracking(false);
+  Field = new QComboBox(this);
+  Field->setObjectName(QStringLiteral("PoolField"));
+  Field->setAccessibleName(QStringLiteral("How the others in the pool pick"));
+  for (const auto& field : kFields) Field->addItem(QString::fromUtf8(field.Text));
+  ask->addWidget(new QLabel(QStringLiteral("Best bracket to win a pool of"), this));
+  ask->addWidget(PoolSize);
+  ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this));
+  ask->addWidget(Field);
+  ask->addStretch();
+  grid->addLayout(ask, 0, 0, 1, 3);
+  PickText = MakeLabel(this, "PoolWinBracket");
+  PickStatus = MakeLabel(this, "PoolWinStatus");
+  PickStatus->hide();
+  ShowPick = MakeButton(this, QStringLiteral("Show in main window"), "ShowPoolWinBracket",
+                        QStringLiteral("Show the best bracket to win the pool in the main window"));
+  SaveEntry = MakeButton(this, QStringLiteral("Save as entry…"), "SaveEntryPoolWinBracket",
+                         QStringLiteral("Save the best bracket to win the pool as an entry for a pool"));
+  grid->addWidget(PickText, 1, 0);
+  grid->addWidget(ShowPick, 1, 1, Qt::AlignTop);
+  grid->addWidget(SaveEntry, 1, 2, Qt::AlignTop);
+  grid->addWidget(PickStatus, 2, 0, 1, 3);
+  Work = new TBackgroundWork(this, QStringLiteral("Searching for the bracket to win the pool"),
+                             QStringLiteral("PoolWin"));
+  grid->addWidget(Work, 3, 0, 1, 3);
+  grid->setColumnStretch(0, 1);
+  Work->Cancelled = [this] {
+    Asked.reset();
+    ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: not searched for, cancelled."));
+  };
+  Work->StartAgain = [this] {
+    Asked.reset();
+    if (Model) Follow(*Model);
+  };
+  Work->Failed = [this](const QString& why) {
+    ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none, as %1").arg(why));
+  };
+  const auto guarded = [this](std::function<void()> handler) { RunGuarded(this, handler); };
+  connect(PoolSize, &QSpinBox::valueChanged, this, [guarded, this] { guarded([this] { PoolSizeChange(); }); });
+  connect(Field, &QComboBox::activated, this, [guarded, this](int index) { guarded([this, index] { FieldChoice(index); }); });
+  connect(ShowPick, &QPushButton::clicked, this, [guarded, this] { guarded([this] { ShowPickClick(); }); });
+  connect(SaveEntry, &QPushButton::clicked, this, [guarded, this] { guarded([this] { SaveEntryClick(); }); });
+  ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none yet."));
+}
+
+void TPoolWinPick::Follow(const TReadout& readout) {
+  Model = &readout;
+  if (!readout.Playable()) {
+    ShowNone();
+    return;
+  }
+  // A closed readout works nothing out; it follows again when shown.
+  if (!window()->isVisible()) return;
+  TInputs inputs{readout.Strengths(), readout.Exact(), readout.Results(), PoolSize->value(), ChosenField, SharesFile};
+  if (Asked && SameInputs(*Asked, inputs)) {
+    ShowFound();  // the names may have changed
+    return;
+  }
+  Start(std::move(inputs));
+}
+
+void TPoolWinPick::ShowNone() {
+  Work->Drop();
+  Asked.reset();
+  ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none."));
+}
+
+void TPoolWinPick::StopWork() { Work->CloseDown(); }
+
+bool TPoolWinPick::SameInputs(const TInputs& a, const TInputs& b) {
+  return a.Strengths == b.Strengths && a.Exact == b.Exact && a.Results == b.Results && a.PoolSize == b.PoolSize &&
+         a.Field.Kind == b.Field.Kind && a.Field.Shares == b.Field.Shares && a.SharesFile == b.SharesFile;
+}
+
+void TPoolWinPick::Start(TInputs inputs) {
+  Asked = inputs;
+  Found.reset();
+  ShowWithoutBracket(QStringLiteral("Best bracket to win a pool of %1: searching…")
+                         .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(inputs.PoolSize)))));
+  Work->Start([this, inputs = std::move(inputs)](const std::atomic<bool>& stop,
+                                                  const TBackgroundWork::TProgress& progress) {
+    TPoolWinRequest request;
+    request.PoolSize = inputs.PoolSize;
+    request.Field = inputs.Field;
+    request.Seed = kReadoutPoolSeed;
+    request.Stop = &stop;
+    request.Progress = progress;
+    TPoolWinResult result =
+        FindPoolWinningBrackets(inputs.Strengths, inputs.Exact, kDoublingScoring, inputs.Results, request);
+    return std::function<void()>([this, result = std::move(result)] {
+      Found = result;
+      ShowFound();
+    });
+  });
+}
+
+void TPoolWinPick::ShowFound() {
+  if (!Found || !Asked || Found->Entries.empty()) return;
+  const TPoolWinResult& found = *Found;
+  SetLabelText(PickText, BracketText(Asked->PoolSize, found.Entries.front()) + QLatin1Char('\n') +
+                             QString::fromStdString(PoolWinFigures(found, Asked->PoolSize, Asked->Field.Kind,
+                                                                   Asked->SharesFile)));
+  ShowPick->setEnabled(true);
+  SaveEntry->setEnabled(true);
+}
+
+void TPoolWinPick::ShowWithoutBracket(const QString& text) {
+  Found.reset();
+  SetLabelText(PickText, text);
+  ShowPick->setEnabled(false);
+  SaveEntry->setEnabled(false);
+}
+
+void TPoolWinPick::ShowPickClick() {
+  if (Found && !Found->Entries.empty()) ShowInMainWindow(Found->Entries.front());
+}
+
+// A pool's entry is the bracket as a results file of all 63 games, in the
+// pool's folder when there is one.
+void TPoolWinPick::SaveEntryClick() {
+  if (!Found || Found->Entries.empty()) return;
+  const QDir here = QDir::current();
+  const QString suggested = here.exists(QString::fromLatin1(kEntriesFolder))
+                                ? here.filePath(QString::fromLatin1(kEntriesFolder) + QStringLiteral("/win.csv"))
+                                : here.filePath(QStringLiteral("win.csv"));
+  const QString fileName =
+      AskSaveFileName(this, QStringLiteral("Save as entry"), suggested, {QStringLiteral("Pool entry (*.csv)")});
+  if (fileName.isEmpty()) return;
+  // Names reach the file layer as UTF-8 on every system.
+  try {
+    SaveResultsFile(fileName.toStdString(), ResultsOfPicks(Found->Entries.front()));
+  } catch (const EInOutError& e) {
+    ReportError(this, QStringLiteral("Could not save the entry to %1: %2")
+                          .arg(fileName, QString::fromStdString(VisibleText(e.Reason))));
+    return;
+  }
+  SetLabelText(PickStatus, QStringLiteral("Saved %1 as an entry").arg(fileName));
+  PickStatus->show();
+}
+
+void TPoolWinPick::PoolSizeChange() {
+  if (Model) Follow(*Model);
+}
+
+void TPoolWinPick::FieldChoice(int index) {
+  if (kFields[index].Kind != TFieldKind::Shares) {
+    ChosenField = TPoolField{kFields[index].Kind, {}};
+    SharesFile.clear();
+    Field->setItemText(kSharesChoice, QString::fromUtf8(kFields[kSharesChoice].Text));
+  } else {
+    const QString fileName =
+        AskOpenFileName(this, QStringLiteral("How the pool picks (shares)"), QDir::current().path(),
+                        {QStringLiteral("Shares (*.csv)"), QStringLiteral("All files (*)")});
+    TFieldShares shares{};
+    std::string failure;
+    try {
+      if (!fileName.isEmpty()) shares = ReadFieldSharesFile(fileName.toStdString());
+    } catch (const EFieldSharesError& e) {
+      failure = VisibleText(e.what());
+    } catch (const EInOutError& e) {
+      failure = VisibleText(fileName.toStdString()) + ": " + VisibleText(e.Reason);
+    }
+    if (fileName.isEmpty() || !failure.empty()) {
+      Field->setCurrentIndex(FieldIndex);
+      if (!failure.empty()) ReportError(this, QStringLiteral("Could not read the shares: %1").arg(QString::fromStdString(failure)));
+      return;
+    }
+    ChosenField = TPoolField{TFieldKind::Shares, shares};
+    SharesFile = fileName.toStdString();
+    Field->setItemText(kSharesChoice, QStringLiteral("as %1 says").arg(QFileInfo(fileName).fileName()));
+    Field->setItemData(kSharesChoice, fileName, Qt::ToolTipRole);
+  }
+  FieldIndex = index;
+  if (Model) Follow(*Model);
+}

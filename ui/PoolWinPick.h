@@ -1,0 +1,73 @@
+// The readout's third pick: the bracket with the best chance to finish first
+// in a pool of N entries where the others pick as a field says (favourites,
+// like the chances, or as a real pool's shares file says), beside the chance
+// of the best bracket for expected points. It is searched for off the
+// window's thread (engine/PoolWin.h), again whenever the lineup, the results,
+// N or the field change.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/PoolWin.h"
+#include "ui/Readout.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class TBackgroundWork;
+
+class TPoolWinPick : public QWidget {
+ public:
+  // Shows a bracket in the main window, as a run with those winners would.
+  using TShowBracket = std::function<void(const TBracketPicks& picks)>;
+  TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow);
+
+  // Searches again when the lineup or the results changed since the bracket
+  // shown (or being searched for).
+  void Follow(const TReadout& readout);
+  // No playable lineup: no bracket.
+  void ShowNone();
+  // The readout closes: the search is stopped and its thread joined.
+  void StopWork();
+
+  // Event handlers.
+  void ShowPickClick();
+  void SaveEntryClick();
+  void PoolSizeChange();
+  void FieldChoice(int index);  // "from a file…" asks for a shares file
+
+  QSpinBox* PoolSize = nullptr;
+  QComboBox* Field = nullptr;
+  QLabel* PickText = nullptr;
+  QLabel* PickStatus = nullptr;  // what the last Save as entry did; hidden till then
+  QPushButton* ShowPick = nullptr;
+  QPushButton* SaveEntry = nullptr;
+  TBackgroundWork* Work = nullptr;
+
+ private:
+  // What a bracket was searched for.
+  struct TInputs {
+    TTeamRoundTable Strengths{};
+    TTeamRoundTable Exact{};
+    TResults Results;
+    int PoolSize = 0;
+    TPoolField Field;
+    std::string SharesFile;
+  };
+  static bool SameInputs(const TInputs& a, const TInputs& b);
+  void Start(TInputs inputs);
+  void ShowFound();
+  void ShowWithoutBracket(const QString& text);
+
+  TShowBracket ShowInMainWindow;
+  const TReadout* Model = nullptr;  // the readout's, which outlives the search
+  TPoolField ChosenField;           // as the field's choice says
+  std::string SharesFile;           // of a field from a file
+  int FieldIndex = 0;               // the field's choice before the last
+  std::optional<TInputs> Asked;     // of the bracket shown or being searched for
+  std::optional<TPoolWinResult> Found;
+};
