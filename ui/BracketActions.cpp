@@ -44,6 +44,7 @@ TPrintPreview PrintPreview;
 // The file a bracket is saved to unless the person names another.
 QString SuggestedName(int bracket) {
   if (bracket == kResultsBracket) return QStringLiteral("results-bracket.pdf");
+  if (bracket == kPoolWinBracket) return QStringLiteral("pool-win-bracket.pdf");
   return bracket == kLikelyPick ? QStringLiteral("likely-bracket.pdf") : QStringLiteral("best-bracket.pdf");
 }
 

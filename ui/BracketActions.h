@@ -18,6 +18,8 @@ class QWidget;
 
 // The results page's bracket, where a pick's number would be.
 inline constexpr int kResultsBracket = -1;
+// The third pick's bracket (the best to win a pool), for its file's name.
+inline constexpr int kPoolWinBracket = -2;
 
 // The two buttons of one bracket, made in `parent`; `what` names the bracket
 // for a screen reader ("the most likely bracket"), `nameStem` the buttons'

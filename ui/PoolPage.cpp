@@ -57,7 +57,7 @@ QString Plural(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolder) {
+TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderName) {
   setObjectName(QStringLiteral("PoolPage"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout();

@@ -12,9 +12,8 @@
 
 #include "engine/Pool.h"
 #include "engine/PoolWin.h"
+#include "files/ResultsFile.h"  // kEntriesFolderName
 
-// The folder of a pool's entries, beside the lineup in the working directory.
-inline constexpr const char* kEntriesFolder = "entries";
 // The seeds of the readout's simulations and searches: the same figures for
 // the same lineup and results, and the command repeats them with --seed.
 inline constexpr std::uint32_t kReadoutPoolSeed = 1;

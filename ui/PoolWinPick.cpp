@@ -15,6 +15,7 @@
 #include "files/FieldShares.h"
 #include "files/ResultsFile.h"
 #include "ui/BackgroundWork.h"
+#include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
 #include "ui/PoolReadout.h"
 #include "ui/ReadoutPages.h"
@@ -70,7 +71,7 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this));
   ask->addWidget(Field);
   ask->addStretch();
-  grid->addLayout(ask, 0, 0, 1, 3);
+  grid->addLayout(ask, 0, 0, 1, 5);
   PickText = MakeLabel(this, "PoolWinBracket");
   PickStatus = MakeLabel(this, "PoolWinStatus");
   PickStatus->hide();
@@ -81,10 +82,15 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   grid->addWidget(PickText, 1, 0);
   grid->addWidget(ShowPick, 1, 1, Qt::AlignTop);
   grid->addWidget(SaveEntry, 1, 2, Qt::AlignTop);
-  grid->addWidget(PickStatus, 2, 0, 1, 3);
+  const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the best bracket to win the pool"), "PoolWinBracket");
+  PrintPick = paper.Print;
+  SaveBracketPick = paper.Save;
+  grid->addWidget(PrintPick, 1, 3, Qt::AlignTop);
+  grid->addWidget(SaveBracketPick, 1, 4, Qt::AlignTop);
+  grid->addWidget(PickStatus, 2, 0, 1, 5);
   Work = new TBackgroundWork(this, QStringLiteral("Searching for the bracket to win the pool"),
                              QStringLiteral("PoolWin"));
-  grid->addWidget(Work, 3, 0, 1, 3);
+  grid->addWidget(Work, 3, 0, 1, 5);
   grid->setColumnStretch(0, 1);
   Work->Cancelled = [this] {
     Asked.reset();
@@ -162,31 +168,28 @@ void TPoolWinPick::ShowFound() {
   SetLabelText(PickText, BracketText(Asked->PoolSize, found.Entries.front()) + QLatin1Char('\n') +
                              QString::fromStdString(PoolWinFigures(found, Asked->PoolSize, Asked->Field.Kind,
                                                                    Asked->SharesFile)));
-  ShowPick->setEnabled(true);
-  SaveEntry->setEnabled(true);
+  for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(true);
 }
 
 void TPoolWinPick::ShowWithoutBracket(const QString& text) {
   Found.reset();
   SetLabelText(PickText, text);
-  ShowPick->setEnabled(false);
-  SaveEntry->setEnabled(false);
+  for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(false);
 }
 
 void TPoolWinPick::ShowPickClick() {
   if (Found && !Found->Entries.empty()) ShowInMainWindow(Found->Entries.front());
 }
 
-// A pool's entry is the bracket as a results file of all 63 games, in the
-// pool's folder when there is one.
+// A pool's entry is the bracket as a results file of all 63 games, kept by
+// default with the pool's other entries, as the other picks' are.
 void TPoolWinPick::SaveEntryClick() {
   if (!Found || Found->Entries.empty()) return;
-  const QDir here = QDir::current();
-  const QString suggested = here.exists(QString::fromLatin1(kEntriesFolder))
-                                ? here.filePath(QString::fromLatin1(kEntriesFolder) + QStringLiteral("/win.csv"))
-                                : here.filePath(QStringLiteral("win.csv"));
-  const QString fileName =
-      AskSaveFileName(this, QStringLiteral("Save as entry"), suggested, {QStringLiteral("Pool entry (*.csv)")});
+  const QString entries = QString::fromUtf8(kEntriesFolderName);
+  const QDir folder = QDir::current().mkpath(entries) ? QDir(QDir::current().filePath(entries)) : QDir::current();
+  const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"),
+                                           folder.filePath(QStringLiteral("win.csv")),
+                                           {QStringLiteral("Pool entry (*.csv)")});
   if (fileName.isEmpty()) return;
   // Names reach the file layer as UTF-8 on every system.
   try {
@@ -198,6 +201,21 @@ void TPoolWinPick::SaveEntryClick() {
   }
   SetLabelText(PickStatus, QStringLiteral("Saved %1 as an entry").arg(fileName));
   PickStatus->show();
+}
+
+std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const std::string& lineupName) const {
+  if (!Found || !Asked || Found->Entries.empty() || !readout.Playable()) return std::nullopt;
+  const TBracketPicks& picks = Found->Entries.front();
+  TSheetRequest request;
+  request.Kind = TSheetKind::PoolWin;
+  request.LineupName = lineupName;
+  request.PoolSize = Asked->PoolSize;
+  request.Picks = ResultsOfPicks(picks);
+  request.Results = readout.Results();
+  request.Chance = picks.Probability;
+  request.ExpectedPoints = picks.ExpectedPoints;
+  request.WinChance = Found->Win;
+  return request;
 }
 
 void TPoolWinPick::PoolSizeChange() {

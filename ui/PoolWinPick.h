@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/BracketSheet.h"
 #include "engine/PoolWin.h"
 #include "ui/Readout.h"
 
@@ -40,12 +41,18 @@ class TPoolWinPick : public QWidget {
   void PoolSizeChange();
   void FieldChoice(int index);  // "from a file…" asks for a shares file
 
+  // The bracket found, on paper, marked against the readout's results; none
+  // while there is no bracket.
+  std::optional<TSheetRequest> Sheet(const TReadout& readout, const std::string& lineupName) const;
+
   QSpinBox* PoolSize = nullptr;
   QComboBox* Field = nullptr;
   QLabel* PickText = nullptr;
   QLabel* PickStatus = nullptr;  // what the last Save as entry did; hidden till then
   QPushButton* ShowPick = nullptr;
   QPushButton* SaveEntry = nullptr;
+  QPushButton* PrintPick = nullptr;        // its connections are the readout window's
+  QPushButton* SaveBracketPick = nullptr;
   TBackgroundWork* Work = nullptr;
 
  private:

@@ -321,14 +321,19 @@ void TResultsPage::CreateButtons(QVBoxLayout* layout) {
   button(SaveResults, "Save results…", "SaveResults", "Save the results so far to a results file");
   button(ClearResults, "Clear results", "ClearResults", "Clear every result: no game played");
   button(UndoResults, "Undo", "UndoResults", "Undo the last change of the results (Ctrl+Z)");
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  // The bracket on paper and the status on a row of their own, so that the
+  // page stays narrow enough for a small screen in any font.
+  auto* paperRow = new QHBoxLayout();
   const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the results so far"), "Results");
   PrintResults = paper.Print;
   SaveResultsBracket = paper.Save;
-  buttons->addWidget(PrintResults);
-  buttons->addWidget(SaveResultsBracket);
+  paperRow->addWidget(PrintResults);
+  paperRow->addWidget(SaveResultsBracket);
   ResultsStatus = MakeLabel(this, "ResultsStatus");
-  buttons->addWidget(ResultsStatus, 1);
-  layout->addLayout(buttons);
+  paperRow->addWidget(ResultsStatus, 1);
+  layout->addLayout(paperRow);
   ResultsHome = MakeLabel(this, "ResultsHome");
   ResultsHome->hide();
   layout->addWidget(ResultsHome);

@@ -121,6 +121,8 @@ void TReadoutWindow::ConnectHandlers() {
     onClick(PicksPanel->PrintButtons[k], [this, k] { PrintBracketClick(k); });
     onClick(PicksPanel->SaveBracketButtons[k], [this, k] { SaveBracketClick(k); });
   }
+  onClick(PoolWinPick->PrintPick, [this] { PrintBracketClick(kPoolWinBracket); });
+  onClick(PoolWinPick->SaveBracketPick, [this] { SaveBracketClick(kPoolWinBracket); });
   onClick(ResultsPage->PrintResults, [this] { PrintBracketClick(kResultsBracket); });
   onClick(ResultsPage->SaveResultsBracket, [this] { SaveBracketClick(kResultsBracket); });
   onClick(ResultsPage->LoadResults, [this] { LoadResultsClick(); });
@@ -329,14 +331,20 @@ void TReadoutWindow::SaveEntryClick(int pick) {
   SetLabelText(Status, QStringLiteral("Saved %1 as an entry").arg(fileName));
 }
 
+std::optional<TSheetRequest> TReadoutWindow::SheetOf(int bracket) const {
+  if (bracket == kPoolWinBracket) return PoolWinPick->Sheet(Model, LineupName.toStdString());
+  if (!Model.Playable()) return std::nullopt;
+  return ReadoutSheet(Model, bracket, LineupName.toStdString());
+}
+
 void TReadoutWindow::PrintBracketClick(int bracket) {
-  if (!Model.Playable()) return;
-  PrintBracket(this, ReadoutSheet(Model, bracket, LineupName.toStdString()));
+  if (const auto sheet = SheetOf(bracket)) PrintBracket(this, *sheet);
 }
 
 void TReadoutWindow::SaveBracketClick(int bracket) {
-  if (!Model.Playable()) return;
-  const QString saved = SaveBracket(this, ReadoutSheet(Model, bracket, LineupName.toStdString()), bracket);
+  const auto sheet = SheetOf(bracket);
+  if (!sheet) return;
+  const QString saved = SaveBracket(this, *sheet, bracket);
   if (!saved.isEmpty()) SetLabelText(Status, saved);
 }
 

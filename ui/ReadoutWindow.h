@@ -11,7 +11,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+#include "chart/BracketSheet.h"
 #include "engine/Picks.h"
 #include "engine/Results.h"
 #include "ui/Placement.h"
@@ -84,6 +86,9 @@ class TReadoutWindow : public QWidget {
   void CreatePages(QVBoxLayout* layout);
   void CreateButtonRow(QVBoxLayout* layout);
   void ConnectHandlers();
+  // A bracket of the readout on paper: a pick's number, kResultsBracket or
+  // kPoolWinBracket; none while it has no bracket.
+  std::optional<TSheetRequest> SheetOf(int bracket) const;
   void ShowWarnings(const QString& refusedSave);
   // The summary, chances, picks and choices as the model has them now.
   void FollowModel();

@@ -22,6 +22,7 @@
 #include "files/PoolEntries.h"
 #include "files/ResultsFile.h"
 #include "tests/ui/FormTestSupport.h"
+#include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
 #include "ui/PoolReadout.h"
 #include "ui/ReadoutWindow.h"
@@ -214,6 +215,13 @@ TEST_F(ReadoutPoolTest, TheThirdPickShowsABracketToWinAPoolAndStartsAgainForAnot
       << text.toStdString();
   const double expected = ComputePoolOdds(Strengths, results, kDoublingScoring, {entry}).Standings[0].Expected;
   EXPECT_TRUE(text.contains(QStringLiteral("expected points %1.").arg(expected, 0, 'f', 2))) << text.toStdString();
+
+  // On paper: the same bracket, titled for its pool.
+  QString printedTitle;
+  SetPrintPreview([&printedTitle](QWidget*, const QString& title, const TPagePainter&) { printedTitle = title; });
+  Part<QPushButton>("PrintPoolWinBracket")->click();
+  SetPrintPreview(nullptr);
+  EXPECT_TRUE(printedTitle.startsWith(QStringLiteral("Best bracket to win a pool of 10: "))) << printedTitle.toStdString();
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
