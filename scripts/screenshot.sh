@@ -2,8 +2,10 @@
 # Takes docs/screenshot.png: the real window under a virtual X server, after
 # "Load From Text" with docs/sample-brackets.txt and one "Run"; then
 # the readout window that the captionless button opens, a picture of each
-# of its pages: docs/readout.png (the chances, with the tabs) and
-# docs/readout-results.png (the results so far).
+# of its pages: docs/readout.png (the chances, with the tabs),
+# docs/readout-results.png (the results so far) and docs/readout-pool.png (the
+# pool). The folder is a tournament's: the first round's results in
+# results.csv, and three entries in entries/, made with tallyforge-odds.
 # Needs xvfb, xdotool and imagemagick, and a build in build/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,6 +13,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$ROOT/docs/sample-brackets.txt" "$work/brackets.txt"
 cd "$work"
+odds="$ROOT/build/odds/tallyforge-odds"
+mkdir entries
+"$odds" --no-results --bracket likely --format csv brackets.txt >entries/likely.csv
+"$odds" --no-results --bracket best --format csv brackets.txt >entries/best.csv
+"$odds" --no-results --bracket win --pool-size 100 --seed 1 --format csv brackets.txt >entries/win.csv
+head -n 33 entries/win.csv >results.csv  # the header and the first round's 32 games
 # A screen with room for the readout beside the main window; -noreset keeps the
 # server up between xdotool's and import's short connections.
 xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
@@ -25,8 +33,11 @@ xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
   import -window \$r '$work/readout.png'
   xdotool key --window \$r ctrl+Tab; sleep 0.5                # the page of the results so far
   import -window \$r '$work/readout-results.png'
+  xdotool key --window \$r ctrl+Tab; sleep 3                  # the pool, worked out
+  import -window \$r '$work/readout-pool.png'
   kill \$pid"
 convert "$work/root.png" -crop 643x455+81+95 +repage "$ROOT/docs/screenshot.png"
 cp "$work/readout.png" "$ROOT/docs/readout.png"
 cp "$work/readout-results.png" "$ROOT/docs/readout-results.png"
-echo "wrote docs/screenshot.png, docs/readout.png and docs/readout-results.png"
+cp "$work/readout-pool.png" "$ROOT/docs/readout-pool.png"
+echo "wrote docs/screenshot.png, docs/readout.png, docs/readout-results.png and docs/readout-pool.png"
