@@ -23,13 +23,14 @@ head -n 33 entries/win.csv >results.csv  # the header and the first round's 32 g
 # server up between xdotool's and import's short connections.
 xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
   '$ROOT/build/ui/tallyforge' & pid=\$!
-  sleep 2
-  w=\$(xdotool search --onlyvisible --name Tallyforge | head -1)
+  # Each window once it shows (30 s at most), however busy the machine.
+  shown() { for _ in \$(seq 60); do xdotool search --onlyvisible --name \"\$1\" | head -1 | grep . && return; sleep 0.5; done; }
+  w=\$(shown Tallyforge); sleep 1
   xdotool mousemove --window \$w 552 100 click 1; sleep 0.5   # Load From Text
   xdotool mousemove --window \$w 533 348 click 1; sleep 0.5   # Run
   import -window root '$work/root.png'
   xdotool mousemove --window \$w 541 428 click 1; sleep 1     # the captionless button
-  r=\$(xdotool search --onlyvisible --name 'Tallyforge readout' | head -1)
+  r=\$(shown 'Tallyforge readout'); sleep 1
   import -window \$r '$work/readout.png'
   xdotool key --window \$r ctrl+Tab; sleep 0.5                # the page of the results so far
   import -window \$r '$work/readout-results.png'

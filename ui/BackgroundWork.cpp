@@ -29,6 +29,9 @@ TBackgroundWork::TBackgroundWork(QWidget* parent, const QString& what, const QSt
   row->setContentsMargins(0, 0, 0, 0);
   Label = new QLabel(what, this);
   Label->setObjectName(name + QStringLiteral("WorkStatus"));
+  // The status wraps rather than widen the readout.
+  Label->setWordWrap(true);
+  Label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   Bar = new QProgressBar(this);
   Bar->setObjectName(name + QStringLiteral("Progress"));
   Bar->setRange(0, kProgressSteps);
@@ -37,7 +40,7 @@ TBackgroundWork::TBackgroundWork(QWidget* parent, const QString& what, const QSt
                                QStringLiteral("Cancel: ") + what);
   StartAgainButton = MakeRowButton(this, QStringLiteral("Start again"), name + QStringLiteral("StartAgain"),
                                    QStringLiteral("Start again: ") + what);
-  row->addWidget(Label);
+  row->addWidget(Label, 1);
   row->addWidget(Bar, 1);
   row->addWidget(CancelButton);
   row->addWidget(StartAgainButton);

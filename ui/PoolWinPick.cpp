@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -53,7 +52,9 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   setObjectName(QStringLiteral("PoolWinPick"));
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
-  auto* ask = new QHBoxLayout();
+  // The question on two rows and the buttons two by two, so that the
+  // readout stays narrow enough for a small screen in any font.
+  auto* ask = new QGridLayout();
   PoolSize = new QSpinBox(this);
   PoolSize->setObjectName(QStringLiteral("PoolSize"));
   PoolSize->setAccessibleName(QStringLiteral("Entries in the pool, ours included"));
@@ -66,12 +67,12 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   Field->setObjectName(QStringLiteral("PoolField"));
   Field->setAccessibleName(QStringLiteral("How the others in the pool pick"));
   for (const auto& field : kFields) Field->addItem(QString::fromUtf8(field.Text));
-  ask->addWidget(new QLabel(QStringLiteral("Best bracket to win a pool of"), this));
-  ask->addWidget(PoolSize);
-  ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this));
-  ask->addWidget(Field);
-  ask->addStretch();
-  grid->addLayout(ask, 0, 0, 1, 5);
+  ask->addWidget(new QLabel(QStringLiteral("Best bracket to win a pool of"), this), 0, 0);
+  ask->addWidget(PoolSize, 0, 1);
+  ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this), 1, 0);
+  ask->addWidget(Field, 1, 1);
+  ask->setColumnStretch(2, 1);
+  grid->addLayout(ask, 0, 0, 1, 2);
   PickText = MakeLabel(this, "PoolWinBracket");
   PickStatus = MakeLabel(this, "PoolWinStatus");
   PickStatus->hide();
@@ -79,18 +80,20 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
                         QStringLiteral("Show the best bracket to win the pool in the main window"));
   SaveEntry = MakeButton(this, QStringLiteral("Save as entry…"), "SaveEntryPoolWinBracket",
                          QStringLiteral("Save the best bracket to win the pool as an entry for a pool"));
-  grid->addWidget(PickText, 1, 0);
-  grid->addWidget(ShowPick, 1, 1, Qt::AlignTop);
-  grid->addWidget(SaveEntry, 1, 2, Qt::AlignTop);
+  grid->addWidget(PickText, 1, 0, Qt::AlignTop);
+  auto* buttons = new QGridLayout();
+  buttons->addWidget(ShowPick, 0, 0);
+  buttons->addWidget(SaveEntry, 0, 1);
   const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the best bracket to win the pool"), "PoolWinBracket");
   PrintPick = paper.Print;
   SaveBracketPick = paper.Save;
-  grid->addWidget(PrintPick, 1, 3, Qt::AlignTop);
-  grid->addWidget(SaveBracketPick, 1, 4, Qt::AlignTop);
-  grid->addWidget(PickStatus, 2, 0, 1, 5);
+  buttons->addWidget(PrintPick, 1, 0);
+  buttons->addWidget(SaveBracketPick, 1, 1);
+  grid->addLayout(buttons, 1, 1, Qt::AlignTop);
+  grid->addWidget(PickStatus, 2, 0, 1, 2);
   Work = new TBackgroundWork(this, QStringLiteral("Searching for the bracket to win the pool"),
                              QStringLiteral("PoolWin"));
-  grid->addWidget(Work, 3, 0, 1, 5);
+  grid->addWidget(Work, 3, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   Work->Cancelled = [this] {
     Asked.reset();

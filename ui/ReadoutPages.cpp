@@ -335,6 +335,8 @@ void TResultsPage::CreateButtons(QVBoxLayout* layout) {
   paperRow->addWidget(ResultsStatus, 1);
   layout->addLayout(paperRow);
   ResultsHome = MakeLabel(this, "ResultsHome");
+  // A long folder's name cannot wrap; it is cut rather than widen the readout.
+  ResultsHome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   ResultsHome->hide();
   layout->addWidget(ResultsHome);
 }
@@ -428,14 +430,18 @@ TPicksPanel::TPicksPanel(QWidget* parent) : QWidget(parent) {
     SaveEntryButtons[k] = MakeButton(this, QStringLiteral("Save as entry…"),
                                      (std::string("SaveEntry") + kPickKinds[k].ObjectName).c_str(),
                                      QStringLiteral("Save the %1 as an entry for a pool").arg(title));
-    picks->addWidget(PickTexts[k], k, 0);
-    picks->addWidget(ShowPickButtons[k], k, 1, Qt::AlignTop);
-    picks->addWidget(SaveEntryButtons[k], k, 2, Qt::AlignTop);
+    // Its four buttons two by two beside it, so that the readout stays
+    // narrow enough for a small screen in any font.
+    picks->addWidget(PickTexts[k], k, 0, Qt::AlignTop);
+    auto* buttons = new QGridLayout();
+    buttons->addWidget(ShowPickButtons[k], 0, 0);
+    buttons->addWidget(SaveEntryButtons[k], 0, 1);
     const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the %1").arg(title), kPickKinds[k].ObjectName);
     PrintButtons[k] = paper.Print;
     SaveBracketButtons[k] = paper.Save;
-    picks->addWidget(PrintButtons[k], k, 3, Qt::AlignTop);
-    picks->addWidget(SaveBracketButtons[k], k, 4, Qt::AlignTop);
+    buttons->addWidget(PrintButtons[k], 1, 0);
+    buttons->addWidget(SaveBracketButtons[k], 1, 1);
+    picks->addLayout(buttons, k, 1, Qt::AlignTop);
   }
   picks->setColumnStretch(0, 1);
 }
