@@ -44,12 +44,7 @@ class BracketActionsTest : public FormTest {
     SetPrintPreview(nullptr);
     FormTest::TearDown();
   }
-  static QPushButton* Button(const char* name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* readout = dynamic_cast<TReadoutWindow*>(w))
-        if (auto* button = readout->findChild<QPushButton*>(QString::fromLatin1(name))) return button;
-    throw std::runtime_error(std::string("no readout button named ") + name);
-  }
+  static QPushButton* Button(const char* name) { return Part<QPushButton>(QString::fromLatin1(name)); }
   // The texts of an SVG's text elements.
   static QString SvgText(const QString& fileName) {
     QFile file(fileName);

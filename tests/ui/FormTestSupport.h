@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <map>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
 #include "ui/Form1.h"
+#include "ui/ReadoutWindow.h"
 
 class FormTest : public TempDirTest {
  protected:
@@ -41,6 +43,17 @@ class FormTest : public TempDirTest {
   QString TextOf(const char* name) const { return Edit(name).text(); }
   void Type(const char* name, const QString& text) const { Edit(name).setText(text); }
   void Click(const char* button) const;
+
+  // The readout is a window of its own, found among the application's: none
+  // until the captionless button opened it, and never two.
+  static TReadoutWindow* Readout();
+  // A part of the readout by its object name; throws when there is none.
+  template <typename T>
+  static T* Part(const QString& name) {
+    T* part = Readout() ? Readout()->findChild<T*>(name) : nullptr;
+    if (!part) throw std::runtime_error("no readout part named " + name.toStdString());
+    return part;
+  }
 
   // Every edit's text and colour, to tell whether anything on screen changed.
   std::map<QString, std::pair<QString, TColor>> Screen() const {

@@ -49,17 +49,6 @@ class ReadoutPoolTest : public FormTest {
     FormTest::TearDown();
   }
 
-  static TReadoutWindow* Readout() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* readout = dynamic_cast<TReadoutWindow*>(w)) return readout;
-    throw std::runtime_error("no readout");
-  }
-  template <typename T>
-  static T* Part(const char* name) {
-    T* part = Readout()->findChild<T*>(QString::fromLatin1(name));
-    if (!part) throw std::runtime_error(std::string("no readout part named ") + name);
-    return part;
-  }
   static QString Text(const char* label) { return Part<QLabel>(label)->text(); }
   // Chooses a winner on the results page as a person does.
   static void Choose(int round, int game, int slot) {

@@ -58,17 +58,6 @@ class ReadoutResultsTest : public FormTest {
     FormTest::TearDown();
   }
 
-  static TReadoutWindow* Readout() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* readout = dynamic_cast<TReadoutWindow*>(w)) return readout;
-    throw std::runtime_error("no readout");
-  }
-  template <typename T>
-  static T* Part(const QString& name) {
-    T* part = Readout()->findChild<T*>(name);
-    if (!part) throw std::runtime_error("no readout part named " + name.toStdString());
-    return part;
-  }
   static QComboBox* Choice(int round, int game) {
     return Part<QComboBox>(QStringLiteral("Result_%1_%2").arg(round).arg(game));
   }

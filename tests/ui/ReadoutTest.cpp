@@ -149,22 +149,6 @@ class ReadoutTest : public FormTest {
   static void SetLineup(TTeam (*team)(int)) {
     for (int n = 1; n <= 64; ++n) Teams[n] = team(n);
   }
-  // The readout is a window of its own, found among the application's.
-  static TReadoutWindow* Readout() {
-    TReadoutWindow* found = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "ReadoutWindow") {
-        if (found) throw std::runtime_error("more than one readout");
-        found = dynamic_cast<TReadoutWindow*>(w);
-      }
-    return found;
-  }
-  template <typename T>
-  T* Part(const char* name) const {
-    T* part = Readout() ? Readout()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    if (!part) throw std::runtime_error(std::string("no readout part named ") + name);
-    return part;
-  }
   QAbstractItemModel* Table() const { return Part<QTableView>("Chances")->model(); }
   QString TextAt(int row, int column) const { return Table()->index(row, column).data().toString(); }
   // The row that shows a slot, whatever the order of the rows.
