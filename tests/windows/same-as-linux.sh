@@ -3,7 +3,8 @@
 # tree: the lineup files it saves are byte for byte the Linux build's, and the
 # odds command's reports (table, CSV, JSON, a simulation) and exit statuses
 # are the same; and, when the Windows build draws pictures (PICTURES is not
-# "none"), its PNG picture shows what the Linux build's does, text included,
+# "none"), its PNG pictures (the chances, and the best bracket on paper) show
+# what the Linux build's do, text included,
 # as COMPARE_PICTURES (windows/ComparePictures.cpp) sees it.
 #   same-as-linux.sh RUNNER WINDOWS_SAVER WINDOWS_ODDS LINUX_SAVER LINUX_ODDS SAMPLE_LINEUP
 #                    [PICTURES COMPARE_PICTURES]
@@ -53,6 +54,12 @@ if [ "$pictures" != none ]; then
   "$linux_odds" --picture "$work/linux.png" sample.txt >/dev/null || fail "the Linux build drew no picture"
   "$runner" "$windows_odds" --picture windows.png sample.txt >/dev/null || fail "the Windows build drew no picture"
   "$compare_pictures" "$work/linux.png" windows.png || fail "the pictures differ"
+  # The bracket on paper, as a PNG, the same way.
+  "$linux_odds" --no-results --bracket best --picture "$work/linux-bracket.png" sample.txt >/dev/null ||
+    fail "the Linux build drew no bracket"
+  "$runner" "$windows_odds" --no-results --bracket best --picture windows-bracket.png sample.txt >/dev/null ||
+    fail "the Windows build drew no bracket"
+  "$compare_pictures" "$work/linux-bracket.png" windows-bracket.png || fail "the bracket pictures differ"
 fi
 
 [ "$failures" = 0 ] || exit 1
