@@ -91,12 +91,6 @@ std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds) {
   return rows;
 }
 
-std::string GroupedNumber(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
-}
-
 std::string PointsText(double points) {
   if (points == std::floor(points) && std::fabs(points) < 1e15) return NumberText(points, std::chars_format::fixed, 0);
   return NumberText(points, std::chars_format::fixed, 2);

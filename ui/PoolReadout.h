@@ -47,8 +47,6 @@ struct TStandingsRow {
 // both share a rank and keep their order, as in the command's pool report.
 std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds);
 
-// A number with its thousands apart: "1,000,000".
-std::string GroupedNumber(std::uint64_t number);
 // Points as the table shows them: whole points without decimals, else two.
 std::string PointsText(double points);
 // A chance to win as the table shows it: one decimal when exact, two when

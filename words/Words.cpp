@@ -95,14 +95,18 @@ std::string OneInText(double probability) {
     return digits + std::string(static_cast<std::size_t>(whole - 2), '0');
   };
   if (exponent < 6) {
-    std::string number = withPoint(exponent + 1);
-    // Thousands set apart by commas: "44,000".
-    for (int at = static_cast<int>(number.size()) - 3; exponent >= 3 && at > 0; at -= 3)
-      number.insert(static_cast<std::size_t>(at), ",");
-    return "about 1 in " + number;
+    // From 1,000 on a whole number, its thousands set apart: "44,000".
+    const std::string number = withPoint(exponent + 1);
+    return "about 1 in " + (exponent >= 3 ? GroupedNumber(std::stoull(number)) : number);
   }
   const int group = (exponent - 6) / 3;
   return "about 1 in " + withPoint(exponent - 6 - 3 * group + 1) + " " + kNumberNames[group];
+}
+
+std::string GroupedNumber(std::uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
 }
 
 const char* RegionOfSlot(int slot) { return kRegionNames[(slot - 1) / 16]; }

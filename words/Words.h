@@ -6,6 +6,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "engine/Odds.h"
@@ -44,6 +45,8 @@ std::string OneInText(double probability);
 // shortest form that reads back as the same double, or `format` with
 // `precision`; as long as it takes (a fixed-point 1e308 has 309 digits).
 std::string NumberText(double value);
+// A whole number with its thousands apart: "1,000,000".
+std::string GroupedNumber(std::uint64_t number);
 std::string NumberText(double value, std::chars_format format);
 std::string NumberText(double value, std::chars_format format, int precision);
 
