@@ -61,10 +61,19 @@ constexpr std::uint64_t Finalise(std::uint64_t z) {
 }
 
 // splitmix64: a stream of 64-bit draws from a counter, one stream per outcome.
+// Spread is the outcome's draw of its champion: the stream's outcomes take
+// their champion draws from a Weyl sequence (a random start, then steps of
+// the golden ratio's fraction), so that any first n of them hold each
+// champion close to n times its share, where independent draws would leave
+// those counts to chance. Each one alone is still uniform, so averages stay
+// unbiased; what the counts' chance added to their spread is gone.
 struct TOutcomeGenerator {
   std::uint64_t State;
+  double Spread;
   TOutcomeGenerator(std::uint32_t seed, std::uint32_t stream, std::uint64_t number)
-      : State(Finalise((std::uint64_t{seed} << 32 | stream) + 0x9E3779B97F4A7C15u) ^ Finalise(number)) {}
+      : State(Finalise((std::uint64_t{seed} << 32 | stream) + 0x9E3779B97F4A7C15u) ^ Finalise(number)),
+        Spread(static_cast<double>((Finalise((std::uint64_t{seed} << 32 | stream) ^ 0xD1B54A32D192ED03u) +
+                                    number * 0x9E3779B97F4A7C15u) >> 11) * 0x1.0p-53) {}
   double Next() {  // in [0, 1)
     State += 0x9E3779B97F4A7C15u;
     return static_cast<double>(Finalise(State) >> 11) * 0x1.0p-53;
@@ -106,6 +115,15 @@ TChampionDraw MakeChampionDraw(const TTeamRoundTable& exact, const std::vector<i
   return draw;
 }
 
+// The champions (indexes) of `brackets`, each once, in slot order.
+std::vector<int> ChampionsOf(const std::vector<TResults>& brackets) {
+  std::vector<int> champions;
+  for (const TResults& bracket : brackets) champions.push_back(bracket.Winner[kFinal][0] - 1);
+  std::sort(champions.begin(), champions.end());
+  champions.erase(std::unique(champions.begin(), champions.end()), champions.end());
+  return champions;
+}
+
 struct TOutcomeDrawer {
   const TTeamRoundTable& Strengths;
   const TTeamRoundTable& Exact;
@@ -139,7 +157,7 @@ struct TOutcomeDrawer {
 
 TWeightedOutcome Draw(const TTeamRoundTable& strengths, const TTeamRoundTable& exact, const TResults& results,
                       const TChampionDraw& champions, TOutcomeGenerator generator) {
-  const double u = generator.Next() * champions.Cumulative[kTeamCount - 1];
+  const double u = generator.Spread * champions.Cumulative[kTeamCount - 1];
   int champion = 0;
   while (champion < kTeamCount - 1 && (champions.Weight[champion] == 0 || champions.Cumulative[champion] <= u))
     ++champion;
@@ -680,7 +698,9 @@ struct TPoolWinSearch {
   }
 
   // As many as the search's outcomes when those are asked for, else kTrialOutcomes.
-  std::size_t TrialOutcomes() const { return Request.SearchOutcomes > 0 ? Outcomes.Weight.size() : kTrialOutcomes; }
+  std::size_t TrialOutcomes() const {
+    return Request.SearchOutcomes > 0 ? static_cast<std::size_t>(Request.SearchOutcomes) : kTrialOutcomes;
+  }
 
   double Current() const { return Total / static_cast<double>(Shares.size()); }
 
@@ -717,10 +737,19 @@ struct TPoolWinSearch {
     return values;
   }
 
+  // Entry k's points on each outcome, then our shares with every entry.
   void Rescore(std::size_t k) {
+    FillPoints(k);
+    RescoreShares();
+  }
+
+  void FillPoints(std::size_t k) {
+    Points[k].resize(Outcomes.Weight.size());
+    for (std::size_t i = 0; i < Points[k].size(); ++i) Points[k][i] = EntryPoints(Entries[k], Units, Outcomes.Winners[i]);
+  }
+
+  void RescoreShares() {
     const std::size_t count = Outcomes.Weight.size();
-    Points[k].resize(count);
-    for (std::size_t i = 0; i < count; ++i) Points[k][i] = EntryPoints(Entries[k], Units, Outcomes.Winners[i]);
     Shares.resize(count);
     Total = 0;
     int points[kMostPoolEntries];
@@ -764,25 +793,51 @@ struct TPoolWinSearch {
       if (std::find(climbed.begin(), climbed.end(), Entries[k]) == climbed.end()) climbed.push_back(Entries[k]);
       if (Request.Progress) Request.Progress(std::min(0.6, ProgressFrom += 0.25 / (starts.size() * Request.Entries)));
     }
-    TResults chosen = climbed.front();
-    if (climbed.size() > 1 && !Stopped) {
-      std::vector<int> champions;
-      for (const TResults& bracket : climbed) champions.push_back(bracket.Winner[kFinal][0] - 1);
-      std::sort(champions.begin(), champions.end());
-      champions.erase(std::unique(champions.begin(), champions.end()), champions.end());
-      Score(Trials, MakeChampionDraw(Exact, champions), 2 + static_cast<std::uint32_t>(k), TrialOutcomes(), ProgressFrom,
-            ProgressFrom);
-    }
+    if (Stopped) return;
+    Score(Trials, MakeChampionDraw(Exact, ChampionsOf(climbed)), 2 + static_cast<std::uint32_t>(k), TrialOutcomes(),
+          ProgressFrom, ProgressFrom);
+    Entries[k] = climbed.front();
     double chosenValue = -1;
     for (std::size_t c = 0; c < climbed.size() && climbed.size() > 1 && !Stopped; ++c) {
       const double value = TrialValue(k, climbed[c]);
       if (value > chosenValue) {
         chosenValue = value;
-        chosen = climbed[c];
+        Entries[k] = climbed[c];
       }
     }
-    Entries[k] = chosen;
-    Rescore(k);
+    // The chosen one then climbs on, on the search's outcomes and the trial
+    // ones together, which leaves what the search's outcomes alone made it
+    // pick by their luck. The entries after it are searched on the search's
+    // outcomes alone again, at their cost.
+    const std::size_t searchCount = Outcomes.Weight.size();
+    Append(Outcomes, Trials);
+    ScoreEntriesUpTo(k);
+    if (!Stopped) Climb(k);
+    Truncate(Outcomes, searchCount);
+    ScoreEntriesUpTo(k);
+  }
+
+  void ScoreEntriesUpTo(std::size_t k) {
+    for (std::size_t e = 0; e <= k; ++e) FillPoints(e);
+    RescoreShares();
+  }
+
+  static void Append(TScoredOutcomes& to, const TScoredOutcomes& from) {
+    to.Winners.insert(to.Winners.end(), from.Winners.begin(), from.Winners.end());
+    to.Games.insert(to.Games.end(), from.Games.begin(), from.Games.end());
+    to.Weight.insert(to.Weight.end(), from.Weight.begin(), from.Weight.end());
+    to.Below.insert(to.Below.end(), from.Below.begin(), from.Below.end());
+    to.Equal.insert(to.Equal.end(), from.Equal.begin(), from.Equal.end());
+    to.One.insert(to.One.end(), from.One.begin(), from.One.end());
+  }
+
+  static void Truncate(TScoredOutcomes& o, std::size_t count) {
+    o.Winners.resize(count);
+    o.Games.resize(count * kGameBytes);
+    o.Weight.resize(count);
+    o.Below.resize(count * o.Width);
+    o.Equal.resize(count * o.Width);
+    o.One.resize(count * o.Width);
   }
 
   void Search(const std::vector<TResults>& starts) {
@@ -824,13 +879,30 @@ void RequireValidRequest(const TPoolWinRequest& request, const TResults& results
   RequireConsistent(results);
 }
 
-// Mean and standard error of per-outcome figures.
-void MeanAndError(const std::vector<double>& values, double& mean, double& error) {
+// Mean and standard error of per-outcome figures, whose outcomes hold each
+// champion in its share (the draws' Spread): the error is the spread within
+// each champion's outcomes, added up. A champion drawn once counts its
+// distance from the mean, as independent draws would.
+void MeanAndError(const std::vector<double>& values, const std::vector<int>& champions, double& mean,
+                  double& error) {
   const double n = static_cast<double>(values.size());
   mean = std::accumulate(values.begin(), values.end(), 0.0) / n;
-  double squares = 0;
-  for (const double v : values) squares += (v - mean) * (v - mean);
-  error = std::sqrt(squares / (n - 1) / n);
+  std::array<double, kTeamCount> sums{}, squares{};
+  std::array<int, kTeamCount> counts{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto c = static_cast<std::size_t>(champions[i]);
+    sums[c] += values[i];
+    ++counts[c];
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto c = static_cast<std::size_t>(champions[i]);
+    const double centre = counts[c] > 1 ? sums[c] / counts[c] : mean;
+    squares[c] += (values[i] - centre) * (values[i] - centre);
+  }
+  double within = 0;
+  for (std::size_t c = 0; c < kTeamCount; ++c)
+    within += counts[c] > 1 ? squares[c] * counts[c] / (counts[c] - 1) : squares[c];
+  error = std::sqrt(within) / n;
 }
 
 // The chosen entries, the expected-points bracket alone and the baseline
@@ -838,18 +910,25 @@ void MeanAndError(const std::vector<double>& values, double& mean, double& error
 // outcomes the search never saw (stream 1).
 struct TCheck {
   std::vector<double> Chosen, ExpectedPoints, Baseline;
+  std::vector<int> Champion;
 };
 
 TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseline, bool& stopped) {
   const TPoolWinRequest& request = search.Request;
   const std::size_t count = static_cast<std::size_t>(request.CheckOutcomes);
-  TCheck check{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
+  TCheck check{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count),
+               std::vector<int>(count)};
+  // Drawn with more of the champions of the brackets measured, where their
+  // shares of first come from.
+  std::vector<TResults> measured = search.Entries;
+  measured.insert(measured.end(), baseline.begin(), baseline.end());
+  const TChampionDraw focus = MakeChampionDraw(search.Exact, ChampionsOf(measured));
   const int others = request.PoolSize - request.Entries;
   stopped |= !ForEachPart(
       PartsOf(count, kOutcomesPerPart), request,
       [&](std::size_t part) {
         for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
-          const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, search.Champions,
+          const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, focus,
                                               TOutcomeGenerator(request.Seed, 1, i));
           const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
           std::vector<double> below(points.size()), equal(points.size());
@@ -861,6 +940,7 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
             return drawn.Weight * SharePoints(ours, static_cast<int>(entries.size()), below.data(), equal.data(),
                                               nullptr, othersHere);
           };
+          check.Champion[i] = drawn.Winners.Winner[kFinal][0] - 1;
           check.Chosen[i] = share(search.Entries, others);
           check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
           check.Baseline[i] = request.Entries == 1 ? check.ExpectedPoints[i] : share(baseline, others);
@@ -873,7 +953,7 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
 }  // namespace
 
 int AutomaticSearchOutcomes(int poolSize) {
-  const double grown = 4000.0 * (1.0 + 2.0 * std::log10(std::max(1.0, poolSize / 100.0)));
+  const double grown = 8000.0 * (1.0 + std::log10(std::max(1.0, poolSize / 100.0)));
   return static_cast<int>(std::min(16000.0, std::round(grown)));
 }
 
@@ -908,13 +988,14 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
     for (const TResults& entry : baseline) result.Entries.push_back(PicksOf(entry, strengths, exact, scoring, results));
     return result;
   }
-  MeanAndError(check.ExpectedPoints, result.ExpectedPointsWin, result.ExpectedPointsWinStandardError);
+  MeanAndError(check.ExpectedPoints, check.Champion, result.ExpectedPointsWin, result.ExpectedPointsWinStandardError);
   std::vector<double> difference(check.Chosen.size());
   for (std::size_t i = 0; i < difference.size(); ++i) difference[i] = check.Chosen[i] - check.Baseline[i];
-  MeanAndError(difference, result.Difference, result.DifferenceStandardError);
+  MeanAndError(difference, check.Champion, result.Difference, result.DifferenceStandardError);
   result.ExpectedPointsGiven = !(result.Difference > 2 * result.DifferenceStandardError);
   const std::vector<TResults>& given = result.ExpectedPointsGiven ? baseline : search.Entries;
-  MeanAndError(result.ExpectedPointsGiven ? check.Baseline : check.Chosen, result.Win, result.WinStandardError);
+  MeanAndError(result.ExpectedPointsGiven ? check.Baseline : check.Chosen, check.Champion, result.Win,
+               result.WinStandardError);
   for (const TResults& entry : given) result.Entries.push_back(PicksOf(entry, strengths, exact, scoring, results));
   if (request.Progress) request.Progress(1.0);
   return result;

@@ -17,13 +17,17 @@
 //
 // Outcomes. Tournaments are drawn champion first: the champion with a chance
 // that favours unlikely champions more than their own chance does (half by
-// the square root of its chance, half evenly over the champions the search
-// starts from), then the rest of the tournament exactly as the model plays
-// it given that champion;
-// each outcome carries the weight (its champion's chance over the chance it
-// was drawn with) that keeps averages unbiased. Outcome i of a seed comes from
-// its own generator, so the outcomes and every figure depend on the seed only,
-// not on the number of threads.
+// the square root of its chance, half evenly over the champions that matter
+// to what is worked out: the search's starts, the brackets being compared or
+// measured), then the rest of the tournament exactly as the model plays it
+// given that champion; each outcome carries the weight (its champion's
+// chance over the chance it was drawn with) that keeps averages unbiased.
+// The champions of a stream's outcomes are spread evenly over their chances
+// (a Weyl sequence, not independent draws), so any first n outcomes hold each
+// champion in its share to within a few: comparing brackets with different
+// champions is then not at the mercy of how often each champion came up.
+// Outcome i of a seed comes from its own generator, so the outcomes and every
+// figure depend on the seed only, not on the number of threads.
 //
 // The search. From the expected-points bracket forced to each of the leading
 // champions, one pick at a time is changed (with its consequences: the new
@@ -32,13 +36,17 @@
 // candidate scored on the same outcomes: first the other team of a game; when
 // no such change helps, any team of the game. The climbs from the
 // different starts end on a few brackets; other outcomes (a stream of their
-// own, drawn with more of those brackets' champions) choose between them.
+// own, drawn with more of those brackets' champions) choose between them, and
+// the chosen one climbs on, on both sets of outcomes together, which undoes
+// picks that the search's outcomes alone favoured by their luck.
 // With several entries, they are chosen together: each in turn is searched
 // with the others held, until no entry improves.
 //
 // Honest figures. The chosen entries and the expected-points bracket are then
-// measured on other outcomes (another stream of the same seed) that the
-// search never saw, side by side on each outcome. When the chosen entries do
+// measured on other outcomes (another stream of the same seed, drawn with
+// more of the measured brackets' champions) that the search never saw, side
+// by side on each outcome. Standard errors are taken champion by champion, as
+// the outcomes hold each champion in its share. When the chosen entries do
 // not beat the expected-points bracket by more than two standard errors of
 // that paired difference, the expected-points brackets are given instead.
 #pragma once
@@ -85,11 +93,11 @@ struct TPoolWinRequest {
   std::uint32_t Seed = 0;
   unsigned Threads = 0;  // 0: one per core
   // The outcomes the search scores its candidates on (0: by the pool size,
-  // AutomaticSearchOutcomes, and 8,000 others to choose between the
-  // climbs' ends; given, as many of those), and the other ones the figures
-  // are measured on.
+  // AutomaticSearchOutcomes, and 8,000 others for each entry to choose
+  // between the climbs' ends; given, as many of those), and the other ones
+  // the figures are measured on.
   int SearchOutcomes = 0;
-  int CheckOutcomes = 40000;
+  int CheckOutcomes = 20000;
   int LeadingChampions = 6;  // the champions the search starts from
   const std::atomic<bool>* Stop = nullptr;  // when set, the work ends early and Stopped is true
   // Called on the calling thread now and then with the share of the work done (0 to 1).
@@ -124,8 +132,8 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
 
 // The search's outcomes for a pool size: a large pool is won only on the
 // rare outcomes where a bracket scores near the top, so it takes more of them
-// for the search not to chase the luck of a few: 4,000 for 100 entries up to
-// 16,000 from 10,000 on.
+// for the search not to chase the luck of a few: 8,000 up to 100 entries,
+// growing to 16,000 from 1,000 on.
 int AutomaticSearchOutcomes(int poolSize);
 
 // ---- The pieces, for their tests ----------------------------------------

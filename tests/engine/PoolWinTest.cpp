@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -131,6 +133,28 @@ TEST_F(PoolWinTest, TheOtherEntrantsPointsMatchEntrantsDrawnOneByOne) {
       EXPECT_GT(BinomialLowerTail(k, kEntrants, p), 2.5e-9) << "score " << s;
     }
   }
+}
+
+// The outcomes' champions come in their drawn shares (a champion's chance
+// over its weight) within a few outcomes at every length of the stream,
+// where independent draws would stray by tens. (A champion not drawn yet has
+// no weight to tell its share: its share is then below a few outcomes' worth.)
+TEST_F(PoolWinTest, AStreamHoldsEachChampionInItsShare) {
+  constexpr int kOutcomes = 4000;
+  std::array<int, kTeamCount> counts{};
+  std::array<double, kTeamCount> weights{};
+  double mostAstray = 0;
+  for (int i = 1; i <= kOutcomes; ++i) {
+    const TWeightedOutcome drawn = DrawOutcome(Strengths, Exact, kNoResults, 3, 0, static_cast<std::uint64_t>(i - 1));
+    const int champion = drawn.Winners.Winner[kRoundCount - 1][0] - 1;
+    ++counts[static_cast<std::size_t>(champion)];
+    weights[static_cast<std::size_t>(champion)] = drawn.Weight;
+    for (int t = 0; t < kTeamCount && (i % 500 == 0); ++t) {
+      const double share = weights[t] > 0 ? Exact[t][kRoundCount - 1] / weights[t] : 0;
+      mostAstray = std::max(mostAstray, std::abs(counts[t] - i * share));
+    }
+  }
+  EXPECT_LT(mostAstray, 4.0);
 }
 
 // With the last nine games undecided and every other entrant picking one
