@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QXmlStreamReader>
+#if TALLYFORGE_PRINTING
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#endif
 
 #include "chart/BracketSheet.h"
 #include "chart/ChancesPicture.h"
@@ -78,6 +83,38 @@ TEST_F(BracketActionsTest, PrintShowsThePicksPageInThePreview) {
   EXPECT_GT(inked, 1000);
   EXPECT_TRUE(Reports.isEmpty());
 }
+
+#if TALLYFORGE_PRINTING
+// Without a test's preview, Qt's own print preview comes up (on Windows over
+// Windows's printers, or a PDF when there is none): one landscape page, the
+// bracket drawn on it. The dialog is closed as soon as it shows.
+TEST_F(BracketActionsTest, PrintOpensThePrintPreviewDialogWithTheBracketsPage) {
+  SetPrintPreview(nullptr);
+  int pages = -1;
+  QPageLayout::Orientation orientation = QPageLayout::Portrait;
+  QString title;
+  QTimer closer;
+  closer.setInterval(20);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    const auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    if (preview != nullptr) {
+      pages = preview->pageCount();
+      orientation = preview->orientation();
+    }
+    title = dialog->windowTitle();
+    dialog->reject();
+  });
+  closer.start();
+  Button("PrintBestBracket")->click();
+  closer.stop();
+  EXPECT_EQ(pages, 1);
+  EXPECT_EQ(orientation, QPageLayout::Landscape);
+  EXPECT_TRUE(title.startsWith(QStringLiteral("Print Best bracket for a pool: "))) << title.toStdString();
+  EXPECT_TRUE(Reports.isEmpty()) << Reports.join('\n').toStdString();
+}
+#endif
 
 TEST_F(BracketActionsTest, SaveBracketWritesAPickOrTheResultsSoFar) {
   const QString suffix = kSvgPictures ? QStringLiteral("svg") : QStringLiteral("png");
