@@ -9,11 +9,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
-#if TALLYFORGE_SVG_PICTURES
-#include <QSvgGenerator>
-#endif
 
 #include "chart/ChancesPicture.h"
+#include "chart/SvgOutput.h"
 #include "words/Words.h"
 
 namespace {
@@ -135,13 +133,10 @@ std::string WriteBracketPicture(const TBracketSheet& sheet, const std::string& f
     PaintBracketSheet(painter, QRectF(0, 0, paintRect.width(), paintRect.height()), drawing);
   } else if (IsSvgFileName(fileName)) {
 #if TALLYFORGE_SVG_PICTURES
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(kSheetWidth, kSheetHeight));
-    svg.setViewBox(QRect(0, 0, kSheetWidth, kSheetHeight));
-    svg.setTitle(title);
-    QPainter painter(&svg);
-    PaintBracketSheet(painter, QRectF(0, 0, kSheetWidth, kSheetHeight), drawing);
+    const std::string failure = WriteSvg(buffer, QSize(kSheetWidth, kSheetHeight), title, [&](QPainter& painter) {
+      PaintBracketSheet(painter, QRectF(0, 0, kSheetWidth, kSheetHeight), drawing);
+    });
+    if (!failure.empty()) return failure;
 #else
     return "this build writes PNG and PDF brackets only (it was built without Qt SVG)";
 #endif

@@ -6,10 +6,8 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#if TALLYFORGE_SVG_PICTURES
-#include <QSvgGenerator>
-#endif
 
+#include "chart/SvgOutput.h"
 #include "engine/Errors.h"
 #include "files/CodePage.h"
 #include "files/FileIo.h"
@@ -223,13 +221,10 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
   buffer.open(QIODevice::WriteOnly);
   if (IsSvgFileName(fileName)) {
 #if TALLYFORGE_SVG_PICTURES
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(QSize(kChancesPictureWidth, kChancesPictureHeight));
-    svg.setViewBox(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight));
-    svg.setTitle(TitleStart(results) + Shown(lineupName));
-    QPainter painter(&svg);
-    PaintChances(painter, lineupName, exact, results);
+    const std::string failure =
+        WriteSvg(buffer, QSize(kChancesPictureWidth, kChancesPictureHeight), TitleStart(results) + Shown(lineupName),
+                 [&](QPainter& painter) { PaintChances(painter, lineupName, exact, results); });
+    if (!failure.empty()) return failure;
 #else
     return "this build writes PNG pictures only (it was built without Qt SVG)";
 #endif

@@ -4,39 +4,28 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRectF>
-#if TALLYFORGE_PRINTING
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#endif
 
 #include "chart/BracketPicture.h"
 #include "chart/ChancesPicture.h"  // kSvgPictures
 #include "ui/Dialogs.h"
+#include "ui/PrintPreview.h"
 #include "ui/ReadoutPages.h"
 #include "words/Words.h"
 
 namespace {
 
+// Qt's print preview, or why this build has none.
+void ShowSystemPrintPreview(QWidget* parent, const QString& title, const TPagePainter& paint) {
 #if TALLYFORGE_PRINTING
-void ShowPrintPreview(QWidget* parent, const QString& title, const TPagePainter& paint) {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(title);
-  QPrintPreviewDialog dialog(&printer, parent);
-  dialog.setWindowTitle(QStringLiteral("Print %1").arg(title));
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* target) {
-    QPainter painter(target);
-    const QRect page = target->pageLayout().paintRectPixels(target->resolution());
-    paint(painter, QRectF(0, 0, page.width(), page.height()));
-  });
-  dialog.exec();
-}
+  const std::string failure = ShowPrintPreview(parent, title, paint);
+  if (!failure.empty())
+    ReportError(parent, QStringLiteral("The bracket cannot be printed: %1. Save bracket… writes a PDF to print.")
+                            .arg(QString::fromStdString(failure)));
 #else
-void ShowPrintPreview(QWidget* parent, const QString&, const TPagePainter&) {
   ReportError(parent, QStringLiteral("This build cannot print (it was built without Qt Print Support): "
                                      "Save bracket… writes a PDF to print."));
-}
 #endif
+}
 
 // Empty until a test puts its own in: Qt's dialog then.
 TPrintPreview PrintPreview;
@@ -90,7 +79,7 @@ void PrintBracket(QWidget* parent, const TSheetRequest& request) {
   if (PrintPreview)
     PrintPreview(parent, title, paint);
   else
-    ShowPrintPreview(parent, title, paint);
+    ShowSystemPrintPreview(parent, title, paint);
 }
 
 QString SaveBracket(QWidget* parent, const TSheetRequest& request, int bracket) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chart/BracketSheet.h"
+#include "ui/PrintPreview.h"  // TPagePainter
 #include "ui/Readout.h"
 
 class QPainter;
@@ -34,8 +35,6 @@ TBracketButtons MakeBracketButtons(QWidget* parent, const QString& what, const s
 // puts on paper, for the lineup `lineupName`. The readout must be playable.
 TSheetRequest ReadoutSheet(const TReadout& readout, int bracket, const std::string& lineupName);
 
-// Paints one page of the bracket with `painter` into `page`.
-using TPagePainter = std::function<void(QPainter& painter, const QRectF& page)>;
 // Shows the print dialog with its preview, titled `title`, that prints with
 // `paint`. By default Qt's print preview dialog on a landscape page; tests
 // put their own printer in its place.

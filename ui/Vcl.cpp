@@ -28,10 +28,17 @@ QFont WindowFont() {
   // names fit their controls as they were laid out. The first one the system
   // has is named outright, looked up once: a face the system lacks would send
   // every font of the window through Qt's search for a stand-in, a good part
-  // of the window's start.
+  // of the window's start. Faces are looked for by their own names first;
+  // asking for the system's stand-ins (which on Linux goes through
+  // fontconfig's rules, a millisecond for each face it lacks) only when the
+  // system has none of them by name.
   static const QString family = [] {
-    for (const char* face : {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial",
-                             "Nimbus Sans", "DejaVu Sans"})
+    static constexpr const char* kFaces[] = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arimo",
+                                             "Arial", "Nimbus Sans", "DejaVu Sans"};
+    const QStringList families = QFontDatabase::families();
+    for (const char* face : kFaces)
+      if (families.contains(QLatin1String(face), Qt::CaseInsensitive)) return QString::fromLatin1(face);
+    for (const char* face : kFaces)
       if (QFontDatabase::hasFamily(QString::fromLatin1(face))) return QString::fromLatin1(face);
     return QStringLiteral("MS Sans Serif");  // none of them: the style hint's sans-serif face
   }();

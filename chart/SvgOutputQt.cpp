@@ -1,0 +1,18 @@
+#include <QPainter>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QSvgGenerator>
+
+#include "chart/SvgOutput.h"
+
+std::string WriteSvg(QIODevice& output, const QSize& size, const QString& title, const TSvgPaint& paint) {
+  QSvgGenerator svg;
+  svg.setOutputDevice(&output);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle(title);
+  QPainter painter(&svg);
+  paint(painter);
+  return std::string();
+}

@@ -1,0 +1,9 @@
+// The paper module itself (a shared library the window loads).
+#include "ui/PaperModule.h"
+
+#include <QtGlobal>
+
+extern "C" Q_DECL_EXPORT const TPaperModule* TallyforgePaperModule() {
+  static const TPaperModule module{kPaperModuleVersion, &WriteSvg, &ShowPrintPreview};
+  return &module;
+}

@@ -1,0 +1,26 @@
+// The paper module: the program's SVG writer and print preview
+// (chart/SvgOutput.h, ui/PrintPreview.h) in a library of their own, with Qt
+// SVG and Qt Print Support, which the window loads the first time it writes
+// an SVG or prints. Opening the window then loads neither. It is installed
+// beside the program at TALLYFORGE_PAPER_MODULE, a path relative to the
+// program's folder (in a build folder, the same path from ui/, tests/ or
+// bench/), and found there only: never on a search path.
+#pragma once
+
+#include <string>
+
+#include "chart/SvgOutput.h"
+#include "ui/PrintPreview.h"
+
+// What the module hands the window. Both sides are built together; the
+// version keeps a module left from another build from being called.
+struct TPaperModule {
+  int Version;
+  std::string (*WriteSvg)(QIODevice& output, const QSize& size, const QString& title, const TSvgPaint& paint);
+  std::string (*ShowPrintPreview)(QWidget* parent, const QString& title, const TPagePainter& paint);
+};
+inline constexpr int kPaperModuleVersion = 1;
+
+// The module's one exported symbol: a function returning its table.
+#define TALLYFORGE_PAPER_MODULE_ENTRY "TallyforgePaperModule"
+using TPaperModuleEntry = const TPaperModule* (*)();
