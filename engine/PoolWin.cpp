@@ -612,8 +612,9 @@ struct TPoolWinSearch {
   TScoreUnits Units;
   TFieldPicks Picks;
   TChampionDraw Champions;
+  // The search's outcomes (stream 0); while an entry's climbs are chosen
+  // between, the trial outcomes (stream 2 + entry) follow them.
   TScoredOutcomes Outcomes;
-  TScoredOutcomes Trials;  // other outcomes (stream 2 + entry) that choose between the climbs' ends
   std::vector<TResults> Entries;
   std::vector<std::vector<int>> Points;  // per entry, per outcome
   bool Stopped = false;
@@ -623,13 +624,21 @@ struct TPoolWinSearch {
   void ScoreOutcomes() {
     const std::size_t count = static_cast<std::size_t>(
         Request.SearchOutcomes > 0 ? Request.SearchOutcomes : AutomaticSearchOutcomes(Request.PoolSize));
-    Score(Outcomes, Champions, 0, count, 0.0, 0.35);
+    // Room for the trial outcomes too, which come and go behind them.
+    const std::size_t most = count + TrialOutcomes(), width = static_cast<std::size_t>(Units.Perfect) + 1;
+    Outcomes.Winners.reserve(most);
+    Outcomes.Games.reserve(most * kGameBytes);
+    Outcomes.Weight.reserve(most);
+    Outcomes.Below.reserve(most * width);
+    Outcomes.Equal.reserve(most * width);
+    Outcomes.One.reserve(most * width);
+    Score(Outcomes, Champions, 0, 0, count, 0.0, 0.35);
   }
 
-  // Draws outcomes 0 to count - 1 of `stream` and what the other entrants
-  // score on each.
-  void Score(TScoredOutcomes& o, const TChampionDraw& champions, std::uint32_t stream, std::size_t count, double from,
-             double to) {
+  // Draws outcomes 0 to count - first - 1 of `stream` and what the other
+  // entrants score on each, into places first to count - 1 of `o`.
+  void Score(TScoredOutcomes& o, const TChampionDraw& champions, std::uint32_t stream, std::size_t first,
+             std::size_t count, double from, double to) {
     o.Width = static_cast<std::size_t>(Units.Perfect) + 1;
     o.Others = Request.PoolSize - Request.Entries;
     o.Winners.resize(count);
@@ -639,11 +648,12 @@ struct TPoolWinSearch {
     o.Equal.resize(count * o.Width);
     o.One.resize(count * o.Width);
     Stopped |= !ForEachPart(
-        PartsOf(count, kOutcomesPerPart), Request,
+        PartsOf(count - first, kOutcomesPerPart), Request,
         [&](std::size_t part) {
-          for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+          for (std::size_t i = first + part * kOutcomesPerPart;
+               i < std::min(count, first + (part + 1) * kOutcomesPerPart); ++i) {
             const TWeightedOutcome drawn =
-                Draw(Strengths, Exact, Results, champions, TOutcomeGenerator(Request.Seed, stream, i));
+                Draw(Strengths, Exact, Results, champions, TOutcomeGenerator(Request.Seed, stream, i - first));
             o.Winners[i] = drawn.Winners;
             for (int round = 0; round < kRoundCount; ++round)
               for (int game = 0; game < GamesIn(round); ++game)
@@ -665,13 +675,15 @@ struct TPoolWinSearch {
   // on brackets whose values on the search's own outcomes are each too high
   // by their own luck; other outcomes tell them apart without it. They are
   // drawn with more of their champions, where the candidates differ most.
-  double TrialValue(std::size_t k, const TResults& candidate) {
-    const TScoredOutcomes& o = Trials;
-    const std::size_t count = o.Weight.size(), parts = PartsOf(count, kOutcomesPerPart);
+  // The trial outcomes are those of Outcomes from `first` on.
+  double TrialValue(std::size_t k, const TResults& candidate, std::size_t first) {
+    const TScoredOutcomes& o = Outcomes;
+    const std::size_t count = o.Weight.size(), parts = PartsOf(count - first, kOutcomesPerPart);
     std::vector<double> sums(parts, 0.0);
     Stopped |= !ForEachPart(parts, Request, [&](std::size_t part) {
       int points[kMostPoolEntries];
-      for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
+      for (std::size_t i = first + part * kOutcomesPerPart; i < std::min(count, first + (part + 1) * kOutcomesPerPart);
+           ++i) {
         for (std::size_t e = 0; e < k; ++e) points[e] = EntryPoints(Entries[e], Units, o.Winners[i]);
         points[k] = EntryPoints(candidate, Units, o.Winners[i]);
         const std::size_t at = i * o.Width;
@@ -679,7 +691,7 @@ struct TPoolWinSearch {
                                                 o.Equal.data() + at, o.One.data() + at, o.Others);
       }
     });
-    return std::accumulate(sums.begin(), sums.end(), 0.0) / static_cast<double>(count);
+    return std::accumulate(sums.begin(), sums.end(), 0.0) / static_cast<double>(count - first);
   }
 
   // Our weighted share of first on each outcome with the entries as they
@@ -794,12 +806,13 @@ struct TPoolWinSearch {
       if (Request.Progress) Request.Progress(std::min(0.6, ProgressFrom += 0.25 / (starts.size() * Request.Entries)));
     }
     if (Stopped) return;
-    Score(Trials, MakeChampionDraw(Exact, ChampionsOf(climbed)), 2 + static_cast<std::uint32_t>(k), TrialOutcomes(),
-          ProgressFrom, ProgressFrom);
+    const std::size_t searchCount = Outcomes.Weight.size();
+    Score(Outcomes, MakeChampionDraw(Exact, ChampionsOf(climbed)), 2 + static_cast<std::uint32_t>(k), searchCount,
+          searchCount + TrialOutcomes(), ProgressFrom, ProgressFrom);
     Entries[k] = climbed.front();
     double chosenValue = -1;
     for (std::size_t c = 0; c < climbed.size() && climbed.size() > 1 && !Stopped; ++c) {
-      const double value = TrialValue(k, climbed[c]);
+      const double value = TrialValue(k, climbed[c], searchCount);
       if (value > chosenValue) {
         chosenValue = value;
         Entries[k] = climbed[c];
@@ -809,8 +822,6 @@ struct TPoolWinSearch {
     // ones together, which leaves what the search's outcomes alone made it
     // pick by their luck. The entries after it are searched on the search's
     // outcomes alone again, at their cost.
-    const std::size_t searchCount = Outcomes.Weight.size();
-    Append(Outcomes, Trials);
     ScoreEntriesUpTo(k);
     if (!Stopped) Climb(k);
     Truncate(Outcomes, searchCount);
@@ -820,15 +831,6 @@ struct TPoolWinSearch {
   void ScoreEntriesUpTo(std::size_t k) {
     for (std::size_t e = 0; e <= k; ++e) FillPoints(e);
     RescoreShares();
-  }
-
-  static void Append(TScoredOutcomes& to, const TScoredOutcomes& from) {
-    to.Winners.insert(to.Winners.end(), from.Winners.begin(), from.Winners.end());
-    to.Games.insert(to.Games.end(), from.Games.begin(), from.Games.end());
-    to.Weight.insert(to.Weight.end(), from.Weight.begin(), from.Weight.end());
-    to.Below.insert(to.Below.end(), from.Below.begin(), from.Below.end());
-    to.Equal.insert(to.Equal.end(), from.Equal.begin(), from.Equal.end());
-    to.One.insert(to.One.end(), from.One.begin(), from.One.end());
   }
 
   static void Truncate(TScoredOutcomes& o, std::size_t count) {
@@ -963,7 +965,7 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
   RequireValidRequest(request, results);
   const std::vector<int> leading = LeadingChampions(exact, std::max(request.LeadingChampions, request.Entries));
   TPoolWinSearch search{strengths, exact, scoring, results, request, ScoreUnitsOf(scoring), {},
-                        MakeChampionDraw(exact, leading), {}, {}, {}, {}};
+                        MakeChampionDraw(exact, leading), {}, {}, {}};
   FillFieldPicks(search.Picks, strengths, request.Field, results);
 
   // The baseline: the expected-points bracket, and with K entries the
