@@ -572,6 +572,24 @@ struct TScoredOutcomes {
   std::vector<TResults> Winners;
   std::vector<std::uint8_t> Games;  // per outcome kGameBytes: each game's winner, by FlatGame
   std::vector<double> Weight, Below, Equal, One;
+
+  // Room for `count` outcomes: Resize keeps the first ones, Reserve makes
+  // room without moving them later.
+  template <typename Each>
+  void ForEachArray(std::size_t count, Each each) {
+    each(Winners, count);
+    each(Games, count * kGameBytes);
+    each(Weight, count);
+    each(Below, count * Width);
+    each(Equal, count * Width);
+    each(One, count * Width);
+  }
+  void Resize(std::size_t count) {
+    ForEachArray(count, [](auto& array, std::size_t size) { array.resize(size); });
+  }
+  void Reserve(std::size_t count) {
+    ForEachArray(count, [](auto& array, std::size_t size) { array.reserve(size); });
+  }
 };
 
 // Below and Equal of one outcome's distribution; the chance of scoring more
@@ -625,13 +643,8 @@ struct TPoolWinSearch {
     const std::size_t count = static_cast<std::size_t>(
         Request.SearchOutcomes > 0 ? Request.SearchOutcomes : AutomaticSearchOutcomes(Request.PoolSize));
     // Room for the trial outcomes too, which come and go behind them.
-    const std::size_t most = count + TrialOutcomes(), width = static_cast<std::size_t>(Units.Perfect) + 1;
-    Outcomes.Winners.reserve(most);
-    Outcomes.Games.reserve(most * kGameBytes);
-    Outcomes.Weight.reserve(most);
-    Outcomes.Below.reserve(most * width);
-    Outcomes.Equal.reserve(most * width);
-    Outcomes.One.reserve(most * width);
+    Outcomes.Width = static_cast<std::size_t>(Units.Perfect) + 1;
+    Outcomes.Reserve(count + TrialOutcomes());
     Score(Outcomes, Champions, 0, 0, count, 0.0, 0.35);
   }
 
@@ -641,12 +654,7 @@ struct TPoolWinSearch {
              std::size_t count, double from, double to) {
     o.Width = static_cast<std::size_t>(Units.Perfect) + 1;
     o.Others = Request.PoolSize - Request.Entries;
-    o.Winners.resize(count);
-    o.Games.resize(count * kGameBytes);
-    o.Weight.resize(count);
-    o.Below.resize(count * o.Width);
-    o.Equal.resize(count * o.Width);
-    o.One.resize(count * o.Width);
+    o.Resize(count);
     Stopped |= !ForEachPart(
         PartsOf(count - first, kOutcomesPerPart), Request,
         [&](std::size_t part) {
@@ -824,22 +832,13 @@ struct TPoolWinSearch {
     // outcomes alone again, at their cost.
     ScoreEntriesUpTo(k);
     if (!Stopped) Climb(k);
-    Truncate(Outcomes, searchCount);
+    Outcomes.Resize(searchCount);
     ScoreEntriesUpTo(k);
   }
 
   void ScoreEntriesUpTo(std::size_t k) {
     for (std::size_t e = 0; e <= k; ++e) FillPoints(e);
     RescoreShares();
-  }
-
-  static void Truncate(TScoredOutcomes& o, std::size_t count) {
-    o.Winners.resize(count);
-    o.Games.resize(count * kGameBytes);
-    o.Weight.resize(count);
-    o.Below.resize(count * o.Width);
-    o.Equal.resize(count * o.Width);
-    o.One.resize(count * o.Width);
   }
 
   void Search(const std::vector<TResults>& starts) {
