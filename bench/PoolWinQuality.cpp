@@ -8,12 +8,15 @@
 //
 // Defaults: docs/sample-brackets.txt, a pool of 100, one entry, favourites,
 // seeds 1 to 5, 400,000 outcomes. One line per seed, then the seeds' mean.
+// The errors shown are those of independent outcomes; the outcomes hold each
+// champion in its share, so the true errors are smaller.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,17 @@ int main(int argc, char** argv) {
   }
   const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
   const TTeamRoundTable exact = ComputeExactOdds(strengths);
+  try {
+    request.Seed = 1;
+    request.SearchOutcomes = 1;  // a quick call that only checks the request
+    request.CheckOutcomes = 2;
+    FindPoolWinningBrackets(strengths, exact, kDoublingScoring, kNoResults, request);
+    request.SearchOutcomes = 0;
+    request.CheckOutcomes = TPoolWinRequest{}.CheckOutcomes;
+  } catch (const std::invalid_argument& e) {
+    std::fprintf(stderr, "pool_win_quality: %s\n", e.what());
+    return 2;
+  }
 
   std::vector<std::vector<TResults>> sets{{ResultsOfPicks(BestPoolBracket(strengths, exact))}};
   std::vector<double> seconds;

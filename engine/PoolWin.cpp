@@ -90,8 +90,9 @@ double BeatChance(const TTeamRoundTable& strengths, const TResults& results, int
 
 // The chance each champion is drawn with: half in proportion to the square
 // root of its chance, so that unlikely champions get more outcomes than their
-// share (and their weights less), half spread evenly over the champions the
-// search starts from, whose outcomes decide what it finds.
+// share (and their weights less), half spread evenly over the possible ones
+// of `leading`, the champions whose outcomes decide what is worked out (the
+// search's starts, the brackets being compared or measured).
 struct TChampionDraw {
   std::array<double, kTeamCount> Cumulative{};
   std::array<double, kTeamCount> Weight{};
@@ -101,13 +102,17 @@ TChampionDraw MakeChampionDraw(const TTeamRoundTable& exact, const std::vector<i
   TChampionDraw draw;
   double total = 0;
   for (int t = 0; t < kTeamCount; ++t) total += std::sqrt(std::max(0.0, exact[t][kFinal]));
-  const double spread = leading.empty() ? 1.0 : 0.5;
+  const auto isLeading = [&](int t) {
+    return exact[t][kFinal] > 0 && std::find(leading.begin(), leading.end(), t) != leading.end();
+  };
+  int leadingCount = 0;
+  for (int t = 0; t < kTeamCount; ++t) leadingCount += isLeading(t);
+  const double spread = leadingCount == 0 ? 1.0 : 0.5;
   double sum = 0;
   for (int t = 0; t < kTeamCount; ++t) {
     const double chance = std::max(0.0, exact[t][kFinal]);
     double drawn = spread * std::sqrt(chance) / total;
-    if (chance > 0 && std::find(leading.begin(), leading.end(), t) != leading.end())
-      drawn += (1 - spread) / static_cast<double>(leading.size());
+    if (isLeading(t)) drawn += (1 - spread) / static_cast<double>(leadingCount);
     sum += drawn;
     draw.Cumulative[t] = sum;
     draw.Weight[t] = chance > 0 ? chance / drawn : 0;

@@ -40,7 +40,7 @@
 // the chosen one climbs on, on both sets of outcomes together, which undoes
 // picks that the search's outcomes alone favoured by their luck.
 // With several entries, they are chosen together: each in turn is searched
-// with the others held, until no entry improves.
+// with the others held (on the search's outcomes), until no entry improves.
 //
 // Honest figures. The chosen entries and the expected-points bracket are then
 // measured on other outcomes (another stream of the same seed, drawn with

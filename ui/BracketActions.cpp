@@ -15,7 +15,8 @@
 namespace {
 
 // Qt's print preview, or why this build has none.
-void ShowSystemPrintPreview(QWidget* parent, const QString& title, const TPagePainter& paint) {
+void ShowSystemPrintPreview(QWidget* parent, [[maybe_unused]] const QString& title,
+                            [[maybe_unused]] const TPagePainter& paint) {
 #if TALLYFORGE_PRINTING
   const std::string failure = ShowPrintPreview(parent, title, paint);
   if (!failure.empty())

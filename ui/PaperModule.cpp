@@ -4,6 +4,6 @@
 #include <QtGlobal>
 
 extern "C" Q_DECL_EXPORT const TPaperModule* TallyforgePaperModule() {
-  static const TPaperModule module{kPaperModuleVersion, &WriteSvg, &ShowPrintPreview};
+  static const TPaperModule module{kPaperModuleBuild, &WriteSvg, &ShowPrintPreview};
   return &module;
 }

@@ -2,24 +2,27 @@
 // (chart/SvgOutput.h, ui/PrintPreview.h) in a library of their own, with Qt
 // SVG and Qt Print Support, which the window loads the first time it writes
 // an SVG or prints. Opening the window then loads neither. It is installed
-// beside the program at TALLYFORGE_PAPER_MODULE, a path relative to the
-// program's folder (in a build folder, the same path from ui/, tests/ or
-// bench/), and found there only: never on a search path.
+// with the program in the package's own library folder, at
+// TALLYFORGE_PAPER_MODULE, a path relative to the program's folder (in a
+// build folder, the same path from ui/, tests/ or bench/), and found there
+// only: never on a search path.
 #pragma once
 
+#include <QtGlobal>
 #include <string>
 
 #include "chart/SvgOutput.h"
 #include "ui/PrintPreview.h"
 
 // What the module hands the window. Both sides are built together; the
-// version keeps a module left from another build from being called.
+// build's stamp keeps a module left from another version of the program or
+// of Qt from being called.
 struct TPaperModule {
-  int Version;
+  const char* Build;
   std::string (*WriteSvg)(QIODevice& output, const QSize& size, const QString& title, const TSvgPaint& paint);
   std::string (*ShowPrintPreview)(QWidget* parent, const QString& title, const TPagePainter& paint);
 };
-inline constexpr int kPaperModuleVersion = 1;
+inline constexpr const char* kPaperModuleBuild = "tallyforge " TALLYFORGE_VERSION ", Qt " QT_VERSION_STR;
 
 // The module's one exported symbol: a function returning its table.
 #define TALLYFORGE_PAPER_MODULE_ENTRY "TallyforgePaperModule"

@@ -2,6 +2,8 @@
 // module, loaded once, the first time either is needed.
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
@@ -18,8 +20,9 @@ struct TLoaded {
 TLoaded Load() {
   // The program's own folder, as the system tells it, and a fixed path from
   // there: nothing from the environment or the working directory.
-  const QString path =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral(TALLYFORGE_PAPER_MODULE);
+  const QString folder = QCoreApplication::applicationDirPath();
+  if (folder.isEmpty()) return {nullptr, "the program's paper module could not be found (the program's folder is not known)"};
+  const QString path = folder + QStringLiteral("/") + QStringLiteral(TALLYFORGE_PAPER_MODULE);
   const std::string shown = QFile::encodeName(path).toStdString();
   void* library = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
@@ -27,10 +30,17 @@ TLoaded Load() {
     return {nullptr, "the program's paper module could not be loaded (" + std::string(reason ? reason : shown) + ")"};
   }
   auto* entry = reinterpret_cast<TPaperModuleEntry>(::dlsym(library, TALLYFORGE_PAPER_MODULE_ENTRY));
-  const TPaperModule* module = entry != nullptr ? entry() : nullptr;
-  if (module == nullptr || module->Version != kPaperModuleVersion) {
+  if (entry == nullptr) {
+    const char* reason = ::dlerror();
+    std::string failure = "the program's paper module " + shown + " is not this program's (" +
+                          (reason ? reason : "no entry") + ")";
     ::dlclose(library);
-    return {nullptr, "the program's paper module " + shown + " is not this program's"};
+    return {nullptr, failure};
+  }
+  const TPaperModule* module = entry();
+  if (module == nullptr || std::strcmp(module->Build, kPaperModuleBuild) != 0) {
+    ::dlclose(library);
+    return {nullptr, "the program's paper module " + shown + " is not this program's (it is from another build)"};
   }
   return {module, std::string()};  // kept loaded until the program ends
 }

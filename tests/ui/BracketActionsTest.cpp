@@ -95,7 +95,11 @@ TEST_F(BracketActionsTest, PrintOpensThePrintPreviewDialogWithTheBracketsPage) {
   QString title;
   QTimer closer;
   closer.setInterval(20);
+  int ticks = 0;
   QObject::connect(&closer, &QTimer::timeout, [&] {
+    // Any other dialog that comes up instead is closed too, after a while,
+    // so that the test fails rather than waits.
+    if (++ticks > 500 && QApplication::activeModalWidget() != nullptr) QApplication::activeModalWidget()->close();
     auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     const auto* preview = dialog->findChild<QPrintPreviewWidget*>();
