@@ -1,5 +1,6 @@
 #include "ui/Form1.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,6 +33,25 @@ QString StrengthNumberText(const TTeam& team) {
   return QString::fromStdString(StrengthText(WinProbability(team.Rank, team.Wins, team.Losses)));
 }
 
+// While the window's controls are made, the application's font is the
+// window's (as the window resolves it against the system's font). An edit
+// lays its empty text out in the application's font as it is made, before it
+// takes the window's; the system's face would otherwise be loaded for that
+// alone. Controls made meanwhile take the window's font either way, and
+// nothing else is made meanwhile.
+class TWindowFontWhileMade {
+ public:
+  TWindowFontWhileMade() : SystemFont(QGuiApplication::font()) {
+    QGuiApplication::setFont(WindowFont().resolve(SystemFont));
+  }
+  ~TWindowFontWhileMade() { QGuiApplication::setFont(SystemFont); }
+  TWindowFontWhileMade(const TWindowFontWhileMade&) = delete;
+  TWindowFontWhileMade& operator=(const TWindowFontWhileMade&) = delete;
+
+ private:
+  const QFont SystemFont;
+};
+
 QFont BoldFont() {
   QFont font = WindowFont();
   font.setBold(true);
@@ -47,6 +67,7 @@ constexpr const char* kColumnCaptions[4] = {"Name", "Rank", "Wins", "Loss"};
 }  // namespace
 
 TForm1::TForm1(TPageCreation creation) {
+  const TWindowFontWhileMade windowFont;
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(Caption("Zalfery' 2014 Oxvelde Tallyforge"));
   setFont(WindowFont());
@@ -85,6 +106,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::CreateHiddenPages() {
   if (HiddenPagesCreated()) return;
+  const TWindowFontWhileMade windowFont;
   for (int r = 1; r < kRegionCount; ++r) FillRegionPage(r);
   SetTabOrder();
 }

@@ -16,10 +16,14 @@
 #include "ui/Form1.h"
 
 #ifdef Q_OS_UNIX
+#include <QAccessible>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+
+#include "ui/Vcl.h"
 
 namespace {
 
@@ -46,6 +50,18 @@ void CloseWindowsOnTerminateSignals() {
 // part-way through the save, and the lineup typed into the window with it.
 void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
+// The window's font needs the system's list of fonts, whose first reading
+// (fontconfig's set-up) is a good part of the start; so is the accessibility
+// bridge's connection to the session bus, which the window's first control
+// would otherwise make, and wait for. The two are made side by side: the list
+// on a thread of its own (Qt's font database may be used from any thread),
+// the bridge here.
+void ReadFontListBesideAccessibilityBridge() {
+  std::thread fontList([] { WindowFont(); });
+  QAccessible::isActive();
+  fontList.join();
+}
+
 // Closes every window when a termination signal has come.
 class TTerminateSignalWatch {
  public:
@@ -64,6 +80,7 @@ namespace {
 
 void CloseWindowsOnTerminateSignals() {}
 void IgnoreFileSizeLimitSignal() {}
+void ReadFontListBesideAccessibilityBridge() {}  // nothing on Windows waits for a bus
 struct TTerminateSignalWatch {};
 
 }  // namespace
@@ -76,7 +93,7 @@ namespace {
 // its SVG when the program was built, taken from the resources as they are.
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128}) {
+  for (const int size : {TALLYFORGE_ICON_SIZES}) {
     const QResource pixels(QStringLiteral(":/icons/%1.argb").arg(size));
     if (pixels.size() != qint64{4} * size * size || pixels.compressionAlgorithm() != QResource::NoCompression)
       continue;
@@ -106,6 +123,7 @@ int main(int, char** argv) {
 #endif
 
   [[maybe_unused]] const TTerminateSignalWatch terminate;  // nothing to watch on Windows
+  ReadFontListBesideAccessibilityBridge();
 
   // The pages hidden behind "South" are made once the window shows.
   TForm1 Form1(TPageCreation::HiddenPagesAfterShow);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
@@ -119,6 +120,9 @@ TEST_F(FormTest, EditsStartEmptyWithTheirStyles) {
   EXPECT_TRUE(Edit("Edit9").font().bold());
   EXPECT_EQ(Edit("Edit9").palette().color(QPalette::Text), QColor(255, 0, 0));
   EXPECT_FALSE(Edit("Edit158").font().bold());
+  // The window's font, as the window resolves it against the system's.
+  EXPECT_EQ(Edit("Edit158").font(), WindowFont().resolve(QApplication::font()));
+  EXPECT_EQ(Edit("Edit80").font(), WindowFont().resolve(QApplication::font()));
   EXPECT_TRUE(Form->findChild<QPushButton*>("Button2")->font().bold());
   EXPECT_EQ(Form->findChild<QPushButton*>("Button2")->text(), "Run");
   EXPECT_TRUE(Form->findChild<QPushButton*>("Button4")->text().isEmpty());
@@ -167,10 +171,11 @@ QStringList ControlsAsMade(QObject* form) {
   for (QObject* o : NamedControls(form)) {
     QString line = o->objectName() + " " + o->metaObject()->className() + " in " + o->parent()->objectName();
     if (auto* w = qobject_cast<QWidget*>(o))
-      line += QStringLiteral(" at %1,%2 %3x%4 \"%5\" hidden:%6")
+      line += QStringLiteral(" at %1,%2 %3x%4 \"%5\" hidden:%6 font %7")
                   .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height())
                   .arg(w->accessibleName())
-                  .arg(w->isHidden());
+                  .arg(w->isHidden())
+                  .arg(w->font().toString());
     if (auto* e = qobject_cast<QLineEdit*>(o)) line += " text \"" + e->text() + "\"";
     made << line;
   }
@@ -181,7 +186,11 @@ QStringList ControlsAsMade(QObject* form) {
 // A window that makes its hidden pages after it shows makes them before
 // anything can need them: its first paint, a change of page, a click or a
 // bracket shown from the readout; then it is the window made all at once.
+// While its controls are made the application's font is the window's; it is
+// the system's again afterwards, for the readout and the dialogs.
 TEST_F(FormTest, HiddenPagesMadeLaterAreMadeBeforeTheirFirstUse) {
+  const QFont systemFont = QApplication::font();
+  ASSERT_NE(systemFont, WindowFont().resolve(systemFont)) << "the check below would tell nothing";
   const struct {
     const char* use;
     std::function<void(TForm1&)> act;
@@ -217,8 +226,10 @@ TEST_F(FormTest, HiddenPagesMadeLaterAreMadeBeforeTheirFirstUse) {
     EXPECT_FALSE(later.HiddenPagesCreated());
     EXPECT_EQ(later.findChild<QLineEdit*>("Edit94"), nullptr) << "East's first name field made at once";
     EXPECT_NE(later.findChild<QLineEdit*>("Edit80"), nullptr) << "South's first name field not made";
+    EXPECT_EQ(QApplication::font(), systemFont);
     u.act(later);
     ASSERT_TRUE(later.HiddenPagesCreated());
+    EXPECT_EQ(QApplication::font(), systemFont);
     TForm1 atOnce;
     u.act(atOnce);
     EXPECT_EQ(ControlsAsMade(&later), ControlsAsMade(&atOnce));
