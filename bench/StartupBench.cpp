@@ -8,6 +8,10 @@
 //   build/bench/startup_bench --benchmark_repetitions=31
 //   build/bench/startup_bench --program=OTHER/tallyforge
 //
+// --program takes any program that maps its window itself, a script that
+// ends by exec'ing one included: one that execs wine64 on the Windows build's
+// tallyforge.exe times the Windows program's start under Wine.
+//
 // Each repetition starts both programs once, which goes first alternating, so
 // that a busy machine slows both alike; the figures to read are the medians,
 // and the last line gives the ratios of the medians.
