@@ -1,5 +1,6 @@
 #include "ui/Form1.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -38,7 +39,8 @@ QString StrengthNumberText(const TTeam& team) {
 // lays its empty text out in the application's font as it is made, before it
 // takes the window's; the system's face would otherwise be loaded for that
 // alone. Controls made meanwhile take the window's font either way, and
-// nothing else is made meanwhile.
+// nothing else is made meanwhile. (Set once, the application's font is no
+// longer replaced by Qt when the desktop's font changes: see changeEvent.)
 class TWindowFontWhileMade {
  public:
   TWindowFontWhileMade() : SystemFont(QGuiApplication::font()) {
@@ -118,6 +120,15 @@ void TForm1::paintEvent(QPaintEvent* event) {
   if (HiddenPagesScheduled || HiddenPagesCreated()) return;
   HiddenPagesScheduled = true;
   QTimer::singleShot(0, this, [this] { CreateHiddenPages(); });
+}
+
+// Qt gives an application whose font was never set the desktop's new font on
+// a theme change; this one's was set while the window was made, so the
+// window does it, for what opens later (the readout, the dialogs).
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ThemeChange)
+    QGuiApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
 TEdit* TForm1::MakeEdit(QWidget* parent, const char* name, int x, int y, int width) {

@@ -90,6 +90,7 @@ class TForm1 : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QTabWidget* PageControl1 = nullptr;

@@ -20,6 +20,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -57,9 +58,13 @@ void IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 // on a thread of its own (Qt's font database may be used from any thread),
 // the bridge here.
 void ReadFontListBesideAccessibilityBridge() {
-  std::thread fontList([] { WindowFont(); });
-  QAccessible::isActive();
-  fontList.join();
+  try {
+    std::thread fontList([] { WindowFont(); });
+    QAccessible::isActive();
+    fontList.join();
+  } catch (const std::system_error&) {  // no thread to be had: one after the other
+    QAccessible::isActive();
+  }
 }
 
 // Closes every window when a termination signal has come.

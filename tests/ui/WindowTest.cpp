@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -121,8 +122,9 @@ TEST_F(FormTest, EditsStartEmptyWithTheirStyles) {
   EXPECT_EQ(Edit("Edit9").palette().color(QPalette::Text), QColor(255, 0, 0));
   EXPECT_FALSE(Edit("Edit158").font().bold());
   // The window's font, as the window resolves it against the system's.
-  EXPECT_EQ(Edit("Edit158").font(), WindowFont().resolve(QApplication::font()));
-  EXPECT_EQ(Edit("Edit80").font(), WindowFont().resolve(QApplication::font()));
+  const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  EXPECT_EQ(Edit("Edit158").font(), WindowFont().resolve(systemFont));
+  EXPECT_EQ(Edit("Edit80").font(), WindowFont().resolve(systemFont));
   EXPECT_TRUE(Form->findChild<QPushButton*>("Button2")->font().bold());
   EXPECT_EQ(Form->findChild<QPushButton*>("Button2")->text(), "Run");
   EXPECT_TRUE(Form->findChild<QPushButton*>("Button4")->text().isEmpty());
@@ -189,7 +191,7 @@ QStringList ControlsAsMade(QObject* form) {
 // While its controls are made the application's font is the window's; it is
 // the system's again afterwards, for the readout and the dialogs.
 TEST_F(FormTest, HiddenPagesMadeLaterAreMadeBeforeTheirFirstUse) {
-  const QFont systemFont = QApplication::font();
+  const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   ASSERT_NE(systemFont, WindowFont().resolve(systemFont)) << "the check below would tell nothing";
   const struct {
     const char* use;
@@ -235,6 +237,20 @@ TEST_F(FormTest, HiddenPagesMadeLaterAreMadeBeforeTheirFirstUse) {
     EXPECT_EQ(ControlsAsMade(&later), ControlsAsMade(&atOnce));
     EXPECT_EQ(FocusChain(&later), FocusChain(&atOnce));
   }
+}
+
+// Qt forwards a theme change from the window to the form; the application's
+// font is then the desktop's, as Qt would have made it.
+TEST_F(FormTest, AThemeChangeGivesTheApplicationTheDesktopsFont) {
+  const QFont desktopFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  QFont stale = desktopFont;
+  stale.setPointSize(desktopFont.pointSize() + 5);
+  QGuiApplication::setFont(stale);
+  QEvent themeChange(QEvent::ThemeChange);
+  QCoreApplication::sendEvent(Form.get(), &themeChange);
+  const QFont after = QApplication::font();
+  QGuiApplication::setFont(desktopFont);
+  EXPECT_EQ(after, desktopFont);
 }
 
 TEST_F(FormTest, TimerTicksEvery553MillisecondsAndStirsTheRandomSource) {
