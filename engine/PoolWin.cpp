@@ -647,18 +647,18 @@ struct TPoolWinSearch {
   void ScoreOutcomes() {
     const std::size_t count = static_cast<std::size_t>(
         Request.SearchOutcomes > 0 ? Request.SearchOutcomes : AutomaticSearchOutcomes(Request.PoolSize));
-    // Room for the trial outcomes too, which come and go behind them.
     Outcomes.Width = static_cast<std::size_t>(Units.Perfect) + 1;
+    Outcomes.Others = Request.PoolSize - Request.Entries;
+    // Room for the trial outcomes too, which come and go behind them.
     Outcomes.Reserve(count + TrialOutcomes());
-    Score(Outcomes, Champions, 0, 0, count, 0.0, 0.35);
+    Score(Champions, 0, 0, count, 0.0, 0.35);
   }
 
   // Draws outcomes 0 to count - first - 1 of `stream` and what the other
-  // entrants score on each, into places first to count - 1 of `o`.
-  void Score(TScoredOutcomes& o, const TChampionDraw& champions, std::uint32_t stream, std::size_t first,
-             std::size_t count, double from, double to) {
-    o.Width = static_cast<std::size_t>(Units.Perfect) + 1;
-    o.Others = Request.PoolSize - Request.Entries;
+  // entrants score on each, into places first to count - 1 of Outcomes.
+  void Score(const TChampionDraw& champions, std::uint32_t stream, std::size_t first, std::size_t count, double from,
+             double to) {
+    TScoredOutcomes& o = Outcomes;
     o.Resize(count);
     Stopped |= !ForEachPart(
         PartsOf(count - first, kOutcomesPerPart), Request,
@@ -820,7 +820,7 @@ struct TPoolWinSearch {
     }
     if (Stopped) return;
     const std::size_t searchCount = Outcomes.Weight.size();
-    Score(Outcomes, MakeChampionDraw(Exact, ChampionsOf(climbed)), 2 + static_cast<std::uint32_t>(k), searchCount,
+    Score(MakeChampionDraw(Exact, ChampionsOf(climbed)), 2 + static_cast<std::uint32_t>(k), searchCount,
           searchCount + TrialOutcomes(), ProgressFrom, ProgressFrom);
     Entries[k] = climbed.front();
     double chosenValue = -1;
