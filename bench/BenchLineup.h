@@ -23,8 +23,8 @@ inline void FillBenchLineup() {
 #include "engine/Picks.h"
 
 inline TResults BenchResults() {
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TResults whole = ResultsOfPicks(MostLikelyBracket(strengths, ComputeExactOdds(strengths)));
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TResults whole = ResultsOfPicks(MostLikelyBracket(GameRuleChances(strengths), ComputeExactOdds(GameRuleChances(strengths))));
   TResults results;
   results.Winner[0] = whole.Winner[0];
   results.Winner[1] = whole.Winner[1];

@@ -25,11 +25,12 @@ void BM_BracketPicture(benchmark::State& state) {
   }
   FillBenchLineup();
   const TResults results = BenchResults();
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TBracketPicks picks = BestPoolBracket(strengths, ComputeExactOdds(strengths));
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TBracketPicks picks = BestPoolBracket(GameRuleChances(strengths), ComputeExactOdds(GameRuleChances(strengths)));
   TSheetRequest request;
   request.Kind = TSheetKind::Best;
   request.LineupName = "brackets.txt";
+  request.Lineup = LineupOf(Teams);
   request.Picks = ResultsOfPicks(picks);
   request.Results = results;
   request.Chance = picks.Probability;

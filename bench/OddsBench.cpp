@@ -19,7 +19,7 @@ namespace {
 void BM_ExactOdds(benchmark::State& state) {
   FillBenchLineup();
   for (auto _ : state) {
-    TTeamRoundTable odds = ComputeExactOdds(ComputeRoundStrengths(Teams));
+    TTeamRoundTable odds = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
     benchmark::DoNotOptimize(odds);
   }
 }
@@ -29,7 +29,7 @@ void BM_ExactOddsGivenResults(benchmark::State& state) {
   FillBenchLineup();
   const TResults results = BenchResults();
   for (auto _ : state) {
-    TTeamRoundTable odds = ComputeExactOdds(ComputeRoundStrengths(Teams), results);
+    TTeamRoundTable odds = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))), results);
     benchmark::DoNotOptimize(odds);
   }
 }
@@ -39,7 +39,7 @@ BENCHMARK(BM_ExactOddsGivenResults)->Unit(benchmark::kMicrosecond);
 // standard errors from the exact figures, where the tails take the most terms.
 void BM_FlagTests(benchmark::State& state) {
   FillBenchLineup();
-  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
   const std::uint64_t n = kMostSimulatedTournaments;
   for (auto _ : state) {
     int flagged = 0;
@@ -57,7 +57,7 @@ constexpr std::uint64_t kTournaments = 100000;
 
 void BM_Simulation(benchmark::State& state) {
   FillBenchLineup();
-  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
+  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(LineupOf(Teams)));
   TSimulationControl control;
   control.Threads = static_cast<unsigned>(state.range(0));
   std::uint32_t seed = 1;
@@ -76,7 +76,7 @@ BENCHMARK(BM_Simulation)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseReal
 template <typename Game>
 void BareTournaments(benchmark::State& state, Game game) {
   FillBenchLineup();
-  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
+  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(LineupOf(Teams)));
   std::uint32_t s = 1;
   std::uint8_t entrants[6][64];
   for (int t = 0; t < 64; ++t) entrants[0][t] = static_cast<std::uint8_t>(t);

@@ -14,11 +14,11 @@ template <bool kLikely, bool kBest, bool kGiven = false>
 void BM_Picks(benchmark::State& state) {
   FillBenchLineup();
   const TResults results = kGiven ? BenchResults() : kNoResults;
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths, results);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths), results);
   for (auto _ : state) {
-    if constexpr (kLikely) benchmark::DoNotOptimize(MostLikelyBracket(strengths, exact, kDoublingScoring, results));
-    if constexpr (kBest) benchmark::DoNotOptimize(BestPoolBracket(strengths, exact, kDoublingScoring, results));
+    if constexpr (kLikely) benchmark::DoNotOptimize(MostLikelyBracket(GameRuleChances(strengths), exact, kDoublingScoring, results));
+    if constexpr (kBest) benchmark::DoNotOptimize(BestPoolBracket(GameRuleChances(strengths), exact, kDoublingScoring, results));
   }
 }
 BENCHMARK(BM_Picks<true, true>)->Name("BM_BothPicks")->Unit(benchmark::kMicrosecond);
@@ -30,10 +30,10 @@ BENCHMARK(BM_Picks<true, true, true>)->Name("BM_BothPicksGivenResults")->Unit(be
 void BM_LineupToBothPicks(benchmark::State& state) {
   FillBenchLineup();
   for (auto _ : state) {
-    const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-    const TTeamRoundTable exact = ComputeExactOdds(strengths);
-    benchmark::DoNotOptimize(MostLikelyBracket(strengths, exact));
-    benchmark::DoNotOptimize(BestPoolBracket(strengths, exact));
+    const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+    const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths));
+    benchmark::DoNotOptimize(MostLikelyBracket(GameRuleChances(strengths), exact));
+    benchmark::DoNotOptimize(BestPoolBracket(GameRuleChances(strengths), exact));
   }
 }
 BENCHMARK(BM_LineupToBothPicks)->Unit(benchmark::kMicrosecond);

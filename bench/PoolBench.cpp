@@ -51,14 +51,14 @@ TResults ResultsWithUndecided(int undecided) {
 
 void BM_PoolExact(benchmark::State& state) {
   FillBenchLineup();
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
   const TResults results = ResultsWithUndecided(static_cast<int>(state.range(0)));
   std::vector<TPoolEntry> entries = BenchEntries(state.range(3) != 0 ? results : kNoResults);
   entries.resize(static_cast<std::size_t>(state.range(2)));
   TPoolControl control;
   control.Threads = static_cast<unsigned>(state.range(1));
   for (auto _ : state) {
-    TPoolOdds odds = ComputePoolOdds(strengths, results, kDoublingScoring, entries, control);
+    TPoolOdds odds = ComputePoolOdds(GameRuleChances(strengths), results, kDoublingScoring, entries, control);
     benchmark::DoNotOptimize(odds);
   }
 }
@@ -83,7 +83,7 @@ constexpr std::uint64_t kTournaments = 1'000'000;
 
 void BM_PoolSimulated(benchmark::State& state) {
   FillBenchLineup();
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
   std::vector<TPoolEntry> entries = BenchEntries();
   entries.resize(static_cast<std::size_t>(state.range(1)));
   TPoolControl control;
@@ -91,7 +91,7 @@ void BM_PoolSimulated(benchmark::State& state) {
   control.Tournaments = kTournaments;
   control.Threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
-    TPoolOdds odds = ComputePoolOdds(strengths, kNoResults, kDoublingScoring, entries, control);
+    TPoolOdds odds = ComputePoolOdds(GameRuleChances(strengths), kNoResults, kDoublingScoring, entries, control);
     benchmark::DoNotOptimize(odds);
     ++control.Seed;
   }
@@ -102,7 +102,7 @@ BENCHMARK(BM_PoolSimulated)->Args({1, 100})->Args({2, 100})->Args({1, 1})->Unit(
 // The same number of tournaments for the chances alone.
 void BM_ChancesSimulated(benchmark::State& state) {
   FillBenchLineup();
-  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
+  const TPassTable pass = ComputePassThresholds(ComputeRoundStrengths(LineupOf(Teams)));
   TSimulationControl control;
   control.Threads = static_cast<unsigned>(state.range(0));
   std::uint32_t seed = 1;

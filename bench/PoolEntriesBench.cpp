@@ -25,7 +25,7 @@ struct ScratchPool {
     for (int round = 0; round < kRoundCount; ++round)
       for (int game = 1; game <= GamesIn(round); ++game) bracket.Winner[round][game - 1] = FirstSlotOf(round, game);
     std::filesystem::create_directory("pool");
-    SaveResultsFile("pool/entry-0.csv", bracket);
+    SaveResultsFile(LineupOf(Teams), "pool/entry-0.csv", bracket);
     // Copies are quicker to make than saves, and read the same.
     for (int n = 1; n < count; ++n)
       std::filesystem::copy_file("pool/entry-0.csv", "pool/entry-" + std::to_string(n) + ".csv");
@@ -39,7 +39,7 @@ struct ScratchPool {
 
 void BM_ReadPoolFolder(benchmark::State& state) {
   const ScratchPool pool(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(ReadPoolEntries({"pool"}).Entries.size());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPoolEntries(LineupOf(Teams), {"pool"}).Entries.size());
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ReadPoolFolder)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -14,15 +14,15 @@ namespace {
 // expected-points bracket's, measured on outcomes the search never saw.
 void BM_PoolWin(benchmark::State& state) {
   FillBenchLineup();
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths));
   TPoolWinRequest request;
   request.PoolSize = static_cast<int>(state.range(0));
   request.Entries = static_cast<int>(state.range(1));
   request.Threads = 2;
   request.Seed = 1;
   TPoolWinResult result;
-  for (auto _ : state) result = FindPoolWinningBrackets(strengths, exact, kDoublingScoring, kNoResults, request);
+  for (auto _ : state) result = FindPoolWinningBrackets(GameRuleChances(strengths), exact, kDoublingScoring, kNoResults, request);
   state.counters["win_%"] = 100 * result.Win;
   state.counters["win_se_%"] = 100 * result.WinStandardError;
   state.counters["expected_points_win_%"] = 100 * result.ExpectedPointsWin;
@@ -38,20 +38,20 @@ BENCHMARK(BM_PoolWin)
 
 void BM_ExpectedPointsBracket(benchmark::State& state) {
   FillBenchLineup();
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths);
-  for (auto _ : state) benchmark::DoNotOptimize(BestPoolBracket(strengths, exact));
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths));
+  for (auto _ : state) benchmark::DoNotOptimize(BestPoolBracket(GameRuleChances(strengths), exact));
 }
 BENCHMARK(BM_ExpectedPointsBracket)->Unit(benchmark::kMicrosecond);
 
 void BM_OtherEntrantPoints(benchmark::State& state) {
   FillBenchLineup();
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths));
   TFieldPicks picks;
-  FillFieldPicks(picks, strengths, TPoolField{}, kNoResults);
+  FillFieldPicks(picks, GameRuleChances(strengths), TPoolField{}, kNoResults);
   const TScoreUnits units = ScoreUnitsOf(kDoublingScoring);
-  const TResults outcome = DrawOutcome(strengths, exact, kNoResults, 1, 0, 0).Winners;
+  const TResults outcome = DrawOutcome(GameRuleChances(strengths), exact, kNoResults, 1, 0, 0).Winners;
   for (auto _ : state) benchmark::DoNotOptimize(OtherEntrantPoints(picks, units, outcome));
 }
 BENCHMARK(BM_OtherEntrantPoints)->Unit(benchmark::kMicrosecond);

@@ -40,14 +40,14 @@ struct TMeasured {
 std::vector<TMeasured> Measure(const std::vector<std::vector<TResults>>& sets, const TTeamRoundTable& strengths,
                                const TTeamRoundTable& exact, const TPoolWinRequest& request, std::uint64_t outcomes) {
   TFieldPicks picks;
-  FillFieldPicks(picks, strengths, request.Field, kNoResults);
+  FillFieldPicks(picks, GameRuleChances(strengths), request.Field, kNoResults);
   const TScoreUnits units = ScoreUnitsOf(kDoublingScoring);
   const std::uint64_t parts = (outcomes + kOutcomesPerPart - 1) / kOutcomesPerPart;
   std::vector<double> sums(parts * sets.size()), squares(parts * sets.size());
   TPartsControl control;
   RunParts(parts, control, [&](unsigned, std::uint64_t part) -> std::uint64_t {
     for (std::uint64_t i = part * kOutcomesPerPart; i < std::min(outcomes, (part + 1) * kOutcomesPerPart); ++i) {
-      const TWeightedOutcome drawn = DrawOutcome(strengths, exact, kNoResults, kMeasureSeed, 0, i);
+      const TWeightedOutcome drawn = DrawOutcome(GameRuleChances(strengths), exact, kNoResults, kMeasureSeed, 0, i);
       const std::vector<double> points = OtherEntrantPoints(picks, units, drawn.Winners);
       std::vector<double> below(points.size() + 1, 0.0);
       for (std::size_t s = 1; s < below.size(); ++s) below[s] = below[s - 1] + points[s - 1];
@@ -123,13 +123,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pool_win_quality: %s: %s\n", lineup.c_str(), e.what());
     return 1;
   }
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths));
   try {
     request.Seed = 1;
     request.SearchOutcomes = 1;  // a quick call that only checks the request
     request.CheckOutcomes = 2;
-    FindPoolWinningBrackets(strengths, exact, kDoublingScoring, kNoResults, request);
+    FindPoolWinningBrackets(GameRuleChances(strengths), exact, kDoublingScoring, kNoResults, request);
     request.SearchOutcomes = 0;
     request.CheckOutcomes = TPoolWinRequest{}.CheckOutcomes;
   } catch (const std::invalid_argument& e) {
@@ -137,13 +137,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<std::vector<TResults>> sets{{ResultsOfPicks(BestPoolBracket(strengths, exact))}};
+  std::vector<std::vector<TResults>> sets{{ResultsOfPicks(BestPoolBracket(GameRuleChances(strengths), exact))}};
   std::vector<double> seconds;
   std::vector<int> givenExpectedPoints;
   for (int seed = 1; seed <= seeds; ++seed) {
     request.Seed = static_cast<std::uint32_t>(seed);
     const auto start = std::chrono::steady_clock::now();
-    const TPoolWinResult result = FindPoolWinningBrackets(strengths, exact, kDoublingScoring, kNoResults, request);
+    const TPoolWinResult result = FindPoolWinningBrackets(GameRuleChances(strengths), exact, kDoublingScoring, kNoResults, request);
     seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     givenExpectedPoints.push_back(result.ExpectedPointsGiven);
     std::vector<TResults> entries;

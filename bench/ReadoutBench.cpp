@@ -68,7 +68,7 @@ void BM_ResultChosen(benchmark::State& state) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tallyforge-readout-bench";
   std::filesystem::create_directories(folder);
   TReadout readout(state.range(0) == 1 ? (folder / "results.csv").string() : std::string());
-  readout.SetLineup();
+  readout.SetLineup(LineupOf(Teams));
   int slot = 1;
   for (auto _ : state) {
     readout.Choose(0, 1, slot);

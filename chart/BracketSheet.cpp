@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "engine/Tables.h"
 #include "files/CodePage.h"
 #include "words/Words.h"
 
@@ -14,8 +13,8 @@ const char* const kWrongSymbol = "\u2717 ";  // ✗
 const char* const kWinnerSymbol = "\u2192 ";  // →, before the real winner of a wrong pick's game
 
 // A team as the sheet shows it: its seed and its name, "(16) Tex A&M-CC".
-std::string TeamText(int slot) {
-  return "(" + std::to_string(Teams[slot].Rank) + ") " + VisibleName(Teams[slot].Name.View());
+std::string TeamText(const TLineup& lineup, int slot) {
+  return "(" + std::to_string(lineup.Team(slot).Rank) + ") " + VisibleName(lineup.Name(slot));
 }
 
 std::string KindTitle(const TSheetRequest& request) {
@@ -44,7 +43,7 @@ TSheetEntry PickEntry(const TSheetRequest& request, int round, int game) {
   TSheetEntry entry;
   entry.Slot = request.Picks.Winner[round][game - 1];
   if (entry.Slot == 0) return entry;
-  entry.Text = TeamText(entry.Slot);
+  entry.Text = TeamText(request.Lineup, entry.Slot);
   if (!MarksPicks(request)) return entry;
   const int winner = request.Results.Winner[round][game - 1];
   if (winner == entry.Slot) {
@@ -53,7 +52,7 @@ TSheetEntry PickEntry(const TSheetRequest& request, int round, int game) {
   } else if (winner != 0) {
     entry.Mark = TPickMark::Wrong;
     entry.Text = kWrongSymbol + entry.Text;
-    entry.Winner = kWinnerSymbol + TeamText(winner);
+    entry.Winner = kWinnerSymbol + TeamText(request.Lineup, winner);
   } else {
     entry.Mark = IsOut(request.Results, entry.Slot, round) ? TPickMark::Out : TPickMark::Open;
   }
@@ -112,7 +111,7 @@ TBracketSheet MakeBracketSheet(const TSheetRequest& request) {
     sheet.Legend = std::string(kRightSymbol) + "right pick     " + kWrongSymbol +
                    "wrong pick, struck through     " + kWinnerSymbol +
                    "the game's real winner     struck through alone: a pick whose team is already out";
-  for (int slot = 1; slot <= kTeamCount; ++slot) sheet.Teams[slot - 1] = {slot, TeamText(slot), TPickMark::None, ""};
+  for (int slot = 1; slot <= kTeamCount; ++slot) sheet.Teams[slot - 1] = {slot, TeamText(request.Lineup, slot), TPickMark::None, ""};
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game) sheet.Picks[round][game - 1] = PickEntry(request, round, game);
   return sheet;

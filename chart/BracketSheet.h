@@ -26,10 +26,11 @@ enum class TPaper { Locale, A4, Letter };
 // What a bracket is, for its title.
 enum class TSheetKind { Likely, Best, PoolWin, Entry, Run, ResultsSoFar };
 
-// Everything a bracket on paper is made from. Teams holds the lineup.
+// Everything a bracket on paper is made from.
 struct TSheetRequest {
   TSheetKind Kind = TSheetKind::Likely;
   std::string LineupName;  // the file it was read from, as given
+  TLineup Lineup;
   std::string EntryName;   // TSheetKind::Entry: the entry's name
   int PoolSize = 0;        // TSheetKind::PoolWin: the pool's entries, ours included
   // The bracket: the pick of each game (all 63, or for the results so far

@@ -59,7 +59,7 @@ QFont Font(int pixelSize, bool bold = false) {
 // Text from outside (a file name) as Qt text, with control characters shown
 // as U+FFFD.
 QString Shown(const std::string& text) { return QString::fromStdString(VisibleText(text)); }
-QString ShownName(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
+QString ShownName(const TLineup& lineup, int slot) { return QString::fromStdString(VisibleName(lineup.Name(slot))); }
 
 // Draws text in `box` with the font the painter has, elided with an ellipsis
 // at `elide` when it is too wide, so that no character is cut by the box.
@@ -89,7 +89,8 @@ QString TitleStart(const TResults& results) {
   return QStringLiteral("Chances to reach each round, %1 of 63 games decided: ").arg(decided);
 }
 
-void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact, const TResults& results) {
+void PaintTitle(QPainter& p, const std::string& lineupName, const TLineup& lineup, const TTeamRoundTable& exact,
+                const TResults& results) {
   const int width = kChancesPictureWidth - 2 * kMargin;
   p.setPen(kInk);
   p.setFont(Font(20, true));
@@ -102,7 +103,7 @@ void PaintTitle(QPainter& p, const std::string& lineupName, const TTeamRoundTabl
   p.setFont(Font(13));
   DrawElided(p, QRect(kMargin, kMargin + 32, width, 22), Qt::AlignLeft,
              QStringLiteral("Exact figures from the strength numbers and the game rule. ") +
-                 QString::fromStdString(ChampionSentence(exact)));
+                 QString::fromStdString(ChampionSentence(lineup, exact)));
 }
 
 void PaintHeader(QPainter& p, int top) {
@@ -125,8 +126,9 @@ void PaintHeader(QPainter& p, int top) {
   }
 }
 
-void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, const TResults& results, int slot, int top) {
-  const TTeam& team = Teams[slot];
+void PaintTeamRow(QPainter& p, const TLineup& lineup, const TTeamRoundTable& exact, const TResults& results, int slot,
+                  int top) {
+  const TLineupTeam& team = lineup.Team(slot);
   p.setFont(Font(12));
   p.setPen(kInk);
   const auto number = [&](int left, int width, const QString& s) {
@@ -134,7 +136,7 @@ void PaintTeamRow(QPainter& p, const TTeamRoundTable& exact, const TResults& res
   };
   int x = kMargin;
   number(x, kSlotWidth - 6, QString::number(slot));
-  DrawElided(p, QRect(x += kSlotWidth, top, kNameWidth - 6, kRowHeight), Qt::AlignLeft, ShownName(slot));
+  DrawElided(p, QRect(x += kSlotWidth, top, kNameWidth - 6, kRowHeight), Qt::AlignLeft, ShownName(lineup, slot));
   number(x += kNameWidth, kRankWidth - 6, QString::number(team.Rank));
   number(x += kRankWidth, kRecordWidth - 6, QStringLiteral("%1-%2").arg(team.Wins).arg(team.Losses));
   for (int round = 0; round < kRoundCount; ++round) {
@@ -192,11 +194,11 @@ std::string SavePictureBytes(const std::string& fileName, const QByteArray& byte
   return "";
 }
 
-void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact,
+void PaintChances(QPainter& p, const std::string& lineupName, const TLineup& lineup, const TTeamRoundTable& exact,
                   const TResults& results) {
   LoadPictureFont();
   p.fillRect(QRect(0, 0, kChancesPictureWidth, kChancesPictureHeight), Qt::white);
-  PaintTitle(p, lineupName, exact, results);
+  PaintTitle(p, lineupName, lineup, exact, results);
   int top = kMargin + kTitleHeight;
   PaintHeader(p, top);
   top += kHeaderHeight;
@@ -209,12 +211,12 @@ void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTa
                Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(RegionOfSlot(16 * r + 1)));
     top += kRegionHeight;
     for (int slot = 16 * r + 1; slot <= 16 * r + 16; ++slot, top += kRowHeight)
-      PaintTeamRow(p, exact, results, slot, top);
+      PaintTeamRow(p, lineup, exact, results, slot, top);
   }
   PaintLegend(p, top);
 }
 
-std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
+std::string WriteChancesPicture(const std::string& lineupName, const TLineup& lineup, const TTeamRoundTable& exact,
                                 const std::string& fileName, const TResults& results) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -223,7 +225,7 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
 #if TALLYFORGE_SVG_PICTURES
     const std::string failure =
         WriteSvg(buffer, QSize(kChancesPictureWidth, kChancesPictureHeight), TitleStart(results) + Shown(lineupName),
-                 [&](QPainter& painter) { PaintChances(painter, lineupName, exact, results); });
+                 [&](QPainter& painter) { PaintChances(painter, lineupName, lineup, exact, results); });
     if (!failure.empty()) return failure;
 #else
     return "this build writes PNG pictures only (it was built without Qt SVG)";
@@ -233,7 +235,7 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
     {
       QPainter painter(&image);
       painter.setRenderHint(QPainter::TextAntialiasing);
-      PaintChances(painter, lineupName, exact, results);
+      PaintChances(painter, lineupName, lineup, exact, results);
     }
     if (!image.save(&buffer, "PNG")) return "the PNG image could not be encoded";
   }

@@ -31,12 +31,12 @@ inline constexpr int kChancesPictureHeight = 1602;
 QColor ChanceShade(double chance);
 QColor ChanceInk(double chance);
 
-// Paints the picture of the lineup in Teams with its exact chances, at
+// Paints the picture of `lineup` with its exact chances, at
 // kChancesPictureWidth by kChancesPictureHeight. Given the results so far,
 // a team's rounds from the one it lost read "out", and the title counts the
 // games decided; without results the picture is the same as before there
 // were any.
-void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTable& exact,
+void PaintChances(QPainter& p, const std::string& lineupName, const TLineup& lineup, const TTeamRoundTable& exact,
                   const TResults& results = kNoResults);
 
 // Writes the picture to fileName (one that IsPictureFileName takes): SVG
@@ -44,7 +44,7 @@ void PaintChances(QPainter& p, const std::string& lineupName, const TTeamRoundTa
 // temporary file beside the target (through a link, beside the file the link
 // leads to), then renamed over it, so a failed write keeps an earlier
 // picture. Returns "" when written, else the reason.
-std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundTable& exact,
+std::string WriteChancesPicture(const std::string& lineupName, const TLineup& lineup, const TTeamRoundTable& exact,
                                 const std::string& fileName, const TResults& results = kNoResults);
 
 // ---- Shared with the bracket picture ----

@@ -1,38 +1,6 @@
 #include "engine/Odds.h"
 
-#include <string>
-
-#include "engine/Game.h"
-#include "engine/Strength.h"
-
-EUnplayableRecord::EUnplayableRecord(int slot, std::string_view name, int round,
-                                     const std::string& reason)
-    : EProgramError("slot " + std::to_string(slot) + " (\"" + std::string(name) +
-                    "\"): no strength number in round " + std::to_string(round + 1) + ": " +
-                    reason),
-      Slot(slot),
-      Round(round),
-      Reason(reason) {}
-
-TTeamRoundTable ComputeRoundStrengths(const TTable<64>& teams) {
-  TTeamRoundTable strengths{};
-  for (int slot = 1; slot <= kTeamCount; ++slot) {
-    const TTeam& team = teams[slot];
-    for (int round = 0; round < kRoundCount; ++round) {
-      // The run adds one win per round won, wrapping like a 32-bit count.
-      const auto wins = static_cast<std::int32_t>(static_cast<std::uint32_t>(team.Wins) +
-                                                  static_cast<std::uint32_t>(round));
-      try {
-        strengths[slot - 1][round] = PlayedStrength(WinProbability(team.Rank, wins, team.Losses));
-      } catch (const EMathError& e) {
-        throw EUnplayableRecord(slot, team.Name.View(), round, e.what());
-      }
-    }
-  }
-  return strengths;
-}
-
-TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths, const TResults& results) {
+TTeamRoundTable ComputeExactOdds(const TGameChances& chances, const TResults& results) {
   RequireConsistent(results);
   TTeamRoundTable odds{};
   // reach[t]: the chance that team t has won every game before this round.
@@ -48,7 +16,7 @@ TTeamRoundTable ComputeExactOdds(const TTeamRoundTable& strengths, const TResult
       for (int a = first; a < second; ++a) {
         for (int b = second; b < second + half; ++b) {
           const double meet = reach[a] * reach[b];
-          const double firstWins = winner < 0 ? FirstTeamWinChance(strengths[a][round], strengths[b][round])
+          const double firstWins = winner < 0 ? chances.Beats(a, b)
                                               : winner < second ? 1.0 : 0.0;
           odds[a][round] += meet * firstWins;
           odds[b][round] += meet * (1.0 - firstWins);

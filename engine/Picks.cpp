@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/Game.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ struct TBestBelow {
 // value below times the chance that the winner beats them. Given results, a
 // decided game is offered to its winner alone, and values of -1 mark the
 // teams that cannot get that far.
-TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths, const TResults& results) {
+TBestBelow MostLikelyBelow(const TGameChances& chances, const TResults& results) {
   TBestBelow best{};
   std::array<double, kTeamCount> below;
   below.fill(1.0);
@@ -53,7 +52,7 @@ TBestBelow MostLikelyBelow(const TTeamRoundTable& strengths, const TResults& res
       const int winner = results.Winner[round][first / (2 * half)] - 1;
       for (int a = first; a < first + half; ++a) {
         for (int b = first + half; b < first + 2 * half; ++b) {
-          const double firstWins = FirstTeamWinChance(strengths[a][round], strengths[b][round]);
+          const double firstWins = chances.Beats(a, b);
           if (winner < 0 || winner == a) offer(a, b, below[b] * (winner < 0 ? firstWins : 1.0));
           if (winner < 0 || winner == b) offer(b, a, below[a] * (winner < 0 ? 1.0 - firstWins : 1.0));
         }
@@ -95,45 +94,26 @@ TBestBelow BestPoolBelow(const TTeamRoundTable& exact, const TScoring& scoring, 
   return best;
 }
 
-// The chance that team w beats team o in a game of `round`: the team of the
-// lower slot plays as the first team. A decided game is w's for certain.
-double BeatChance(const TTeamRoundTable& strengths, const TResults& results, int round, int w, int o) {
-  if (results.Winner[round][w >> (round + 1)] != 0) return 1.0;
-  return w < o ? FirstTeamWinChance(strengths[w][round], strengths[o][round])
-               : 1.0 - FirstTeamWinChance(strengths[o][round], strengths[w][round]);
-}
-
-// The bracket with the best value: the champion with the best value in the
-// final (the lower slot on a tie), then down the bracket each pick's game
-// below goes to the pick and the opponent it beat. Its chance of coming true
-// and expected points are worked out along the picks.
-TBracketPicks PicksFrom(const TBestBelow& best, const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                        const TScoring& scoring, const TResults& results) {
-  TBracketPicks picks;
-  int champion = 0;
-  for (int t = 1; t < kTeamCount; ++t)
-    if (best.Value[kFinal][t] > best.Value[kFinal][champion]) champion = t;
-  picks.Champion = champion + 1;
+// The bracket of the best values with `champion` (index; -1: the one with the
+// best value in the final, the lower slot on a tie): down the bracket each
+// pick's game below goes to the pick and the opponent it beat.
+TResults BracketFrom(const TBestBelow& best, int champion) {
+  if (champion < 0) {
+    champion = 0;
+    for (int t = 1; t < kTeamCount; ++t)
+      if (best.Value[kFinal][t] > best.Value[kFinal][champion]) champion = t;
+  }
+  TResults bracket;
+  bracket.Winner[kFinal][0] = champion + 1;
   for (int round = kFinal; round > 0; --round) {
     for (int game = 0; game < GamesIn(round); ++game) {
-      const int winner = RoundPicks(picks, round)[game] - 1;
+      const int winner = bracket.Winner[round][game] - 1;
       const int loser = best.Opponent[round][winner];
-      RoundPicks(picks, round - 1)[winner >> round] = winner + 1;
-      RoundPicks(picks, round - 1)[loser >> round] = loser + 1;
+      bracket.Winner[round - 1][winner >> round] = winner + 1;
+      bracket.Winner[round - 1][loser >> round] = loser + 1;
     }
   }
-
-  picks.Probability = 1.0;
-  for (int round = 0; round < kRoundCount; ++round) {
-    for (int game = 0; game < GamesIn(round); ++game) {
-      const int winner = RoundPicks(picks, round)[game] - 1;
-      // The opponent is the pick of the other game below, or the other slot.
-      const int opponent = round == 0 ? winner ^ 1 : RoundPicks(picks, round - 1)[(winner >> round) ^ 1] - 1;
-      picks.Probability *= BeatChance(strengths, results, round, winner, opponent);
-      picks.ExpectedPoints += scoring[round] * exact[winner][round];
-    }
-  }
-  return picks;
+  return bracket;
 }
 
 void RequireValidScoring(const TScoring& scoring) {
@@ -161,18 +141,83 @@ bool IsValidScoring(const TScoring& scoring) {
   return std::isfinite(PerfectScore(scoring));
 }
 
-TBracketPicks MostLikelyBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                                const TScoring& scoring, const TResults& results) {
-  RequireValidScoring(scoring);
-  RequireConsistent(results);
-  return PicksFrom(MostLikelyBelow(strengths, results), strengths, exact, scoring, results);
+double BeatChance(const TGameChances& chances, const TResults& results, int round, int w, int o) {
+  if (results.Winner[round][w >> (round + 1)] != 0) return 1.0;
+  return chances.Beats(w, o);
 }
 
-TBracketPicks BestPoolBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                              const TScoring& scoring, const TResults& results) {
+TResults ExpectedPointsPicks(const TTeamRoundTable& exact, const TScoring& scoring, const TResults& results,
+                             int champion) {
+  return BracketFrom(BestPoolBelow(exact, scoring, results), champion);
+}
+
+TBracketPicks PicksOfBracket(const TResults& bracket, const TGameChances& chances, const TTeamRoundTable& exact,
+                             const TScoring& scoring, const TResults& results) {
+  TBracketPicks picks;
+  picks.Probability = 1.0;
+  for (int round = 0; round < kRoundCount; ++round) {
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      const int w = bracket.Winner[round][game - 1];
+      const TEntrants two = Entrants(bracket, round, game);
+      const int o = two.First == w ? two.Second : two.First;
+      RoundPicks(picks, round)[game - 1] = w;
+      picks.Probability *= BeatChance(chances, results, round, w - 1, o - 1);
+      picks.ExpectedPoints += scoring[round] * exact[w - 1][round];
+    }
+  }
+  return picks;
+}
+
+TBracketPicks MostLikelyBracket(const TGameChances& chances, const TTeamRoundTable& exact, const TScoring& scoring,
+                                const TResults& results) {
   RequireValidScoring(scoring);
   RequireConsistent(results);
-  return PicksFrom(BestPoolBelow(exact, scoring, results), strengths, exact, scoring, results);
+  return PicksOfBracket(BracketFrom(MostLikelyBelow(chances, results), -1), chances, exact, scoring, results);
+}
+
+TBracketPicks BestPoolBracket(const TGameChances& chances, const TTeamRoundTable& exact, const TScoring& scoring,
+                              const TResults& results) {
+  RequireValidScoring(scoring);
+  RequireConsistent(results);
+  return PicksOfBracket(ExpectedPointsPicks(exact, scoring, results), chances, exact, scoring, results);
+}
+
+bool MoveTo(const TResults& bracket, const TResults& results, int round, int game, int team, TMove& move) {
+  const int old = bracket.Winner[round][game - 1];
+  for (int r = 0; r <= round; ++r) {
+    const int g = GameOfSlot(r, team);
+    const int decided = results.Winner[r][g - 1];
+    if (decided != 0 && decided != team) return false;
+    if (bracket.Winner[r][g - 1] != team) move.Add(r, g, bracket.Winner[r][g - 1], team);
+  }
+  for (int r = round + 1; r < kRoundCount && bracket.Winner[r][GameOfSlot(r, old) - 1] == old; ++r)
+    move.Add(r, GameOfSlot(r, old), old, team);
+  return true;
+}
+
+std::vector<TMove> MovesOf(const TResults& bracket, const TResults& results, bool anyTeam) {
+  std::vector<TMove> moves;
+  for (int round = 0; round < kRoundCount; ++round) {
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      if (results.Winner[round][game - 1] != 0) continue;
+      const TEntrants two = Entrants(bracket, round, game);
+      const int old = bracket.Winner[round][game - 1];
+      const int other = old == two.First ? two.Second : two.First;
+      for (int team = FirstSlotOf(round, game); team <= LastSlotOf(round, game); ++team) {
+        if (team == old || (team != other && !anyTeam) || (team == other && anyTeam)) continue;
+        TMove move;
+        if (MoveTo(bracket, results, round, game, team, move)) moves.push_back(move);
+      }
+    }
+  }
+  return moves;
+}
+
+void ApplyMove(TResults& bracket, const TMove& move) {
+  for (int c = 0; c < move.Count; ++c) {
+    const TChange& change = move.Changes[static_cast<std::size_t>(c)];
+    bracket.Winner[change.Round][change.Game - 1] = change.New;
+  }
 }
 
 TResults ResultsOfPicks(const TBracketPicks& picks) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/Odds.h"
 #include "engine/Tournament.h"
@@ -45,10 +46,10 @@ double PerfectScore(const TScoring& scoring);
 // their perfect score: every expected score is then a number.
 bool IsValidScoring(const TScoring& scoring);
 
-// The bracket with the highest chance of coming true, from the strength
-// numbers of each round (ComputeRoundStrengths); its expected points under
-// `scoring` from the exact odds (ComputeExactOdds). A tie goes to the lower
-// slot. Throws std::invalid_argument for a scoring that is not valid.
+// The bracket with the highest chance of coming true, from the chances of its
+// games; its expected points under `scoring` from the exact odds
+// (ComputeExactOdds). A tie goes to the lower slot. Throws
+// std::invalid_argument for a scoring that is not valid.
 //
 // Given results (engine/Results.h), every decided game keeps its winner and
 // the other games are picked as without them; `exact` must be the odds given
@@ -56,18 +57,62 @@ bool IsValidScoring(const TScoring& scoring);
 // undecided picks come true, and the expected points count the points already
 // earned as earned. Throws std::invalid_argument for results that are not
 // consistent.
-TBracketPicks MostLikelyBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+TBracketPicks MostLikelyBracket(const TGameChances& chances, const TTeamRoundTable& exact,
                                 const TScoring& scoring = kDoublingScoring, const TResults& results = kNoResults);
 
 // The bracket with the highest expected points under `scoring`. A tie goes to
 // the lower slot. Throws std::invalid_argument for a scoring that is not valid.
 // Given results, as MostLikelyBracket.
-TBracketPicks BestPoolBracket(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+TBracketPicks BestPoolBracket(const TGameChances& chances, const TTeamRoundTable& exact,
                               const TScoring& scoring = kDoublingScoring, const TResults& results = kNoResults);
 
 // Either of the two: the readout and the command choose by kind.
-using TBracketChooser = TBracketPicks (*)(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+using TBracketChooser = TBracketPicks (*)(const TGameChances& chances, const TTeamRoundTable& exact,
                                           const TScoring& scoring, const TResults& results);
+
+// The chance that team w (index, slot - 1) beats team o in their game of
+// `round` given results: a decided game is w's for certain (it is asked
+// about its winner only), any other has its chance.
+double BeatChance(const TGameChances& chances, const TResults& results, int round, int w, int o);
+
+// The bracket with the most expected points under `scoring` given results
+// (their decided games kept), from the exact odds given them: with
+// `champion` (index) its best bracket with that champion. A tie goes to the
+// lower slot.
+TResults ExpectedPointsPicks(const TTeamRoundTable& exact, const TScoring& scoring, const TResults& results,
+                             int champion = -1);
+
+// A whole bracket (consistent, all 63 games) as picks: with its chance of
+// coming true given results and its expected points under `scoring` from
+// the exact odds given them.
+TBracketPicks PicksOfBracket(const TResults& bracket, const TGameChances& chances, const TTeamRoundTable& exact,
+                             const TScoring& scoring, const TResults& results);
+
+// ---- Moves on a bracket --------------------------------------------------------
+
+// One pick changed with its consequences: the games it changes, each with
+// the team picked there before and after.
+struct TChange {
+  int Round = 0, Game = 0;  // game from 1
+  int Old = 0, New = 0;     // slots
+};
+struct TMove {
+  std::array<TChange, 2 * kRoundCount> Changes{};
+  int Count = 0;  // 0: no change
+  void Add(int round, int game, int old, int team) { Changes[static_cast<std::size_t>(Count++)] = {round, game, old, team}; }
+};
+
+// Team `team` picked to win game `game` of `round` in place of the pick
+// there: it also wins every game before on its way (unless a decided game
+// says otherwise: then no move, and false), and takes the old pick's place in
+// every later game the old one was picked for.
+bool MoveTo(const TResults& bracket, const TResults& results, int round, int game, int team, TMove& move);
+
+// The moves of a bracket: in each undecided game, the other team there, or
+// (`anyTeam`) any team of the game's slots.
+std::vector<TMove> MovesOf(const TResults& bracket, const TResults& results, bool anyTeam);
+
+void ApplyMove(TResults& bracket, const TMove& move);
 
 // The results a bracket would be if every pick came true: all 63 games.
 TResults ResultsOfPicks(const TBracketPicks& picks);

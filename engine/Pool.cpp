@@ -115,9 +115,9 @@ struct TGame {
 // known when it is played), and for each of them the entries by the slot
 // they picked; the entries' points so far and ceilings in units.
 struct TPoolSetup {
-  TPoolSetup(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring)
-      : Strengths(strengths), Results(results), Scoring(scoring), Units(CountInUnits(scoring)) {}
-  const TTeamRoundTable& Strengths;
+  TPoolSetup(const TGameChances& chances, const TResults& results, const TScoring& scoring)
+      : Chances(chances), Results(results), Scoring(scoring), Units(CountInUnits(scoring)) {}
+  const TGameChances& Chances;
   const TResults& Results;
   const TScoring& Scoring;
   TUnits Units;
@@ -240,7 +240,7 @@ void Visit(TWalk& walk, std::size_t depth, double chance) {
   const TPoolSetup& setup = walk.Setup;
   const TGame& g = setup.Games[depth];
   const auto [a, b] = Entrants(walk.Winners, g.Round, g.Game);
-  const double firstWins = FirstTeamWinChance(setup.Strengths[a - 1][g.Round], setup.Strengths[b - 1][g.Round]);
+  const double firstWins = setup.Chances.Beats(a - 1, b - 1);
   for (int side = 0; side < 2; ++side) {
     if (static_cast<int>(depth) < walk.SplitDepth && static_cast<int>((walk.Part >> depth) & 1u) != side) continue;
     const double p = chance * (side == 0 ? firstWins : 1.0 - firstWins);
@@ -428,7 +428,10 @@ void ChancesFromCounts(TSimulatedSums& sums) {
 
 TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
   const int entryCount = setup.EntryCount;
-  const TPassTable pass = ComputePassThresholds(setup.Strengths);
+  // A simulated tournament plays the run's draws, from strength numbers.
+  const TTeamRoundTable* strengths = setup.Chances.Strengths();
+  if (strengths == nullptr) throw std::logic_error("a pool is simulated with the run's draws, from strength numbers");
+  const TPassTable pass = ComputePassThresholds(*strengths);
   std::uint32_t firstRoundOpen = 0;
   for (const TGame& g : setup.Games)
     if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
@@ -490,7 +493,7 @@ void RequirePoolInputs(const TResults& results, const TUnits& units, const std::
 // points, and its expected points.
 void ScoreEntries(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, std::vector<TPoolStanding>& standings) {
   const TResults& results = setup.Results;
-  const TTeamRoundTable exact = ComputeExactOdds(setup.Strengths, results);
+  const TTeamRoundTable exact = ComputeExactOdds(setup.Chances, results);
   for (std::size_t e = 0; e < entries.size(); ++e) {
     std::int64_t points = 0, possible = 0;
     for (int round = 0; round < kRoundCount; ++round) {
@@ -599,9 +602,9 @@ bool GoesThroughEveryOutcome(const TPoolControl& control, TPoolOdds& odds) {
 
 }  // namespace
 
-TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
+TPoolOdds ComputePoolOdds(const TGameChances& chances, const TResults& results, const TScoring& scoring,
                           const std::vector<TPoolEntry>& entries, const TPoolControl& control) {
-  TPoolSetup setup(strengths, results, scoring);
+  TPoolSetup setup(chances, results, scoring);
   RequirePoolInputs(results, setup.Units, entries);
   setup.EntryCount = static_cast<int>(entries.size());
   TPoolOdds odds;

@@ -20,8 +20,8 @@
 //
 // Exact, by going through every outcome of the undecided games when at most
 // kMostEnumeratedGames are undecided: an outcome's chance is the product of
-// each undecided game's FirstTeamWinChance between the two teams that reach it
-// in that outcome, with their strength numbers of that round. The outcomes
+// each undecided game's chance (TGameChances) between the two teams that
+// reach it in that outcome. The outcomes
 // are split by the first eight undecided games (in round and game order) into
 // 256 parts, gone through by as many threads as asked, and their sums added
 // in the parts' order: the figures do not depend on the number of threads.
@@ -155,10 +155,11 @@ struct TPoolControl {
 };
 
 // The standings of `entries` given `results` under `scoring`, exact or
-// simulated as above. `strengths` come from ComputeRoundStrengths. Throws
+// simulated as above, under the games' `chances` (a simulation needs
+// chances that come from strength numbers: GameRuleChances). Throws
 // std::invalid_argument for results that are not consistent, an entry that
 // EntryProblem refuses ("entry NAME: " and its problem), a scoring that
 // ScoringProblem refuses (its reason alone), or a simulation of 0 or more
 // than kMostSimulatedTournaments tournaments.
-TPoolOdds ComputePoolOdds(const TTeamRoundTable& strengths, const TResults& results, const TScoring& scoring,
+TPoolOdds ComputePoolOdds(const TGameChances& chances, const TResults& results, const TScoring& scoring,
                           const std::vector<TPoolEntry>& entries, const TPoolControl& control = {});

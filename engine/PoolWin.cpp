@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Game.h"
 #include "engine/Parallel.h"
 
 namespace {
@@ -80,14 +79,6 @@ struct TOutcomeGenerator {
   }
 };
 
-// The chance that team w (index) beats team o in `round`; a decided game is
-// w's for certain (the draws never offer its loser).
-double BeatChance(const TTeamRoundTable& strengths, const TResults& results, int round, int w, int o) {
-  if (results.Winner[round][w >> (round + 1)] != 0) return 1.0;
-  return w < o ? FirstTeamWinChance(strengths[w][round], strengths[o][round])
-               : 1.0 - FirstTeamWinChance(strengths[o][round], strengths[w][round]);
-}
-
 // The chance each champion is drawn with: half in proportion to the square
 // root of its chance, so that unlikely champions get more outcomes than their
 // share (and their weights less), half spread evenly over the possible ones
@@ -130,7 +121,7 @@ std::vector<int> ChampionsOf(const std::vector<TResults>& brackets) {
 }
 
 struct TOutcomeDrawer {
-  const TTeamRoundTable& Strengths;
+  const TGameChances& Chances;
   const TTeamRoundTable& Exact;
   const TResults& Results;
   TOutcomeGenerator Generator;
@@ -145,11 +136,11 @@ struct TOutcomeDrawer {
     const int other = own ^ 1;
     const int first = other << round, last = first + (1 << round);
     double total = 0;
-    for (int o = first; o < last; ++o) total += Exact[o][round - 1] * BeatChance(Strengths, Results, round, w, o);
+    for (int o = first; o < last; ++o) total += Exact[o][round - 1] * BeatChance(Chances, Results, round, w, o);
     double left = Generator.Next() * total;
     int opponent = -1;
     for (int o = first; o < last; ++o) {
-      const double weight = Exact[o][round - 1] * BeatChance(Strengths, Results, round, w, o);
+      const double weight = Exact[o][round - 1] * BeatChance(Chances, Results, round, w, o);
       if (weight <= 0) continue;
       opponent = o;
       left -= weight;
@@ -160,130 +151,19 @@ struct TOutcomeDrawer {
   }
 };
 
-TWeightedOutcome Draw(const TTeamRoundTable& strengths, const TTeamRoundTable& exact, const TResults& results,
+TWeightedOutcome Draw(const TGameChances& chances, const TTeamRoundTable& exact, const TResults& results,
                       const TChampionDraw& champions, TOutcomeGenerator generator) {
   const double u = generator.Spread * champions.Cumulative[kTeamCount - 1];
   int champion = 0;
   while (champion < kTeamCount - 1 && (champions.Weight[champion] == 0 || champions.Cumulative[champion] <= u))
     ++champion;
   while (champions.Weight[champion] == 0) --champion;  // the last possible one, on rounding
-  TOutcomeDrawer drawer{strengths, exact, results, generator};
+  TOutcomeDrawer drawer{chances, exact, results, generator};
   drawer.WinnerIs(kFinal, 0, champion);
   return {drawer.Winners, champions.Weight[champion]};
 }
 
-// ---- Brackets -----------------------------------------------------------------
-
-// The expected-points bracket with `champion` (index) forced: the best sum,
-// below each team's game of each round, given that it wins there.
-TResults ExpectedPointsBracketWith(const TTeamRoundTable& exact, const TScoring& scoring, const TResults& results,
-                                   int champion) {
-  std::array<std::array<int, kTeamCount>, kRoundCount> opponent{};
-  std::array<double, kTeamCount> below{};
-  for (int round = 0; round < kRoundCount; ++round) {
-    std::array<double, kTeamCount> value{};
-    const int half = 1 << round;
-    for (int side = 0; side < kTeamCount; side += half) {
-      int top = side;  // the best of this side; a tie keeps the lower slot
-      for (int u = side + 1; u < side + half; ++u)
-        if (below[u] > below[top]) top = u;
-      const int other = side ^ half;
-      const int winner = results.Winner[round][side / (2 * half)] - 1;
-      for (int t = other; t < other + half; ++t) {
-        value[t] = winner < 0 || winner == t ? below[t] + below[top] + scoring[round] * exact[t][round]
-                                             : -std::numeric_limits<double>::infinity();
-        opponent[round][t] = top;
-      }
-    }
-    below = value;
-  }
-  TResults picks;
-  picks.Winner[kFinal][0] = champion + 1;
-  for (int round = kFinal; round > 0; --round) {
-    for (int game = 0; game < GamesIn(round); ++game) {
-      const int w = picks.Winner[round][game] - 1;
-      const int o = opponent[round][w];
-      picks.Winner[round - 1][w >> round] = w + 1;
-      picks.Winner[round - 1][o >> round] = o + 1;
-    }
-  }
-  return picks;
-}
-
-TBracketPicks PicksOf(const TResults& bracket, const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
-                      const TScoring& scoring, const TResults& results) {
-  TBracketPicks picks;
-  int* const rounds[kRoundCount] = {picks.RoundOf32.data(), picks.RoundOf16.data(), picks.RoundOf8.data(),
-                                    picks.RoundOf4.data(),  picks.RoundOf2.data(),  &picks.Champion};
-  picks.Probability = 1.0;
-  for (int round = 0; round < kRoundCount; ++round) {
-    for (int game = 1; game <= GamesIn(round); ++game) {
-      const int w = bracket.Winner[round][game - 1];
-      const TEntrants two = Entrants(bracket, round, game);
-      const int o = two.First == w ? two.Second : two.First;
-      rounds[round][game - 1] = w;
-      picks.Probability *= BeatChance(strengths, results, round, w - 1, o - 1);
-      picks.ExpectedPoints += scoring[round] * exact[w - 1][round];
-    }
-  }
-  return picks;
-}
-
-// One pick changed with its consequences: the games it changes, each with
-// the team picked there before and after.
-struct TChange {
-  int Round = 0, Game = 0;  // game from 1
-  int Old = 0, New = 0;     // slots
-};
-struct TMove {
-  std::array<TChange, 2 * kRoundCount> Changes{};
-  int Count = 0;  // 0: no change
-  void Add(int round, int game, int old, int team) { Changes[static_cast<std::size_t>(Count++)] = {round, game, old, team}; }
-};
-
-// Team `team` picked to win game `game` of `round` in place of the pick
-// there: it also wins every game before on its way (unless a decided game
-// says otherwise: then no move), and takes the old pick's place in every
-// later game the old one was picked for.
-bool MoveTo(const TResults& bracket, const TResults& results, int round, int game, int team, TMove& move) {
-  const int old = bracket.Winner[round][game - 1];
-  for (int r = 0; r <= round; ++r) {
-    const int g = GameOfSlot(r, team);
-    const int decided = results.Winner[r][g - 1];
-    if (decided != 0 && decided != team) return false;
-    if (bracket.Winner[r][g - 1] != team) move.Add(r, g, bracket.Winner[r][g - 1], team);
-  }
-  for (int r = round + 1; r < kRoundCount && bracket.Winner[r][GameOfSlot(r, old) - 1] == old; ++r)
-    move.Add(r, GameOfSlot(r, old), old, team);
-  return true;
-}
-
-// The moves of a bracket: in each undecided game, the other team there, or
-// (`anyTeam`) any team of the game's slots.
-std::vector<TMove> MovesOf(const TResults& bracket, const TResults& results, bool anyTeam) {
-  std::vector<TMove> moves;
-  for (int round = 0; round < kRoundCount; ++round) {
-    for (int game = 1; game <= GamesIn(round); ++game) {
-      if (results.Winner[round][game - 1] != 0) continue;
-      const TEntrants two = Entrants(bracket, round, game);
-      const int old = bracket.Winner[round][game - 1];
-      const int other = old == two.First ? two.Second : two.First;
-      for (int team = FirstSlotOf(round, game); team <= LastSlotOf(round, game); ++team) {
-        if (team == old || (team != other && !anyTeam) || (team == other && anyTeam)) continue;
-        TMove move;
-        if (MoveTo(bracket, results, round, game, team, move)) moves.push_back(move);
-      }
-    }
-  }
-  return moves;
-}
-
-void Apply(TResults& bracket, const TMove& move) {
-  for (int c = 0; c < move.Count; ++c) {
-    const TChange& change = move.Changes[static_cast<std::size_t>(c)];
-    bracket.Winner[change.Round][change.Game - 1] = change.New;
-  }
-}
+// ---- Moves in the flat numbering --------------------------------------------
 
 // The games numbered from 0 round by round, first round first, so that an
 // outcome's 63 winners fit in a few cache lines.
@@ -399,7 +279,7 @@ TScoreUnits ScoreUnitsOf(const TScoring& scoring) {
                               std::to_string(kMostScoreUnits) + " for a perfect bracket");
 }
 
-void FillFieldPicks(TFieldPicks& picks, const TTeamRoundTable& strengths, const TPoolField& field,
+void FillFieldPicks(TFieldPicks& picks, const TGameChances& chances, const TPoolField& field,
                     const TResults& results) {
   for (int round = 0; round < kRoundCount; ++round) {
     const int half = 1 << round;
@@ -407,7 +287,7 @@ void FillFieldPicks(TFieldPicks& picks, const TTeamRoundTable& strengths, const 
       const int winner = results.Winner[round][first / (2 * half)] - 1;
       for (int a = first; a < first + half; ++a) {
         for (int b = first + half; b < first + 2 * half; ++b) {
-          const double model = FirstTeamWinChance(strengths[a][round], strengths[b][round]);
+          const double model = chances.Beats(a, b);
           const double chance = winner == a   ? 1.0
                                 : winner == b ? 0.0
                                               : FieldPickChance(field, model, round, a + 1, b + 1);
@@ -561,9 +441,9 @@ double ShareOfFirst(double below, double equal, int others, int ours) {
   return ours * ShareIntegral(below, equal, ours, others);
 }
 
-TWeightedOutcome DrawOutcome(const TTeamRoundTable& strengths, const TTeamRoundTable& exact, const TResults& results,
+TWeightedOutcome DrawOutcome(const TGameChances& chances, const TTeamRoundTable& exact, const TResults& results,
                              std::uint32_t seed, std::uint32_t stream, std::uint64_t number) {
-  return Draw(strengths, exact, results, MakeChampionDraw(exact), TOutcomeGenerator(seed, stream, number));
+  return Draw(chances, exact, results, MakeChampionDraw(exact), TOutcomeGenerator(seed, stream, number));
 }
 
 namespace {
@@ -627,7 +507,7 @@ double SharePoints(const int* points, int entries, const double* below, const do
 }
 
 struct TPoolWinSearch {
-  const TTeamRoundTable& Strengths;
+  const TGameChances& Chances;
   const TTeamRoundTable& Exact;
   const TScoring& Scoring;
   const TResults& Results;
@@ -666,7 +546,7 @@ struct TPoolWinSearch {
           for (std::size_t i = first + part * kOutcomesPerPart;
                i < std::min(count, first + (part + 1) * kOutcomesPerPart); ++i) {
             const TWeightedOutcome drawn =
-                Draw(Strengths, Exact, Results, champions, TOutcomeGenerator(Request.Seed, stream, i - first));
+                Draw(Chances, Exact, Results, champions, TOutcomeGenerator(Request.Seed, stream, i - first));
             o.Winners[i] = drawn.Winners;
             for (int round = 0; round < kRoundCount; ++round)
               for (int game = 0; game < GamesIn(round); ++game)
@@ -798,7 +678,7 @@ struct TPoolWinSearch {
       if (Stopped || (best == moves.size() && anyTeam)) break;
       anyTeam = best == moves.size();
       if (anyTeam) continue;
-      Apply(Entries[k], moves[best]);
+      ApplyMove(Entries[k], moves[best]);
       Rescore(k);
       current = Current();
     }
@@ -934,7 +814,7 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
       PartsOf(count, kOutcomesPerPart), request,
       [&](std::size_t part) {
         for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
-          const TWeightedOutcome drawn = Draw(search.Strengths, search.Exact, search.Results, focus,
+          const TWeightedOutcome drawn = Draw(search.Chances, search.Exact, search.Results, focus,
                                               TOutcomeGenerator(request.Seed, 1, i));
           const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
           std::vector<double> below(points.size()), equal(points.size());
@@ -963,21 +843,21 @@ int AutomaticSearchOutcomes(int poolSize) {
   return static_cast<int>(std::min(16000.0, std::round(grown)));
 }
 
-TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+TPoolWinResult FindPoolWinningBrackets(const TGameChances& chances, const TTeamRoundTable& exact,
                                        const TScoring& scoring, const TResults& results,
                                        const TPoolWinRequest& request) {
   RequireValidRequest(request, results);
   const std::vector<int> leading = LeadingChampions(exact, std::max(request.LeadingChampions, request.Entries));
-  TPoolWinSearch search{strengths, exact, scoring, results, request, ScoreUnitsOf(scoring), {},
+  TPoolWinSearch search{chances, exact, scoring, results, request, ScoreUnitsOf(scoring), {},
                         MakeChampionDraw(exact, leading), {}, {}, {}};
-  FillFieldPicks(search.Picks, strengths, request.Field, results);
+  FillFieldPicks(search.Picks, chances, request.Field, results);
 
   // The baseline: the expected-points bracket, and with K entries the
   // expected-points brackets forced to the K most likely champions.
-  const TBracketPicks expectedPoints = BestPoolBracket(strengths, exact, scoring, results);
+  const TBracketPicks expectedPoints = BestPoolBracket(chances, exact, scoring, results);
   std::vector<TResults> starts;
   for (const int champion : leading)
-    starts.push_back(ExpectedPointsBracketWith(exact, scoring, results, champion));
+    starts.push_back(ExpectedPointsPicks(exact, scoring, results, champion));
   std::vector<TResults> baseline{ResultsOfPicks(expectedPoints)};
   for (std::size_t k = 1; k < static_cast<std::size_t>(request.Entries); ++k)
     baseline.push_back(starts[k % starts.size()]);
@@ -991,7 +871,7 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
   if (!search.Stopped) check = CheckOn(search, baseline, search.Stopped);
   result.Stopped = search.Stopped;
   if (result.Stopped) {
-    for (const TResults& entry : baseline) result.Entries.push_back(PicksOf(entry, strengths, exact, scoring, results));
+    for (const TResults& entry : baseline) result.Entries.push_back(PicksOfBracket(entry, chances, exact, scoring, results));
     return result;
   }
   MeanAndError(check.ExpectedPoints, check.Champion, result.ExpectedPointsWin, result.ExpectedPointsWinStandardError);
@@ -1002,7 +882,7 @@ TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const T
   const std::vector<TResults>& given = result.ExpectedPointsGiven ? baseline : search.Entries;
   MeanAndError(result.ExpectedPointsGiven ? check.Baseline : check.Chosen, check.Champion, result.Win,
                result.WinStandardError);
-  for (const TResults& entry : given) result.Entries.push_back(PicksOf(entry, strengths, exact, scoring, results));
+  for (const TResults& entry : given) result.Entries.push_back(PicksOfBracket(entry, chances, exact, scoring, results));
   if (request.Progress) request.Progress(1.0);
   return result;
 }

@@ -119,14 +119,14 @@ struct TPoolWinResult {
   bool Stopped = false;
 };
 
-// The entries to hand in. `strengths` from ComputeRoundStrengths, `exact`
+// The entries to hand in under the games' `chances`, `exact`
 // from ComputeExactOdds given the same results. Throws std::invalid_argument
 // with a reason fit for a usage message for a pool size or number of entries
 // out of range, a scoring that is not valid or that cannot be counted in
 // whole units (at most 1/1000 of a point, a perfect score of at most
 // kMostScoreUnits units), shares that are not fractions, results that are
 // not consistent, or outcome counts below 1.
-TPoolWinResult FindPoolWinningBrackets(const TTeamRoundTable& strengths, const TTeamRoundTable& exact,
+TPoolWinResult FindPoolWinningBrackets(const TGameChances& chances, const TTeamRoundTable& exact,
                                        const TScoring& scoring, const TResults& results,
                                        const TPoolWinRequest& request);
 
@@ -157,7 +157,7 @@ struct TFieldPicks {
 };
 // (float keeps the table small; it is filled from doubles, and the same
 // numbers are used by every outcome, so nothing depends on the rounding.)
-void FillFieldPicks(TFieldPicks& picks, const TTeamRoundTable& strengths, const TPoolField& field,
+void FillFieldPicks(TFieldPicks& picks, const TGameChances& chances, const TPoolField& field,
                     const TResults& results);
 
 // The distribution of one other entrant's points (in units) on `outcome`, a
@@ -180,5 +180,5 @@ struct TWeightedOutcome {
 };
 // Outcome `number` of stream `stream` of a seed, given results; `exact` the
 // odds given them.
-TWeightedOutcome DrawOutcome(const TTeamRoundTable& strengths, const TTeamRoundTable& exact, const TResults& results,
+TWeightedOutcome DrawOutcome(const TGameChances& chances, const TTeamRoundTable& exact, const TResults& results,
                              std::uint32_t seed, std::uint32_t stream, std::uint64_t number);

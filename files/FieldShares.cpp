@@ -40,7 +40,7 @@ EFieldSharesError::EFieldSharesError(const std::string& fileName, int line, cons
       Line(line),
       Reason(reason) {}
 
-TFieldShares ParseFieldSharesText(std::string_view text, const std::string& fileName) {
+TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, const std::string& fileName) {
   const auto fail = [&](int line, const std::string& reason) { return EFieldSharesError(fileName, line, reason); };
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int badLine = 0;
@@ -63,8 +63,8 @@ TFieldShares ParseFieldSharesText(std::string_view text, const std::string& file
       throw fail(row.Line, "no slot " + QuotedField(row.Fields[0]) + ": slots are 1 to " + std::to_string(kTeamCount));
     if (const int earlier = lineOf[*slot - 1]; earlier != 0)
       throw fail(row.Line, "slot " + row.Fields[0] + " is given twice (first on line " + std::to_string(earlier) + ")");
-    if (!row.Fields[1].empty() && row.Fields[1] != CsvSlotName(*slot))
-      throw fail(row.Line, "slot " + row.Fields[0] + " is " + QuotedField(CsvSlotName(*slot)) + " in the lineup, not " +
+    if (!row.Fields[1].empty() && row.Fields[1] != CsvSlotName(lineup, *slot))
+      throw fail(row.Line, "slot " + row.Fields[0] + " is " + QuotedField(CsvSlotName(lineup, *slot)) + " in the lineup, not " +
                                QuotedField(row.Fields[1]));
     for (int round = 0; round < kRoundCount; ++round) {
       const std::string& field = row.Fields[2 + static_cast<std::size_t>(round)];
@@ -79,12 +79,12 @@ TFieldShares ParseFieldSharesText(std::string_view text, const std::string& file
   }
   for (int slot = 1; slot <= kTeamCount; ++slot)
     if (lineOf[slot - 1] == 0)
-      throw fail(lastLine + 1, "slot " + std::to_string(slot) + " (" + QuotedField(CsvSlotName(slot)) +
+      throw fail(lastLine + 1, "slot " + std::to_string(slot) + " (" + QuotedField(CsvSlotName(lineup, slot)) +
                                    ") is missing: the file needs a line for each of the 64 teams");
   return shares;
 }
 
-TFieldShares ReadFieldSharesFile(const std::string& fileName) {
+TFieldShares ReadFieldSharesFile(const TLineup& lineup, const std::string& fileName) {
   const auto refuse = [](const std::string& name, TFileKind kind) {
     if (kind != TFileKind::Regular && kind != TFileKind::Fifo)
       throw EFieldSharesError(name, 0, "not a regular file or a pipe, so no shares file");
@@ -94,5 +94,5 @@ TFieldShares ReadFieldSharesFile(const std::string& fileName) {
   if (!text)
     throw EFieldSharesError(fileName, 0, "too large for a shares file (over " +
                                              std::to_string(kLargestSharesFile >> 20) + " MiB)");
-  return ParseFieldSharesText(*text, fileName);
+  return ParseFieldSharesText(lineup, *text, fileName);
 }

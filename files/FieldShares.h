@@ -34,16 +34,16 @@ class EFieldSharesError : public EProgramError {
 inline constexpr std::size_t kLargestSharesFile = 1 << 20;
 
 // The shares in `text`, the contents of file `fileName`, checked against the
-// lineup in Teams. Raises EFieldSharesError for the first fault, row by row
+// `lineup`. Raises EFieldSharesError for the first fault, row by row
 // in file order: a row that does not parse or has fewer than eight fields; a
 // slot that is not a whole number from 1 to 64; a slot given twice (the later
 // line is named); a name that is not the lineup's name for that slot (as
 // files/ResultsFile.h compares them); a share that is not a number, or that
 // lies outside 0 to 100%. Then a team that is missing, named at the line
 // after the last.
-TFieldShares ParseFieldSharesText(std::string_view text, const std::string& fileName);
+TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, const std::string& fileName);
 
 // Reads and parses shares file `fileName`, a regular file or a pipe. Raises
 // EInOutError when it cannot be read, EFieldSharesError when it is no shares
 // file or its contents fail.
-TFieldShares ReadFieldSharesFile(const std::string& fileName);
+TFieldShares ReadFieldSharesFile(const TLineup& lineup, const std::string& fileName);

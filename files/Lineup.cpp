@@ -48,11 +48,12 @@ bool IsRosterName(const std::string& name) {
   return ending == ".dat";
 }
 
-int ReadLineupFile(const std::string& fileName) {
+TLineupRead ReadLineupFile(const std::string& fileName) {
   TFileHandle file = OpenInputFile(fileName, TPipes::Read, RefuseNonLineup);
   if (StartsAsResultsFile(fileName))
     throw ELineupFileError(fileName, "a results file (round,game,slot,name), not a lineup", true);
-  return IsRosterName(fileName) ? ReadRosterRecords(file) : ReadBracketFile(file);
+  const int teamsRead = IsRosterName(fileName) ? ReadRosterRecords(file) : ReadBracketFile(file);
+  return {LineupOf(Teams), teamsRead};
 }
 
 std::optional<TDefaultLineup> ChooseDefaultLineup() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Errors.h"
+#include "engine/Question.h"
 
 // A file that is no lineup, for a reason of the program's own (a device, a
 // folder, a file of another kind). The message is "FILE: REASON".
@@ -23,14 +24,21 @@ class ELineupFileError : public EProgramError {
 // True when `name` ends in ".dat" (in any case): a roster of records.
 bool IsRosterName(const std::string& name);
 
+// A lineup as read from its file: the 64 teams (empty slots for those the
+// file did not hold) and how many of them the file held.
+struct TLineupRead {
+  TLineup Lineup;
+  int TeamsRead = 0;
+};
+
 // Reads lineup file `fileName` into Teams with the program's own readers and
-// returns how many of the 64 teams it held. Only a regular file or a pipe
+// returns the lineup read. Only a regular file or a pipe
 // holds a lineup: a device such as /dev/zero could be read without end.
 // A file that starts with the results file's header (a results file or a
 // pool's entry, given in place of a lineup) is refused unread. Raises
 // EInOutError when it cannot be read (its Reason for the message),
 // ELineupFileError when it is no lineup.
-int ReadLineupFile(const std::string& fileName);
+TLineupRead ReadLineupFile(const std::string& fileName);
 
 // The lineup read when none is named: brackets.txt or roster.dat in the
 // working directory, and with both there the one changed last (the window's

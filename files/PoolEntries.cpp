@@ -44,8 +44,8 @@ std::string EntryNameOf(const std::string& fileName) {
   return name;
 }
 
-TPoolEntry ReadEntryFile(const std::string& fileName) {
-  TPoolEntry entry{EntryNameOf(fileName), ReadResultsFile(fileName)};
+TPoolEntry ReadEntryFile(const TLineup& lineup, const std::string& fileName) {
+  TPoolEntry entry{EntryNameOf(fileName), ReadResultsFile(lineup, fileName)};
   // The file's own checks leave only games left out.
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game)
@@ -107,7 +107,7 @@ bool SeenBefore(const std::string& file, TSeenFiles& seen) {
 
 }  // namespace
 
-TPoolEntries ReadPoolEntries(const std::vector<std::string>& names) {
+TPoolEntries ReadPoolEntries(const TLineup& lineup, const std::vector<std::string>& names) {
   TPoolEntries pool;
   std::unordered_map<std::string, std::string> fileOf;  // entry name -> its file
   TSeenFiles seen;
@@ -116,7 +116,7 @@ TPoolEntries ReadPoolEntries(const std::vector<std::string>& names) {
       if (SeenBefore(file, seen)) continue;
       TPoolEntry entry;
       try {
-        entry = ReadEntryFile(file);
+        entry = ReadEntryFile(lineup, file);
       } catch (const EInOutError& e) {
         throw EResultsFileError(file, 0, e.Reason);
       }

@@ -15,13 +15,13 @@
 // the name would be left empty.
 std::string EntryNameOf(const std::string& fileName);
 
-// Reads one entry, checked against the lineup in Teams as ReadResultsFile
+// Reads one entry, checked against `lineup` as ReadResultsFile
 // checks a results file (a row that does not parse, a pick for a team not
 // picked to get there, a name from another lineup), and then for all 63
 // games: a missing game is told as EResultsFileError with line 0 ("round R
 // game G is not picked: an entry has all 63 games"). Raises EInOutError when
 // the file cannot be read.
-TPoolEntry ReadEntryFile(const std::string& fileName);
+TPoolEntry ReadEntryFile(const TLineup& lineup, const std::string& fileName);
 
 // The entry files `name` stands for: itself, or when it is a folder, the
 // files in it whose names end in ".csv" (in any case) and do not start with
@@ -43,4 +43,4 @@ struct TPoolEntries {
 // twice) is one entry. Every fault is an EResultsFileError that names its
 // file: a file that cannot be read (line 0, the system's reason), and two
 // entries of the same name from different files (the second file, line 0).
-TPoolEntries ReadPoolEntries(const std::vector<std::string>& names);
+TPoolEntries ReadPoolEntries(const TLineup& lineup, const std::vector<std::string>& names);

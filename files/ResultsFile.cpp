@@ -103,7 +103,8 @@ std::string ClippedText(const std::string& utf8) {
   return at < utf8.size() ? utf8.substr(0, at) + "\xE2\x80\xA6" : utf8;
 }
 
-TResults ParseResultsText(std::string_view text, const std::string& fileName, TNames names) {
+TResults ParseResultsText(const TLineup& lineup, std::string_view text, const std::string& fileName,
+                          TNames names) {
   const TFail fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
     throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
@@ -124,8 +125,8 @@ TResults ParseResultsText(std::string_view text, const std::string& fileName, TN
       throw fail(row.Line, "game " + std::to_string(g.Game) + " of round " + std::to_string(g.Round + 1) +
                                " is given twice (first on line " + std::to_string(earlier) + ")");
     if (names == TNames::Check && row.Fields.size() >= 4 && !row.Fields[3].empty() &&
-        row.Fields[3] != CsvSlotName(g.Slot))
-      throw fail(row.Line, "slot " + std::to_string(g.Slot) + " is " + QuotedField(CsvSlotName(g.Slot)) +
+        row.Fields[3] != CsvSlotName(lineup, g.Slot))
+      throw fail(row.Line, "slot " + std::to_string(g.Slot) + " is " + QuotedField(CsvSlotName(lineup, g.Slot)) +
                                " in the lineup, not " + QuotedField(row.Fields[3]));
     results.Winner[g.Round][g.Game - 1] = g.Slot;
     lineOf[g.Round][g.Game - 1] = row.Line;
@@ -146,7 +147,7 @@ TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKind
   return file;
 }
 
-TResults ReadResultsFile(const std::string& fileName, TPipes pipes, TNames names) {
+TResults ReadResultsFile(const TLineup& lineup, const std::string& fileName, TPipes pipes, TNames names) {
   const auto refuse = [pipes](const std::string& name, TFileKind kind) {
     if (kind == TFileKind::Directory) throw EResultsFileError(name, 0, "a folder, not a results file");
     if (pipes == TPipes::Refuse && kind != TFileKind::Regular)
@@ -159,7 +160,7 @@ TResults ReadResultsFile(const std::string& fileName, TPipes pipes, TNames names
   if (!text)
     throw EResultsFileError(fileName, 0, "too large for a results file (over " +
                                              std::to_string(kLargestResultsFile >> 20) + " MiB)");
-  return ParseResultsText(*text, fileName, names);
+  return ParseResultsText(lineup, *text, fileName, names);
 }
 
 std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest) {
@@ -176,18 +177,18 @@ std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest) {
   return text;
 }
 
-std::string ResultsFileText(const TResults& results) {
+std::string ResultsFileText(const TLineup& lineup, const TResults& results) {
   std::string text = "round,game,slot,name\n";
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game)
       if (const int slot = results.Winner[round][game - 1]; slot != 0)
         text += std::to_string(round + 1) + ',' + std::to_string(game) + ',' + std::to_string(slot) + ',' +
-                CsvField(CsvSlotName(slot)) + '\n';
+                CsvField(CsvSlotName(lineup, slot)) + '\n';
   return text;
 }
 
-void SaveResultsFile(const std::string& fileName, const TResults& results) {
-  const std::string text = ResultsFileText(results);
+void SaveResultsFile(const TLineup& lineup, const std::string& fileName, const TResults& results) {
+  const std::string text = ResultsFileText(lineup, results);
   TReplacementFile file(fileName);
   file.Write(text.data(), text.size());
   file.Commit();
@@ -203,6 +204,6 @@ std::optional<int> WholeNumberField(const std::string& text) {
   return value;
 }
 
-std::string CsvSlotName(int slot) { return CodePageToUtf8(Teams[slot].Name.View()); }
+std::string CsvSlotName(const TLineup& lineup, int slot) { return CodePageToUtf8(lineup.Name(slot)); }
 
 std::string QuotedField(const std::string& text) { return "'" + ClippedText(VisibleText(text)) + "'"; }

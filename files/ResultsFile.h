@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "engine/Errors.h"
+#include "engine/Question.h"
 #include "engine/Results.h"
 #include "files/FileIo.h"
 
@@ -44,7 +45,7 @@ class EResultsFileError : public EProgramError {
 inline constexpr std::size_t kLargestResultsFile = 1 << 20;
 
 // The results in `text`, the contents of file `fileName`, checked against
-// the lineup in Teams. Raises EResultsFileError for the first fault, looked
+// `lineup`. Raises EResultsFileError for the first fault, looked
 // for row by row in file order: a row that does not parse; a round, game or
 // slot out of range; a slot that cannot play that game; a game given twice
 // (the later line is named); a name that is not the lineup's name for that
@@ -55,7 +56,8 @@ inline constexpr std::size_t kLargestResultsFile = 1 << 20;
 // teams, which tells a file of another lineup's results from one that holds
 // none.
 enum class TNames { Check, Ignore };
-TResults ParseResultsText(std::string_view text, const std::string& fileName, TNames names = TNames::Check);
+TResults ParseResultsText(const TLineup& lineup, std::string_view text, const std::string& fileName,
+                          TNames names = TNames::Check);
 
 // Text from a file (valid UTF-8) as a message quotes it: its first 60
 // characters, then "…" when there are more, so that a message stays a line.
@@ -80,7 +82,7 @@ TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKind
 // the bracket's CSV writes it; a field quoted for a message, visible and cut
 // short.
 std::optional<int> WholeNumberField(const std::string& text);
-std::string CsvSlotName(int slot);
+std::string CsvSlotName(const TLineup& lineup, int slot);
 std::string QuotedField(const std::string& text);
 
 // Reads an open file to its end and closes it; nullopt once it holds more
@@ -92,12 +94,13 @@ std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest);
 // be read, EResultsFileError when it is not a results file or its contents
 // fail. A device or folder, and with TPipes::Refuse a pipe, is refused
 // unopened, and the open itself never waits on one swapped in meanwhile.
-TResults ReadResultsFile(const std::string& fileName, TPipes pipes = TPipes::Read, TNames names = TNames::Check);
+TResults ReadResultsFile(const TLineup& lineup, const std::string& fileName, TPipes pipes = TPipes::Read,
+                         TNames names = TNames::Check);
 
 // The text of a results file holding every decided game of `results`, in
-// round and game order, names from Teams; LF line ends.
-std::string ResultsFileText(const TResults& results);
+// round and game order, names from `lineup`; LF line ends.
+std::string ResultsFileText(const TLineup& lineup, const TResults& results);
 
 // Saves that text under `fileName` as the lineup files are saved (a failure
 // never costs the old file). Raises EInOutError.
-void SaveResultsFile(const std::string& fileName, const TResults& results);
+void SaveResultsFile(const TLineup& lineup, const std::string& fileName, const TResults& results);

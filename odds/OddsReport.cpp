@@ -30,8 +30,8 @@ constexpr int kSimulatedDecimals = 2;
 
 // The name padded to the name column, counting characters (each byte of a
 // name is one character), with control characters made visible.
-std::string PaddedName(int slot) {
-  const std::string_view bytes = Teams[slot].Name.View();
+std::string PaddedName(const TLineup& lineup, int slot) {
+  const std::string_view bytes = lineup.Name(slot);
   return VisibleName(bytes) +
          std::string(static_cast<std::size_t>(kNameWidth) - std::min<std::size_t>(bytes.size(), kNameWidth), ' ');
 }
@@ -93,8 +93,8 @@ std::string RoundCells(const CellOf& cellOf) {
 void WriteTeamRows(const TOddsReport& report, const std::optional<TEstimateTable>& estimates, int slot,
                    std::string& out) {
   const int decimals = report.Simulation ? kSimulatedDecimals : 1;
-  const TTeam& team = Teams[slot];
-  std::string line = RightAligned(Whole(slot), 4) + "  " + PaddedName(slot);
+  const TLineupTeam& team = report.Lineup.Team(slot);
+  std::string line = RightAligned(Whole(slot), 4) + "  " + PaddedName(report.Lineup, slot);
   for (const std::int32_t number : {team.Rank, team.Wins, team.Losses}) line += ' ' + RightAligned(Whole(number), 4);
   line += RoundCells([&](int round) {
     return std::pair<std::string, char>(
@@ -161,7 +161,7 @@ void WriteSimulationSummary(const TOddsReport& report, const TEstimateTable& est
 void WriteTable(const TOddsReport& report, std::string& out) {
   std::optional<TEstimateTable> estimates;
   if (report.Simulation) estimates = EstimatesOf(report);
-  std::string line = ChampionSentence(report.Exact);
+  std::string line = ChampionSentence(report.Lineup, report.Exact);
   EndLine(line, out);
   line = "Chances to reach each round, from " + VisibleText(report.LineupName);
   if (report.Simulation) line += "; exact figures to two decimals, as the estimates under them";
@@ -188,8 +188,8 @@ void WriteCsv(const TOddsReport& report, std::string& out) {
   if (report.Given) out += ",knocked_out";
   out += "\n";
   for (int slot = 1; slot <= kTeamCount; ++slot) {
-    const TTeam& team = Teams[slot];
-    out += Whole(slot) + ',' + CsvField(RegionOfSlot(slot)) + ',' + CsvField(CodePageToUtf8(team.Name.View())) +
+    const TLineupTeam& team = report.Lineup.Team(slot);
+    out += Whole(slot) + ',' + CsvField(RegionOfSlot(slot)) + ',' + CsvField(CodePageToUtf8(team.Name)) +
            ',' + Whole(team.Rank) + ',' + Whole(team.Wins) + ',' + Whole(team.Losses);
     for (int round = 0; round < kRoundCount; ++round) out += ',' + Full(report.Exact[slot - 1][round]);
     if (estimates) {
@@ -238,10 +238,10 @@ void WriteJson(const TOddsReport& report, std::string& out) {
   }
   out += "  \"teams\": [\n";
   for (int slot = 1; slot <= kTeamCount; ++slot) {
-    const TTeam& team = Teams[slot];
+    const TLineupTeam& team = report.Lineup.Team(slot);
     const int t = slot - 1;
     out += "    {\"slot\": " + Whole(slot) + ", \"region\": " + JsonString(RegionOfSlot(slot)) +
-           ", \"name\": " + JsonString(CodePageToUtf8(team.Name.View())) + ", \"rank\": " + Whole(team.Rank) +
+           ", \"name\": " + JsonString(CodePageToUtf8(team.Name)) + ", \"rank\": " + Whole(team.Rank) +
            ", \"wins\": " + Whole(team.Wins) + ", \"losses\": " + Whole(team.Losses);
     out += JsonArray("exact", [&](int round) { return Full(report.Exact[t][round]); });
     if (estimates) {
@@ -313,7 +313,7 @@ void WriteBracketTable(const TBracketReport& report, std::string& out) {
       EndLine(line, out);
     }
     const std::string region = RegionOfSlot(row.Slot);
-    line = RightAligned(Whole(row.Game), 4) + RightAligned(Whole(row.Slot), 6) + "  " + PaddedName(row.Slot) + "  " +
+    line = RightAligned(Whole(row.Game), 4) + RightAligned(Whole(row.Slot), 6) + "  " + PaddedName(report.Lineup, row.Slot) + "  " +
            region + std::string(kRegionWidth - region.size(), ' ') + RightAligned(ChanceText(row.Chance), 7);
     EndLine(line, out);
   }
@@ -330,7 +330,7 @@ void WriteBracketCsv(const TBracketReport& report, std::string& out) {
   out += "round,game,slot,name,chance\n";
   for (const TPickRow& row : PickRows(report))
     out += Whole(row.Round) + ',' + Whole(row.Game) + ',' + Whole(row.Slot) + ',' +
-           CsvField(CodePageToUtf8(Teams[row.Slot].Name.View())) + ',' + Full(row.Chance) + '\n';
+           CsvField(CodePageToUtf8(report.Lineup.Name(row.Slot))) + ',' + Full(row.Chance) + '\n';
 }
 
 void WriteBracketJson(const TBracketReport& report, std::string& out) {
@@ -343,7 +343,7 @@ void WriteBracketJson(const TBracketReport& report, std::string& out) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TPickRow& row = rows[i];
     out += "    {\"round\": " + Whole(row.Round) + ", \"game\": " + Whole(row.Game) + ", \"slot\": " +
-           Whole(row.Slot) + ", \"name\": " + JsonString(CodePageToUtf8(Teams[row.Slot].Name.View())) +
+           Whole(row.Slot) + ", \"name\": " + JsonString(CodePageToUtf8(report.Lineup.Name(row.Slot))) +
            ", \"chance\": " + Full(row.Chance) + "}" + (i + 1 < rows.size() ? "," : "") + "\n";
   }
   out += "  ],\n  \"probability\": " + Full(report.Picks.Probability) + ",\n  \"expected_points\": " +

@@ -27,9 +27,10 @@ struct TGivenResults {
   TResults Results;
 };
 
-// Everything a report shows. Teams holds the lineup.
+// Everything a report shows.
 struct TOddsReport {
   std::string LineupName;  // the file it was read from, as given
+  TLineup Lineup;
   TTeamRoundTable Exact{};  // given the results, when there are any
   std::optional<TSimulationReport> Simulation;
   // With results, the table says how many games are decided and shows a
@@ -45,9 +46,10 @@ std::string ReportText(const TOddsReport& report, TReportFormat format);
 // pool (odds/PoolWinReport.h).
 enum class TBracketKind { Likely, Best, Win };
 
-// Everything a bracket's report shows. Teams holds the lineup.
+// Everything a bracket's report shows.
 struct TBracketReport {
   std::string LineupName;  // the file it was read from, as given
+  TLineup Lineup;
   TBracketKind Kind = TBracketKind::Likely;
   TScoring Scoring = kDoublingScoring;  // the points its expected points are counted in
   TTeamRoundTable Exact{};              // each pick's chance is its chance in here

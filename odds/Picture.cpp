@@ -90,7 +90,7 @@ std::string WithQt(char* program, Draw draw) {
 
 std::string DrawPicture(char* program, const TOddsReport& report, const std::string& fileName) {
   return WithQt(program, [&] {
-    return WriteChancesPicture(report.LineupName, report.Exact, fileName,
+    return WriteChancesPicture(report.LineupName, report.Lineup, report.Exact, fileName,
                                report.Given ? report.Given->Results : kNoResults);
   });
 }

@@ -57,6 +57,7 @@ void WriteFigures(const TPoolWinReport& report, std::string& out) {
 TBracketReport BracketOf(const TPoolWinReport& report, const TBracketPicks& picks) {
   TBracketReport bracket;
   bracket.LineupName = report.LineupName;
+  bracket.Lineup = report.Lineup;
   bracket.Kind = TBracketKind::Win;
   bracket.Scoring = report.Scoring;
   bracket.Exact = report.Exact;
@@ -79,12 +80,12 @@ void WriteTable(const TPoolWinReport& report, std::string& out) {
 void WriteCsv(const TPoolWinReport& report, std::string& out) {
   const std::vector<TBracketPicks>& entries = report.Result.Entries;
   if (entries.size() == 1) {
-    out += ResultsFileText(ResultsOfPicks(entries.front()));
+    out += ResultsFileText(report.Lineup, ResultsOfPicks(entries.front()));
     return;
   }
   out += "round,game,slot,name,entry\n";
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    const std::string text = ResultsFileText(ResultsOfPicks(entries[k]));
+    const std::string text = ResultsFileText(report.Lineup, ResultsOfPicks(entries[k]));
     for (std::size_t at = text.find('\n') + 1; at < text.size();) {
       const std::size_t end = text.find('\n', at);
       out += text.substr(at, end - at) + ',' + Whole(k + 1) + '\n';
@@ -93,14 +94,14 @@ void WriteCsv(const TPoolWinReport& report, std::string& out) {
   }
 }
 
-std::string JsonPicks(const TBracketPicks& picks) {
+std::string JsonPicks(const TLineup& lineup, const TBracketPicks& picks) {
   std::string out;
   for (int round = 1; round <= kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round - 1); ++game) {
       const int slot = PickedSlot(picks, round - 1, game);
       out += std::string(out.empty() ? "" : ",\n") + "      {\"round\": " + Whole(round) + ", \"game\": " +
              Whole(game) + ", \"slot\": " + Whole(slot) +
-             ", \"name\": " + JsonString(CodePageToUtf8(Teams[slot].Name.View())) + "}";
+             ", \"name\": " + JsonString(CodePageToUtf8(lineup.Name(slot))) + "}";
     }
   return out + "\n";
 }
@@ -118,8 +119,8 @@ void WriteJson(const TPoolWinReport& report, std::string& out) {
          ",\n  \"entries\": [\n";
   for (std::size_t k = 0; k < result.Entries.size(); ++k) {
     const TBracketPicks& picks = result.Entries[k];
-    out += "    {\"champion\": " + JsonString(CodePageToUtf8(Teams[picks.Champion].Name.View())) +
-           ", \"expected_points\": " + Full(picks.ExpectedPoints) + ", \"picks\": [\n" + JsonPicks(picks) + "    ]}" +
+    out += "    {\"champion\": " + JsonString(CodePageToUtf8(report.Lineup.Name(picks.Champion))) +
+           ", \"expected_points\": " + Full(picks.ExpectedPoints) + ", \"picks\": [\n" + JsonPicks(report.Lineup, picks) + "    ]}" +
            (k + 1 < result.Entries.size() ? "," : "") + "\n";
   }
   out += "  ]\n}\n";

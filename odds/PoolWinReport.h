@@ -11,9 +11,10 @@
 #include "odds/OddsReport.h"
 #include "odds/ReportText.h"
 
-// Everything the report shows. Teams holds the lineup.
+// Everything the report shows.
 struct TPoolWinReport {
   std::string LineupName;  // the file it was read from, as given
+  TLineup Lineup;
   TScoring Scoring = kDoublingScoring;
   TTeamRoundTable Exact{};  // given the results, when there are any
   std::optional<TGivenResults> Given;

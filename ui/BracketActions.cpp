@@ -54,6 +54,7 @@ TBracketButtons MakeBracketButtons(QWidget* parent, const QString& what, const s
 TSheetRequest ReadoutSheet(const TReadout& readout, int bracket, const std::string& lineupName) {
   TSheetRequest request;
   request.LineupName = lineupName;
+  request.Lineup = readout.Lineup();
   request.Results = readout.Results();
   if (bracket == kResultsBracket) {
     request.Kind = TSheetKind::ResultsSoFar;

@@ -422,7 +422,7 @@ void TForm1::Button4Click(QObject*) {
   const QString b = StrengthNumberText(TeamB);
   if (!Readout)
     Readout = std::make_unique<TReadoutWindow>(this, [this](const TBracketPicks& picks) { ShowBracket(picks); });
-  Readout->ShowLineup(LineupName, a, b, RefusedSave);
+  Readout->ShowLineup(LineupName, LineupOf(Teams), a, b, RefusedSave);
   Readout->ShowBesideMainWindow();
 }
 
@@ -437,5 +437,5 @@ void TForm1::RefreshReadout() {
       return QStringLiteral("none (%1)").arg(QString::fromLatin1(e.what()));
     }
   };
-  Guarded([&] { Readout->ShowLineup(LineupName, shown(Teams[1]), shown(Teams[15]), RefusedSave); });
+  Guarded([&] { Readout->ShowLineup(LineupName, LineupOf(Teams), shown(Teams[1]), shown(Teams[15]), RefusedSave); });
 }

@@ -115,7 +115,7 @@ void TPoolPage::Follow(const TReadout& readout) {
   }
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
-  const TEntriesFolder read = ReadEntriesFolder(Folder);
+  const TEntriesFolder read = ReadEntriesFolder(readout.Lineup(), Folder);
   ShowEntries(read);
   if (read.Entries.empty()) {
     Work->Drop();
@@ -124,7 +124,7 @@ void TPoolPage::Follow(const TReadout& readout) {
     SetMethodText(Method, QString());
     return;
   }
-  TInputs inputs{readout.Strengths(), readout.Results(), read.Entries};
+  TInputs inputs{readout.Question().Chances, readout.Results(), read.Entries};
   if (SameInputs(inputs) && (Work->Working() || Table->rowCount() > 0)) return;
   Start(std::move(inputs));
 }
@@ -151,7 +151,7 @@ void TPoolPage::ChooseEntriesClick() {
 }
 
 bool TPoolPage::SameInputs(const TInputs& inputs) const {
-  return Asked && Asked->Strengths == inputs.Strengths && Asked->Results == inputs.Results &&
+  return Asked && Asked->Chances == inputs.Chances && Asked->Results == inputs.Results &&
          SameEntries(Asked->Entries, inputs.Entries);
 }
 
@@ -188,7 +188,7 @@ void TPoolPage::Start(TInputs inputs) {
     control.Progress = [&progress](std::uint64_t done, std::uint64_t total) {
       progress(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
     };
-    TPoolOdds odds = ComputePoolOdds(inputs.Strengths, inputs.Results, kDoublingScoring, inputs.Entries, control);
+    TPoolOdds odds = ComputePoolOdds(inputs.Chances, inputs.Results, kDoublingScoring, inputs.Entries, control);
     std::vector<std::string> names;
     for (const TPoolEntry& entry : inputs.Entries) names.push_back(entry.Name);
     return std::function<void()>([this, names = std::move(names), odds = std::move(odds)] { ShowStandings(names, odds); });

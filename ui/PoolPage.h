@@ -43,7 +43,7 @@ class TPoolPage : public QWidget {
  private:
   // What a table of standings was worked out for.
   struct TInputs {
-    TTeamRoundTable Strengths{};
+    TGameChances Chances;
     TResults Results;
     std::vector<TPoolEntry> Entries;
   };

@@ -31,7 +31,7 @@ std::string Games(int games) { return std::to_string(games) + (games == 1 ? " ga
 
 }  // namespace
 
-TEntriesFolder ReadEntriesFolder(const std::string& folder) {
+TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folder) {
   TEntriesFolder read;
   TFileKind kind = TFileKind::Other;
   int error = 0;
@@ -50,7 +50,7 @@ TEntriesFolder ReadEntriesFolder(const std::string& folder) {
   std::set<std::string> names;
   for (const std::string& file : files) {
     try {
-      TPoolEntry entry = ReadEntryFile(file);
+      TPoolEntry entry = ReadEntryFile(lineup, file);
       if (!names.insert(entry.Name).second) {
         read.Problems.push_back(VisibleText(file) + ": an entry named " + VisibleText(entry.Name) +
                                 " was read from another file");

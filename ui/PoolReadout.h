@@ -29,10 +29,10 @@ struct TEntriesFolder {
 };
 
 // Reads every entry file of `folder` (UTF-8) as the command's --pool does,
-// checked against the lineup in Teams, but an entry that cannot be read is
+// checked against `lineup`, but an entry that cannot be read is
 // told in Problems and left out: the others still count. Of two files of the
 // same entry name the later is told.
-TEntriesFolder ReadEntriesFolder(const std::string& folder);
+TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folder);
 
 // True when both lists hold the same entries, names and picks, in order.
 bool SameEntries(const std::vector<TPoolEntry>& a, const std::vector<TPoolEntry>& b);

@@ -33,14 +33,12 @@ const struct {
                {"from a file…", TFieldKind::Shares}};
 constexpr int kSharesChoice = 2;
 
-QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
-
 // The pick in words: its champion and Final Four, and its expected points.
-QString BracketText(int poolSize, const TBracketPicks& picks) {
+QString BracketText(const TLineup& lineup, int poolSize, const TBracketPicks& picks) {
   QStringList finalFour;
-  for (const int slot : picks.RoundOf4) finalFour << NameOf(slot);
+  for (const int slot : picks.RoundOf4) finalFour << NameOf(lineup, slot);
   return QStringLiteral("Best bracket to win a pool of %1: champion %2 (%3); Final Four %4; expected points %5.")
-      .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(poolSize))), NameOf(picks.Champion),
+      .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(poolSize))), NameOf(lineup, picks.Champion),
            QString::fromLatin1(RegionOfSlot(picks.Champion)), finalFour.join(QStringLiteral(", ")),
            QString::number(picks.ExpectedPoints, 'f', 2));
 }
@@ -122,7 +120,7 @@ void TPoolWinPick::Follow(const TReadout& readout) {
   }
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
-  TInputs inputs{readout.Strengths(), readout.Exact(), readout.Results(), PoolSize->value(), ChosenField, SharesFile};
+  TInputs inputs{readout.Question().Chances, readout.Exact(), readout.Results(), PoolSize->value(), ChosenField, SharesFile};
   if (Asked && SameInputs(*Asked, inputs)) {
     ShowFound();  // the names may have changed
     return;
@@ -139,7 +137,7 @@ void TPoolWinPick::ShowNone() {
 void TPoolWinPick::StopWork() { Work->CloseDown(); }
 
 bool TPoolWinPick::SameInputs(const TInputs& a, const TInputs& b) {
-  return a.Strengths == b.Strengths && a.Exact == b.Exact && a.Results == b.Results && a.PoolSize == b.PoolSize &&
+  return a.Chances == b.Chances && a.Exact == b.Exact && a.Results == b.Results && a.PoolSize == b.PoolSize &&
          a.Field.Kind == b.Field.Kind && a.Field.Shares == b.Field.Shares && a.SharesFile == b.SharesFile;
 }
 
@@ -157,7 +155,7 @@ void TPoolWinPick::Start(TInputs inputs) {
     request.Stop = &stop;
     request.Progress = progress;
     TPoolWinResult result =
-        FindPoolWinningBrackets(inputs.Strengths, inputs.Exact, kDoublingScoring, inputs.Results, request);
+        FindPoolWinningBrackets(inputs.Chances, inputs.Exact, kDoublingScoring, inputs.Results, request);
     return std::function<void()>([this, result = std::move(result)] {
       Found = result;
       ShowFound();
@@ -166,9 +164,9 @@ void TPoolWinPick::Start(TInputs inputs) {
 }
 
 void TPoolWinPick::ShowFound() {
-  if (!Found || !Asked || Found->Entries.empty()) return;
+  if (!Found || !Asked || !Model || Found->Entries.empty()) return;
   const TPoolWinResult& found = *Found;
-  SetLabelText(PickText, BracketText(Asked->PoolSize, found.Entries.front()) + QLatin1Char('\n') +
+  SetLabelText(PickText, BracketText(Model->Lineup(), Asked->PoolSize, found.Entries.front()) + QLatin1Char('\n') +
                              QString::fromStdString(PoolWinFigures(found, Asked->PoolSize, Asked->Field.Kind,
                                                                    Asked->SharesFile)));
   for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(true);
@@ -187,7 +185,7 @@ void TPoolWinPick::ShowPickClick() {
 // A pool's entry is the bracket as a results file of all 63 games, kept by
 // default with the pool's other entries, as the other picks' are.
 void TPoolWinPick::SaveEntryClick() {
-  if (!Found || Found->Entries.empty()) return;
+  if (!Found || !Model || Found->Entries.empty()) return;
   const QString entries = QString::fromUtf8(kEntriesFolderName);
   const QDir folder = QDir::current().mkpath(entries) ? QDir(QDir::current().filePath(entries)) : QDir::current();
   const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"),
@@ -196,7 +194,7 @@ void TPoolWinPick::SaveEntryClick() {
   if (fileName.isEmpty()) return;
   // Names reach the file layer as UTF-8 on every system.
   try {
-    SaveResultsFile(fileName.toStdString(), ResultsOfPicks(Found->Entries.front()));
+    SaveResultsFile(Model->Lineup(), fileName.toStdString(), ResultsOfPicks(Found->Entries.front()));
   } catch (const EInOutError& e) {
     ReportError(this, QStringLiteral("Could not save the entry to %1: %2")
                           .arg(fileName, QString::fromStdString(VisibleText(e.Reason))));
@@ -212,6 +210,7 @@ std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const 
   TSheetRequest request;
   request.Kind = TSheetKind::PoolWin;
   request.LineupName = lineupName;
+  request.Lineup = readout.Lineup();
   request.PoolSize = Asked->PoolSize;
   request.Picks = ResultsOfPicks(picks);
   request.Results = readout.Results();
@@ -237,7 +236,7 @@ void TPoolWinPick::FieldChoice(int index) {
     TFieldShares shares{};
     std::string failure;
     try {
-      if (!fileName.isEmpty()) shares = ReadFieldSharesFile(fileName.toStdString());
+      if (!fileName.isEmpty()) shares = ReadFieldSharesFile(Model ? Model->Lineup() : TLineup{}, fileName.toStdString());
     } catch (const EFieldSharesError& e) {
       failure = VisibleText(e.what());
     } catch (const EInOutError& e) {

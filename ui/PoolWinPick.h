@@ -58,7 +58,7 @@ class TPoolWinPick : public QWidget {
  private:
   // What a bracket was searched for.
   struct TInputs {
-    TTeamRoundTable Strengths{};
+    TGameChances Chances;
     TTeamRoundTable Exact{};
     TResults Results;
     int PoolSize = 0;

@@ -8,7 +8,7 @@ namespace {
 
 // A row that holds no number: as the lineup is before anything is loaded or
 // saved, and as a Save leaves the rows after the field it stopped at.
-bool HasNoNumbers(const TSnapshotTeam& team) { return team.Rank == 0 && team.Wins == 0 && team.Losses == 0; }
+bool HasNoNumbers(const TLineupTeam& team) { return team.Rank == 0 && team.Wins == 0 && team.Losses == 0; }
 
 // Why a file was not taken, shown whatever bytes its messages hold.
 std::string FailureReason(const EResultsFileError& e) {
@@ -36,16 +36,16 @@ struct THomeFile {
 
 // The names are checked first; a file whose names alone do not fit holds
 // another lineup's results.
-THomeFile ReadHomeFile(const std::string& home) {
+THomeFile ReadHomeFile(const TLineup& lineup, const std::string& home) {
   if (!NameExists(home)) return {THomeFile::Missing, kNoResults, ""};
   try {
-    return {THomeFile::TheseTeams, ReadResultsFile(home, TPipes::Refuse, TNames::Check), ""};
+    return {THomeFile::TheseTeams, ReadResultsFile(lineup, home, TPipes::Refuse, TNames::Check), ""};
   } catch (const EResultsFileError&) {
   } catch (const EInOutError& e) {
     return {THomeFile::Unreadable, kNoResults, FailureReason(e)};
   }
   try {
-    return {THomeFile::OtherTeams, ReadResultsFile(home, TPipes::Refuse, TNames::Ignore), ""};
+    return {THomeFile::OtherTeams, ReadResultsFile(lineup, home, TPipes::Refuse, TNames::Ignore), ""};
   } catch (const EResultsFileError& e) {
     return {THomeFile::Unreadable, kNoResults, FailureReason(e)};
   } catch (const EInOutError& e) {
@@ -62,37 +62,21 @@ std::string LaterResultsNote(int cleared) {
 
 }  // namespace
 
-TLineupSnapshot SnapshotOfTeams() {
-  TLineupSnapshot lineup;
-  for (int slot = 1; slot <= kTeamCount; ++slot) {
-    const TTeam& team = Teams[slot];
-    lineup.Teams[slot - 1] = {std::string(team.Name.View()), team.Rank, team.Wins, team.Losses};
-  }
-  return lineup;
-}
-
-bool SameTeams(const TLineupSnapshot& a, const TLineupSnapshot& b) {
-  for (int k = 0; k < kTeamCount; ++k)
-    if (a.Teams[k].Name != b.Teams[k].Name) return false;
-  return true;
-}
-
-void TReadout::SetLineup() {
-  const TLineupSnapshot lineup = SnapshotOfTeams();
+void TReadout::SetLineup(const TLineup& lineup) {
   // Results belong to the teams in their slots, not to their numbers.
-  const bool otherTeams = !HasSnapshot || !SameTeams(lineup, Snapshot);
+  const bool otherTeams = !HasSnapshot || !SameTeams(lineup, Asked.Lineup);
   if (otherTeams) HomeLookedAt = false;
   if (HasSnapshot && otherTeams && DecidedGames(Decided) > 0)
     SetAside("The results so far were set aside: they belong to other teams. Undo brings them back.");
-  Snapshot = lineup;
+  Asked = {lineup, TGameChances()};
   HasSnapshot = true;
   WithoutNumbers = 0;
-  for (const TSnapshotTeam& team : lineup.Teams) WithoutNumbers += HasNoNumbers(team);
+  for (const TLineupTeam& team : lineup.Teams) WithoutNumbers += HasNoNumbers(team);
   Unplayable.clear();
   LineupState = TLineupState::NoLineup;
   if (WithoutNumbers == kTeamCount) return;
   try {
-    StrengthTable = ComputeRoundStrengths(Teams);
+    Asked = QuestionOf(lineup);
   } catch (const EUnplayableRecord& e) {
     LineupState = TLineupState::Unplayable;
     Unplayable = e.what();
@@ -127,7 +111,7 @@ std::string TReadout::Load(const std::string& fileName) {
   if (!Playable()) return "";
   TResults loaded;
   try {
-    loaded = ReadResultsFile(fileName, TPipes::Refuse);
+    loaded = ReadResultsFile(Lineup(), fileName, TPipes::Refuse);
   } catch (const EResultsFileError& e) {
     return "Could not load results from " + VisibleText(fileName) + ": " + FailureReason(e);
   } catch (const EInOutError& e) {
@@ -138,7 +122,7 @@ std::string TReadout::Load(const std::string& fileName) {
 }
 
 std::string TReadout::Save(const std::string& fileName) {
-  std::string failure = SavedOrWhyNot("results", fileName, [&] { SaveResultsFile(fileName, Decided); });
+  std::string failure = SavedOrWhyNot("results", fileName, [&] { SaveResultsFile(Lineup(), fileName, Decided); });
   // It may have been saved over the home itself.
   if (failure.empty() && (HomeStanding == THomeState::Unreadable || HomeStanding == THomeState::NotSaved))
     KeepInHome();
@@ -146,7 +130,7 @@ std::string TReadout::Save(const std::string& fileName) {
 }
 
 std::string TReadout::SaveEntry(int kind, const std::string& fileName) const {
-  return SavedOrWhyNot("the entry", fileName, [&] { SaveResultsFile(fileName, ResultsOfPicks(Picks[kind])); });
+  return SavedOrWhyNot("the entry", fileName, [&] { SaveResultsFile(Lineup(), fileName, ResultsOfPicks(Picks[kind])); });
 }
 
 void TReadout::Undo() {
@@ -186,7 +170,7 @@ void TReadout::SetAside(std::string note) {
 void TReadout::TakeFromHome() {
   HomeLookedAt = true;
   if (Home.empty() || DecidedGames(Decided) > 0) return;
-  const THomeFile file = ReadHomeFile(Home);
+  const THomeFile file = ReadHomeFile(Lineup(), Home);
   Trouble = file.Trouble;
   HomeStanding = file.Kind == THomeFile::Unreadable ? THomeState::Unreadable : THomeState::Kept;
   if (file.Kind == THomeFile::TheseTeams && DecidedGames(file.Results) > 0) {
@@ -201,14 +185,14 @@ void TReadout::TakeFromHome() {
 // Written after every change; never over a file that holds no results.
 void TReadout::KeepInHome() {
   if (Home.empty()) return;
-  const THomeFile file = ReadHomeFile(Home);
+  const THomeFile file = ReadHomeFile(Lineup(), Home);
   if (file.Kind == THomeFile::Unreadable) {
     HomeStanding = THomeState::Unreadable;
     Trouble = file.Trouble;
     return;
   }
   try {
-    SaveResultsFile(Home, Decided);
+    SaveResultsFile(Lineup(), Home, Decided);
   } catch (const EInOutError& e) {
     HomeStanding = THomeState::NotSaved;
     Trouble = FailureReason(e);
@@ -219,7 +203,7 @@ void TReadout::KeepInHome() {
 }
 
 void TReadout::FollowResults() {
-  ExactTable = ComputeExactOdds(StrengthTable, Decided);
-  Picks[kLikelyPick] = MostLikelyBracket(StrengthTable, ExactTable, kDoublingScoring, Decided);
-  Picks[kBestPick] = BestPoolBracket(StrengthTable, ExactTable, kDoublingScoring, Decided);
+  ExactTable = ComputeExactOdds(Asked.Chances, Decided);
+  Picks[kLikelyPick] = MostLikelyBracket(Asked.Chances, ExactTable, kDoublingScoring, Decided);
+  Picks[kBestPick] = BestPoolBracket(Asked.Chances, ExactTable, kDoublingScoring, Decided);
 }

@@ -13,30 +13,7 @@
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 #include "engine/Results.h"
-#include "engine/Tables.h"
-
-// A team of a lineup as a person sees it: its name (whatever bytes a record
-// holds past it left out), rank, wins and losses.
-struct TSnapshotTeam {
-  std::string Name;
-  int Rank = 0;
-  int Wins = 0;
-  int Losses = 0;
-  bool operator==(const TSnapshotTeam&) const = default;
-};
-
-// A lineup as a person sees it, slot 1 first.
-struct TLineupSnapshot {
-  std::array<TSnapshotTeam, kTeamCount> Teams{};
-  bool operator==(const TLineupSnapshot&) const = default;
-};
-
-// The lineup in Teams.
-TLineupSnapshot SnapshotOfTeams();
-
-// True when both lineups hold the same names in the same slots, whatever
-// their numbers: the results of one are those of the other.
-bool SameTeams(const TLineupSnapshot& a, const TLineupSnapshot& b);
+#include "engine/Question.h"
 
 // What the readout has of its lineup.
 enum class TLineupState {
@@ -66,20 +43,21 @@ class TReadout {
   // the results. A file that cannot be read as results is never written.
   explicit TReadout(std::string home = "") : Home(std::move(home)) {}
 
-  // Works everything out anew from the lineup in Teams. Results chosen for
+  // Works everything out anew for `lineup`. Results chosen for
   // other teams are set aside (Undo brings them back) and the note says so;
   // for the same teams, whatever their numbers, they stay.
-  void SetLineup();
+  void SetLineup(const TLineup& lineup);
 
   TLineupState State() const { return LineupState; }
   bool Playable() const { return LineupState == TLineupState::Playable; }
   // Why the lineup cannot be played (the engine's words, bytes as in the record).
   const std::string& Why() const { return Unplayable; }
-  const TLineupSnapshot& Lineup() const { return Snapshot; }
+  const TLineup& Lineup() const { return Asked.Lineup; }
+  // The lineup and its game chances (meaningful once Playable).
+  const TQuestion& Question() const { return Asked; }
   int RowsWithoutNumbers() const { return WithoutNumbers; }
 
   const TResults& Results() const { return Decided; }
-  const TTeamRoundTable& Strengths() const { return StrengthTable; }
   const TTeamRoundTable& Exact() const { return ExactTable; }  // given Results
   const TBracketPicks& Pick(int kind) const { return Picks[kind]; }
   // True when both picks name the same winner of every game.
@@ -126,11 +104,10 @@ class TReadout {
 
   TLineupState LineupState = TLineupState::NoLineup;
   std::string Unplayable;
-  TLineupSnapshot Snapshot;
+  TQuestion Asked;
   bool HasSnapshot = false;
   int WithoutNumbers = kTeamCount;
   TResults Decided;
-  TTeamRoundTable StrengthTable{};
   TTeamRoundTable ExactTable{};
   std::array<TBracketPicks, kPickCount> Picks{};
   std::vector<TResults> UndoStack;

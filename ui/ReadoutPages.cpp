@@ -22,6 +22,8 @@
 #include "files/CodePage.h"
 #include "words/Words.h"
 
+QString NameOf(const TLineup& lineup, int slot) { return QString::fromStdString(VisibleName(lineup.Name(slot))); }
+
 namespace {
 
 // Every choice of winner is as wide as this many characters, whatever it
@@ -73,7 +75,6 @@ QString GameName(int round, int game) {
 
 // A name as the command's table and the picture show it: control characters
 // (a damaged lineup can hold them) as a visible replacement.
-QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
 
 QStandardItem* MakeItem(const QString& text, const QVariant& sortValue) {
   auto* item = new QStandardItem(text);
@@ -109,8 +110,8 @@ QStandardItem* MakeChanceItem(const TReadout& readout, int slot, int round) {
 // A team as a choice of winner shows it: its seed and its name, "(16) Tex
 // A&M-CC", never its slot. A name too long for the choices' width is elided,
 // the whole of it in the item's tooltip, so that the bracket keeps its width.
-void AddTeamChoice(QComboBox* choice, int slot) {
-  const QString text = QStringLiteral("(%1) %2").arg(Teams[slot].Rank).arg(NameOf(slot));
+void AddTeamChoice(QComboBox* choice, const TLineup& lineup, int slot) {
+  const QString text = QStringLiteral("(%1) %2").arg(lineup.Team(slot).Rank).arg(NameOf(lineup, slot));
   // As wide as the choice makes room for (Qt counts its contents in X's).
   const int widest = choice->fontMetrics().horizontalAdvance(QString(kChoiceLength, QLatin1Char('X')));
   choice->addItem(choice->fontMetrics().elidedText(text, Qt::ElideRight, widest), slot);
@@ -119,12 +120,12 @@ void AddTeamChoice(QComboBox* choice, int slot) {
 
 // One pick in words: its champion and Final Four, its chance of coming true
 // and its expected points.
-QString PickText(const QString& title, const TBracketPicks& picks) {
+QString PickText(const QString& title, const TLineup& lineup, const TBracketPicks& picks) {
   QStringList finalFour;
-  for (const int slot : picks.RoundOf4) finalFour << NameOf(slot);
+  for (const int slot : picks.RoundOf4) finalFour << NameOf(lineup, slot);
   return QStringLiteral("%1: champion %2 (%3); Final Four %4.\nComes true with chance %5; "
                         "expected points %6 (%7 per right pick, round by round).")
-      .arg(title, NameOf(picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
+      .arg(title, NameOf(lineup, picks.Champion), QString::fromLatin1(RegionOfSlot(picks.Champion)),
            finalFour.join(QStringLiteral(", ")), QString::fromStdString(OneInText(picks.Probability)),
            QString::number(picks.ExpectedPoints, 'f', 2), QString::fromStdString(ScoringText(kDoublingScoring)));
 }
@@ -222,9 +223,9 @@ void TChancesPage::Show(const TReadout& readout) {
   // item, the view would lay itself out 768 times.
   ChancesModel->blockSignals(true);
   for (int slot = 1; slot <= kTeamCount; ++slot) {
-    const TTeam& team = Teams[slot];
+    const TLineupTeam& team = readout.Lineup().Team(slot);
     const int row = slot - 1;
-    const QString name = NameOf(slot);
+    const QString name = NameOf(readout.Lineup(), slot);
     ChancesModel->setItem(row, kSlotColumn, MakeNumberItem(slot));
     ChancesModel->setItem(row, kTeamColumn, MakeItem(name, name.toCaseFolded()));
     // The region sorts by its place in the bracket, not by its name.
@@ -394,7 +395,7 @@ void TResultsPage::Show(const TReadout& readout, const QString& note) {
       choice->clear();
       choice->addItem(QStringLiteral("not played"), 0);
       if (known)
-        for (const int slot : {entrants.First, entrants.Second}) AddTeamChoice(choice, slot);
+        for (const int slot : {entrants.First, entrants.Second}) AddTeamChoice(choice, readout.Lineup(), slot);
       choice->setCurrentIndex(std::max(0, choice->findData(results.Winner[round][game - 1])));
       choice->setEnabled(readout.Playable() && known);
       choice->blockSignals(false);
@@ -452,7 +453,7 @@ void TPicksPanel::Show(const TReadout& readout) {
   for (int k = 0; k < kPickCount; ++k) {
     const QString title = same ? QStringLiteral("Most likely bracket, also the best for a pool")
                                : QString::fromLatin1(kPickKinds[k].Title);
-    SetLabelText(PickTexts[k], PickText(title, readout.Pick(k)));
+    SetLabelText(PickTexts[k], PickText(title, readout.Lineup(), readout.Pick(k)));
     PickTexts[k]->setVisible(k == 0 || !same);
     for (QPushButton* button : {ShowPickButtons[k], SaveEntryButtons[k], PrintButtons[k], SaveBracketButtons[k]}) {
       button->setEnabled(true);

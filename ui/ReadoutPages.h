@@ -19,6 +19,8 @@ class QStandardItemModel;
 class QTableView;
 class QVBoxLayout;
 
+// The name of the team of a slot, as the readout shows it (VisibleName).
+QString NameOf(const TLineup& lineup, int slot);
 // A label's text is also what a screen reader names it by.
 void SetLabelText(QLabel* label, const QString& text);
 // A selectable plain-text label that wraps.

@@ -46,7 +46,6 @@ const QString kNoLineup =
     QStringLiteral("No lineup yet: type a lineup and press Save, or load one (Load Lineup or Load From Text).");
 
 // A name as the command's table and the picture show it.
-QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
 
 }  // namespace
 
@@ -157,13 +156,13 @@ void TReadoutWindow::showEvent(QShowEvent* event) {
   PoolWinPick->Follow(Model);
 }
 
-void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1Strength,
+void TReadoutWindow::ShowLineup(const QString& lineupName, const TLineup& lineup, const QString& slot1Strength,
                                 const QString& slot15Strength, const QString& refusedSave) {
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
-  Model.SetLineup();
+  Model.SetLineup(lineup);
   SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
-                                    .arg(NameOf(1), slot1Strength, NameOf(15), slot15Strength));
+                                    .arg(NameOf(Model.Lineup(), 1), slot1Strength, NameOf(Model.Lineup(), 15), slot15Strength));
   ShowWarnings(refusedSave);
   switch (Model.State()) {
     case TLineupState::NoLineup:
@@ -199,7 +198,7 @@ void TReadoutWindow::ShowWarnings(const QString& refusedSave) {
 
 void TReadoutWindow::FollowModel() {
   SetLabelText(Summary, QStringLiteral("Lineup: %1. %2.")
-                            .arg(LineupName, QString::fromStdString(ChampionSentence(Model.Exact()))));
+                            .arg(LineupName, QString::fromStdString(ChampionSentence(Model.Lineup(), Model.Exact()))));
   ChancesPage->Show(Model);
   SavePicture->setEnabled(true);
   CopyChances->setEnabled(true);
@@ -361,7 +360,7 @@ void TReadoutWindow::SavePictureClick() {
                             .arg(fileName, kSvgPictures ? QStringLiteral(".png or .svg") : QStringLiteral(".png")));
     return;
   }
-  const std::string failure = WriteChancesPicture(LineupName.toStdString(), Model.Exact(), file, Model.Results());
+  const std::string failure = WriteChancesPicture(LineupName.toStdString(), Model.Lineup(), Model.Exact(), file, Model.Results());
   if (!failure.empty()) {
     ReportError(this, QStringLiteral("The picture could not be saved to \"%1\": %2")
                           .arg(fileName, QString::fromStdString(failure)));

@@ -40,7 +40,7 @@ class TReadoutWindow : public QWidget {
   // A top-level window with no parent, placed by the main window.
   TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWindow);
 
-  // Works everything out anew from Teams, the lineup `lineupName` names, and
+  // Works everything out anew for `lineup`, which `lineupName` names, and
   // shows the strength numbers of slots 1 and 15 as the main window wrote
   // them. A record that cannot be played is shown, with its slot and team and
   // why, instead of the chances and picks; so is what to do when no row holds
@@ -49,7 +49,8 @@ class TReadoutWindow : public QWidget {
   // results so far stay while the lineup holds the same teams in the same
   // slots, whatever their numbers; other teams set them aside, and the
   // readout says so (Undo brings them back).
-  void ShowLineup(const QString& lineupName, const QString& slot1Strength, const QString& slot15Strength,
+  void ShowLineup(const QString& lineupName, const TLineup& lineup, const QString& slot1Strength,
+                  const QString& slot15Strength,
                   const QString& refusedSave = QString());
   // Shows the window: beside the main window when it was not open, then in
   // front of it.

@@ -111,14 +111,14 @@ std::string GroupedNumber(std::uint64_t number) {
 
 const char* RegionOfSlot(int slot) { return kRegionNames[(slot - 1) / 16]; }
 
-std::string ChampionSentence(const TTeamRoundTable& exact) {
+std::string ChampionSentence(const TLineup& lineup, const TTeamRoundTable& exact) {
   const std::vector<int> champions = LikelyChampions(exact);
   const int first = champions.front();
   // The top chance of 64 that add up to 1 is at least 1/64: one decimal
   // always shows it.
   const std::string chance = ChanceText(exact[first - 1][kRoundCount - 1]);
   if (champions.size() == 1)
-    return "Likely champion: " + VisibleName(Teams[first].Name.View()) + " (" + RegionOfSlot(first) + ", slot " +
+    return "Likely champion: " + VisibleName(lineup.Name(first)) + " (" + RegionOfSlot(first) + ", slot " +
            std::to_string(first) + ") " + chance;
   std::string slots;
   for (const int slot : champions) slots += (slots.empty() ? "" : ", ") + std::to_string(slot);

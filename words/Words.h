@@ -55,11 +55,11 @@ extern const char* const kRegionNames[4];
 // The region of a slot (1-64): one of kRegionNames.
 const char* RegionOfSlot(int slot);
 
-// The sentence that names the likely champion of the lineup in Teams with its
+// The sentence that names the likely champion of `lineup` with its
 // chance as ChanceText writes it, "Likely champion: NAME (REGION, slot N) 12.3%", or, when
 // several tie for the top chance, says so: "Likely champion: none alone; K
 // teams tie at 1.6% (slots A, B, ...)". The name as VisibleName shows it.
-std::string ChampionSentence(const TTeamRoundTable& exact);
+std::string ChampionSentence(const TLineup& lineup, const TTeamRoundTable& exact);
 
 // The points of a right pick, round by round: "1, 2, 4, 8, 16, 32", each
 // number with every digit it needs to read back as itself.

@@ -42,17 +42,18 @@ class BracketPictureTest : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ASSERT_EQ(ReadLineupFile(TALLYFORGE_SAMPLE_LINEUP), kTeamCount);
+    ASSERT_EQ(ReadLineupFile(TALLYFORGE_SAMPLE_LINEUP).TeamsRead, kTeamCount);
   }
 
   // The sample lineup's best bracket, given `results`.
   static TSheetRequest BestRequest(const TResults& results = kNoResults) {
-    const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-    const TTeamRoundTable exact = ComputeExactOdds(strengths, results);
-    const TBracketPicks picks = BestPoolBracket(strengths, exact, kDoublingScoring, results);
+    const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+    const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths), results);
+    const TBracketPicks picks = BestPoolBracket(GameRuleChances(strengths), exact, kDoublingScoring, results);
     TSheetRequest request;
     request.Kind = TSheetKind::Best;
     request.LineupName = "sample-brackets.txt";
+    request.Lineup = LineupOf(Teams);
     request.Picks = ResultsOfPicks(picks);
     request.Chance = picks.Probability;
     request.ExpectedPoints = picks.ExpectedPoints;

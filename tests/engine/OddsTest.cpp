@@ -61,7 +61,7 @@ TEST(GameChance, KeepsStrengthsWithinThePlayedBounds) {
 class ExactOddsTest : public ::testing::Test {
  protected:
   void SetUp() override { ClearTeams(); }
-  static TTeamRoundTable Odds() { return ComputeExactOdds(ComputeRoundStrengths(Teams)); }
+  static TTeamRoundTable Odds() { return ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams)))); }
 };
 
 TEST_F(ExactOddsTest, IdenticalRecordsHalveTheirChancesEachRound) {
@@ -155,7 +155,7 @@ TEST_F(ExactOddsTest, ARecordWithoutAStrengthNumberNamesItsSlot) {
     ClearTeams();
     Teams[c.slot] = MakeTeam("Damaged", 3, c.wins, c.losses);
     try {
-      ComputeRoundStrengths(Teams);
+      ComputeRoundStrengths(LineupOf(Teams));
       ADD_FAILURE() << "no error for slot " << c.slot;
     } catch (const EUnplayableRecord& e) {
       EXPECT_EQ(e.Slot, c.slot);

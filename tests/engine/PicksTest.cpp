@@ -64,8 +64,8 @@ struct TLineupFigures {
 TLineupFigures Fill(const std::function<TTeam(int)>& team) {
   for (int n = 1; n <= 64; ++n) Teams[n] = team(n);
   TLineupFigures f;
-  f.Strengths = ComputeRoundStrengths(Teams);
-  f.Exact = ComputeExactOdds(f.Strengths);
+  f.Strengths = ComputeRoundStrengths(LineupOf(Teams));
+  f.Exact = ComputeExactOdds(GameRuleChances(f.Strengths));
   f.Chance.resize(kRoundCount);
   for (int round = 0; round < kRoundCount; ++round)
     for (int a = 0; a < 64; ++a)
@@ -175,8 +175,8 @@ TEST_P(PicksTest, BothPicksAreConsistentOptimalAndReportTheirFigures) {
   const int region = GetParam() % 4;
   const TScoring scorings[] = {kDoublingScoring, {1, 1, 1, 1, 1, 1}, {0, 3, 0, 5, 0.5, 10}};
   for (const TScoring& scoring : scorings) {
-    const TBracketPicks likely = MostLikelyBracket(f.Strengths, f.Exact, scoring);
-    const TBracketPicks best = BestPoolBracket(f.Strengths, f.Exact, scoring);
+    const TBracketPicks likely = MostLikelyBracket(GameRuleChances(f.Strengths), f.Exact, scoring);
+    const TBracketPicks best = BestPoolBracket(GameRuleChances(f.Strengths), f.Exact, scoring);
     const TScore likelyScore = Score(f, WinnersOf(likely), scoring);
     const TScore bestScore = Score(f, WinnersOf(best), scoring);
     ASSERT_TRUE(likelyScore.Consistent);
@@ -195,7 +195,7 @@ TEST_P(PicksTest, BothPicksAreConsistentOptimalAndReportTheirFigures) {
                             [&](int round, int w, int) { return scoring[round] * f.Exact[w - 1][round]; }, false,
                             "best for a pool");
   }
-  const TBracketPicks likely = MostLikelyBracket(f.Strengths, f.Exact);
+  const TBracketPicks likely = MostLikelyBracket(GameRuleChances(f.Strengths), f.Exact);
   ExpectNoBetterNeighbour(WinnersOf(likely), region, [&](int round, int w, int o) { return Beats(f, round, w, o); },
                           true, "most likely");
 }
@@ -215,7 +215,7 @@ class PicksByHandTest : public ::testing::Test {
 
 TEST_F(PicksByHandTest, TheMostLikelyBracketCarriesEachRegionsStrongTeamAndTheStrongestWins) {
   const TLineupFigures f = Fill(kLineups[2].Team);
-  const TBracketPicks likely = MostLikelyBracket(f.Strengths, f.Exact);
+  const TBracketPicks likely = MostLikelyBracket(GameRuleChances(f.Strengths), f.Exact);
   for (const int slot : kStrongSlots)
     for (int round = 0; round < 4; ++round)
       EXPECT_EQ(PickedSlot(likely, round, (slot - 1) / (2 << round) + 1), slot)
@@ -230,7 +230,7 @@ TEST_F(PicksByHandTest, ScoringOnlyTheTitlePicksTheTeamMostLikelyToWinIt) {
     int favourite = 1;
     for (int slot = 2; slot <= 64; ++slot)
       if (f.Exact[slot - 1][5] > f.Exact[favourite - 1][5]) favourite = slot;
-    const TBracketPicks best = BestPoolBracket(f.Strengths, f.Exact, {0, 0, 0, 0, 0, 1});
+    const TBracketPicks best = BestPoolBracket(GameRuleChances(f.Strengths), f.Exact, {0, 0, 0, 0, 0, 1});
     EXPECT_EQ(best.Champion, favourite) << lineup.Name;
     EXPECT_EQ(best.ExpectedPoints, f.Exact[favourite - 1][5]) << lineup.Name;
   }
@@ -241,8 +241,8 @@ TEST_F(PicksByHandTest, TiesGoToTheLowerSlot) {
   // as every other, 2^-63, and every pick scores the same.
   const TLineupFigures f = Fill(kLineups[3].Team);
   const TScoring zero{};
-  for (const TBracketPicks& picks : {MostLikelyBracket(f.Strengths, f.Exact), BestPoolBracket(f.Strengths, f.Exact),
-                                     BestPoolBracket(f.Strengths, f.Exact, zero)}) {
+  for (const TBracketPicks& picks : {MostLikelyBracket(GameRuleChances(f.Strengths), f.Exact), BestPoolBracket(GameRuleChances(f.Strengths), f.Exact),
+                                     BestPoolBracket(GameRuleChances(f.Strengths), f.Exact, zero)}) {
     for (int round = 0; round < kRoundCount; ++round)
       for (int game = 1; game <= 32 >> round; ++game)
         EXPECT_EQ(PickedSlot(picks, round, game), (game - 1) * (2 << round) + 1) << round << " " << game;
@@ -263,10 +263,10 @@ TEST_F(PicksByHandTest, ScoringMustBeSixNumbersOfAtLeastZero) {
   for (const auto& c : cases) {
     EXPECT_EQ(IsValidScoring(c.scoring), c.valid);
     if (c.valid) {
-      EXPECT_NO_THROW(BestPoolBracket(f.Strengths, f.Exact, c.scoring));
+      EXPECT_NO_THROW(BestPoolBracket(GameRuleChances(f.Strengths), f.Exact, c.scoring));
     } else {
-      EXPECT_THROW(BestPoolBracket(f.Strengths, f.Exact, c.scoring), std::invalid_argument);
-      EXPECT_THROW(MostLikelyBracket(f.Strengths, f.Exact, c.scoring), std::invalid_argument);
+      EXPECT_THROW(BestPoolBracket(GameRuleChances(f.Strengths), f.Exact, c.scoring), std::invalid_argument);
+      EXPECT_THROW(MostLikelyBracket(GameRuleChances(f.Strengths), f.Exact, c.scoring), std::invalid_argument);
     }
   }
 }
@@ -285,7 +285,7 @@ struct TRecordingField : TResultField {
 
 TEST_F(PicksByHandTest, TheRunsWalkWithPickedGamesFillsTheTablesWithThePicksAndDraws) {
   const TLineupFigures f = Fill(kLineups[1].Team);
-  const TBracketPicks picks = BestPoolBracket(f.Strengths, f.Exact);
+  const TBracketPicks picks = BestPoolBracket(GameRuleChances(f.Strengths), f.Exact);
   TRecordingField field;
   const TBracketFields fields = EveryGameIn(field);
   const TTable<64> before = Teams;
@@ -314,7 +314,7 @@ TEST_F(PicksByHandTest, TheRunsWalkWithPickedGamesFillsTheTablesWithThePicksAndD
 
 TEST_F(PicksByHandTest, APickOutsideItsGameIsAFaultOfTheProgram) {
   const TLineupFigures f = Fill(kLineups[0].Team);
-  TBracketPicks picks = MostLikelyBracket(f.Strengths, f.Exact);
+  TBracketPicks picks = MostLikelyBracket(GameRuleChances(f.Strengths), f.Exact);
   picks.RoundOf32[2] = 1;  // game 3 is played by slots 5 and 6
   TRecordingField field;
   const TBracketFields fields = EveryGameIn(field);

@@ -58,7 +58,7 @@ class PoolTest : public ::testing::Test {
   void SetUp() override {
     for (int n = 1; n <= 64; ++n)
       Teams[n] = MakeTeam("Team " + std::to_string(n), (n * 5) % 16 + 1, 8 + (n * 11) % 30, (n * 3) % 17);
-    Strengths = ComputeRoundStrengths(Teams);
+    Strengths = ComputeRoundStrengths(LineupOf(Teams));
   }
   double Chance(int a, int b, int round) const { return FirstTeamWinChance(Strengths[a - 1][round], Strengths[b - 1][round]); }
   TTeamRoundTable Strengths{};
@@ -96,7 +96,7 @@ TEST_F(PoolTest, TwoEntriesAndThreeGamesLeftAsWorkedOutByHand) {
       {{1, 2, 4, 8, 16, 16}, pA * (pC * (aBeatsC + (1 - aBeatsC) / 2) + (1 - pC))},
   };
   for (const TCase& c : cases) {
-    const TPoolOdds odds = ComputePoolOdds(Strengths, results, c.Scoring, entries);
+    const TPoolOdds odds = ComputePoolOdds(GameRuleChances(Strengths), results, c.Scoring, entries);
     ASSERT_EQ(odds.Method, TPoolMethod::Exact);
     EXPECT_EQ(odds.UndecidedGames, 3);
     const double soFar = 32 * c.Scoring[0] + 16 * c.Scoring[1] + 8 * c.Scoring[2] + 4 * c.Scoring[3];
@@ -119,7 +119,7 @@ TEST_F(PoolTest, AnEntryWithEveryPickGoneIsOutAndThePossiblePointsStopAtTheDeadP
   const TResults allWrong = Bracket([](int, int, int, int b) { return b; });  // every decided game lost
   const TResults right = Bracket(FirstTeam);
   const std::vector<TPoolEntry> entries = {{"right", right}, {"wrong", allWrong}};
-  const TPoolOdds odds = ComputePoolOdds(Strengths, results, kDoublingScoring, entries);
+  const TPoolOdds odds = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries);
   EXPECT_EQ(odds.Standings[1].Points, 0);
   EXPECT_EQ(odds.Standings[1].Possible, 0);
   EXPECT_TRUE(odds.Standings[1].Out);
@@ -131,7 +131,7 @@ TEST_F(PoolTest, AnEntryWithEveryPickGoneIsOutAndThePossiblePointsStopAtTheDeadP
   TPoolControl control;
   control.Simulate = true;
   control.Tournaments = 1000;
-  const TPoolOdds simulated = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+  const TPoolOdds simulated = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries, control);
   EXPECT_EQ(simulated.Method, TPoolMethod::Simulated);
   EXPECT_TRUE(simulated.Standings[1].Out);
   EXPECT_FALSE(simulated.Standings[0].Out);
@@ -146,7 +146,7 @@ TEST_F(PoolTest, IdenticalEntriesShareEveryOutcome) {
     TPoolControl control;
     control.Simulate = simulate;
     control.Tournaments = 5000;
-    const TPoolOdds odds = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+    const TPoolOdds odds = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries, control);
     EXPECT_EQ(odds.Method, simulate ? TPoolMethod::Simulated : TPoolMethod::Exact);
     for (const TPoolStanding& standing : odds.Standings) {
       EXPECT_NEAR(standing.WinChance, 1.0 / 3, 1e-15) << simulate;
@@ -176,7 +176,7 @@ TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
     control.Tournaments = 20000;
     control.Seed = 7;
     control.Threads = 1;
-    const TPoolOdds one = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+    const TPoolOdds one = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries, control);
     EXPECT_EQ(one.UndecidedGames, 13);
     double sum = 0;
     for (const TPoolStanding& standing : one.Standings) sum += standing.WinChance;
@@ -189,7 +189,7 @@ TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
     for (const auto& c : cases) {
       control.Threads = c.threads;
       FailThreadStartsForTesting(c.failingStarts);
-      const TPoolOdds more = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+      const TPoolOdds more = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries, control);
       FailThreadStartsForTesting(0);
       for (std::size_t e = 0; e < entries.size(); ++e) {
         EXPECT_EQ(more.Standings[e].WinChance, one.Standings[e].WinChance) << simulate << c.threads << c.failingStarts;
@@ -207,7 +207,7 @@ TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
 // simulated chance is then a count of tournaments won.
 void ExpectSimulatedAgreesWithExact(const TTeamRoundTable& strengths, const TResults& results,
                                     const TScoring& scoring, const std::vector<TPoolEntry>& entries) {
-  const TPoolOdds exact = ComputePoolOdds(strengths, results, scoring, entries);
+  const TPoolOdds exact = ComputePoolOdds(GameRuleChances(strengths), results, scoring, entries);
   ASSERT_EQ(exact.Method, TPoolMethod::Exact);
   int possibleWinners = 0;
   for (const TPoolStanding& standing : exact.Standings) possibleWinners += standing.WinChance > 0.01;
@@ -218,7 +218,7 @@ void ExpectSimulatedAgreesWithExact(const TTeamRoundTable& strengths, const TRes
     control.Simulate = true;
     control.Tournaments = 200000;
     control.Seed = seed;
-    const TPoolOdds simulated = ComputePoolOdds(strengths, results, scoring, entries, control);
+    const TPoolOdds simulated = ComputePoolOdds(GameRuleChances(strengths), results, scoring, entries, control);
     ASSERT_EQ(simulated.Tournaments, control.Tournaments);
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const double won = std::round(simulated.Standings[e].WinChance * static_cast<double>(control.Tournaments));
@@ -277,7 +277,7 @@ TEST_F(PoolTest, MoreThanTwentyFourGamesLeftAreSimulated) {
   TPoolControl control;
   control.Tournaments = 3000;
   control.Seed = 11;
-  const TPoolOdds odds = ComputePoolOdds(Strengths, fewer, kDoublingScoring, entries, control);
+  const TPoolOdds odds = ComputePoolOdds(GameRuleChances(Strengths), fewer, kDoublingScoring, entries, control);
   EXPECT_EQ(odds.UndecidedGames, 25);
   EXPECT_EQ(odds.Method, TPoolMethod::Simulated);
   EXPECT_EQ(odds.SimulationReason, TPoolSimulationReason::TooManyGames);
@@ -287,7 +287,7 @@ TEST_F(PoolTest, MoreThanTwentyFourGamesLeftAreSimulated) {
   // 24 left are gone through: asked to stop at once, the exact way says so.
   const std::atomic<bool> stopped{true};
   control.Stop = &stopped;
-  EXPECT_EQ(ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control).Method, TPoolMethod::Exact);
+  EXPECT_EQ(ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries, control).Method, TPoolMethod::Exact);
 }
 
 TEST_F(PoolTest, EntriesResultsAndScoringsThatAreNoneAreRefused) {
@@ -301,13 +301,13 @@ TEST_F(PoolTest, EntriesResultsAndScoringsThatAreNoneAreRefused) {
   EXPECT_NE(EntryProblem(inconsistent), "");
 
   const std::vector<TPoolEntry> bad = {{"x", missing}};
-  EXPECT_THROW(ComputePoolOdds(Strengths, kNoResults, kDoublingScoring, bad), std::invalid_argument);
+  EXPECT_THROW(ComputePoolOdds(GameRuleChances(Strengths), kNoResults, kDoublingScoring, bad), std::invalid_argument);
   const std::vector<TPoolEntry> good = {{"x", whole}};
-  EXPECT_THROW(ComputePoolOdds(Strengths, inconsistent, kDoublingScoring, good), std::invalid_argument);
-  EXPECT_THROW(ComputePoolOdds(Strengths, kNoResults, {1, 2, 4, 8, 16, -1}, good), std::invalid_argument);
+  EXPECT_THROW(ComputePoolOdds(GameRuleChances(Strengths), inconsistent, kDoublingScoring, good), std::invalid_argument);
+  EXPECT_THROW(ComputePoolOdds(GameRuleChances(Strengths), kNoResults, {1, 2, 4, 8, 16, -1}, good), std::invalid_argument);
   TPoolControl control;
   control.Tournaments = 0;
-  EXPECT_THROW(ComputePoolOdds(Strengths, kNoResults, kDoublingScoring, good, control), std::invalid_argument);
+  EXPECT_THROW(ComputePoolOdds(GameRuleChances(Strengths), kNoResults, kDoublingScoring, good, control), std::invalid_argument);
 }
 
 // Every outcome of the undecided games counted afresh: each entry's total
@@ -394,7 +394,7 @@ TEST_F(PoolTest, PointsAreCountedExactlyAtEveryScale) {
     for (const unsigned threads : {1u, 2u}) {
       TPoolControl control;
       control.Threads = threads;
-      const TPoolOdds odds = ComputePoolOdds(Strengths, c.Results, c.Scoring, c.Entries, control);
+      const TPoolOdds odds = ComputePoolOdds(GameRuleChances(Strengths), c.Results, c.Scoring, c.Entries, control);
       ASSERT_EQ(odds.Method, TPoolMethod::Exact);
       for (std::size_t e = 0; e < c.Entries.size(); ++e) {
         EXPECT_NEAR(odds.Standings[e].WinChance, wins[e], 1e-12) << c.Scoring[5] << " entry " << e;
@@ -425,12 +425,12 @@ TEST_F(PoolTest, ScoringsThatCannotBeCountedExactlyAreRefusedWithTheirReason) {
     const std::string problem = ScoringProblem(c.Scoring);
     if (std::string(c.Problem).empty()) {
       EXPECT_EQ(problem, "") << c.Scoring[0];
-      EXPECT_NO_THROW(ComputePoolOdds(Strengths, Bracket(FirstTeam), c.Scoring, entries));
+      EXPECT_NO_THROW(ComputePoolOdds(GameRuleChances(Strengths), Bracket(FirstTeam), c.Scoring, entries));
       continue;
     }
     EXPECT_NE(problem.find(c.Problem), std::string::npos) << problem;
     try {
-      ComputePoolOdds(Strengths, Bracket(FirstTeam), c.Scoring, entries);
+      ComputePoolOdds(GameRuleChances(Strengths), Bracket(FirstTeam), c.Scoring, entries);
       ADD_FAILURE() << "accepted " << problem;
     } catch (const std::invalid_argument& e) {
       EXPECT_EQ(e.what(), problem);
@@ -470,7 +470,7 @@ TEST_F(PoolTest, AnExactCountTooLongToWaitForIsSimulatedUnlessAskedForAndReports
     // No thread starts: the calling thread does it all and reports between
     // its parts, every time at an interval of 0.
     FailThreadStartsForTesting(kMostThreads);
-    const TPoolOdds odds = ComputePoolOdds(Strengths, results, kDoublingScoring, entries, control);
+    const TPoolOdds odds = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries, control);
     FailThreadStartsForTesting(0);
     ASSERT_EQ(odds.Method, c.Method);
     EXPECT_EQ(odds.ExactSecondsEstimate, estimate);

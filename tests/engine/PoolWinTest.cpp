@@ -24,8 +24,8 @@ class PoolWinTest : public ::testing::Test {
   void SetUp() override {
     for (int n = 1; n <= 64; ++n)
       Teams[n] = MakeTeam("Team " + std::to_string(n), (n * 5) % 16 + 1, 8 + (n * 11) % 30, (n * 3) % 17);
-    Strengths = ComputeRoundStrengths(Teams);
-    Exact = ComputeExactOdds(Strengths);
+    Strengths = ComputeRoundStrengths(LineupOf(Teams));
+    Exact = ComputeExactOdds(GameRuleChances(Strengths));
   }
   // Small counts: the tests run under the sanitizers too.
   static TPoolWinRequest SmallRequest(TFieldKind kind, int poolSize, int entries) {
@@ -101,8 +101,8 @@ TEST_F(PoolWinTest, TheOtherEntrantsPointsMatchEntrantsDrawnOneByOne) {
     TPoolField field;
     field.Kind = kind;
     TFieldPicks picks;
-    FillFieldPicks(picks, Strengths, field, kNoResults);
-    const TResults outcome = DrawOutcome(Strengths, Exact, kNoResults, 3, 0, 11).Winners;
+    FillFieldPicks(picks, GameRuleChances(Strengths), field, kNoResults);
+    const TResults outcome = DrawOutcome(GameRuleChances(Strengths), Exact, kNoResults, 3, 0, 11).Winners;
     const std::vector<double> points = OtherEntrantPoints(picks, units, outcome);
     ASSERT_EQ(points.size(), 193u);
     double sum = 0;
@@ -145,7 +145,7 @@ TEST_F(PoolWinTest, AStreamHoldsEachChampionInItsShare) {
   std::array<double, kTeamCount> weights{};
   double mostAstray = 0;
   for (int i = 1; i <= kOutcomes; ++i) {
-    const TWeightedOutcome drawn = DrawOutcome(Strengths, Exact, kNoResults, 3, 0, static_cast<std::uint64_t>(i - 1));
+    const TWeightedOutcome drawn = DrawOutcome(GameRuleChances(Strengths), Exact, kNoResults, 3, 0, static_cast<std::uint64_t>(i - 1));
     const int champion = drawn.Winners.Winner[kRoundCount - 1][0] - 1;
     ++counts[static_cast<std::size_t>(champion)];
     weights[static_cast<std::size_t>(champion)] = drawn.Weight;
@@ -194,14 +194,14 @@ TEST_F(PoolWinTest, TheEstimateAgreesWithTheExactStandingsOfAFixedField) {
   const int others = 3;
   std::vector<TPoolEntry> entries = {{"ours", ours}};
   for (int e = 0; e < others; ++e) entries.push_back({"field " + std::to_string(e), theirs});
-  const double exact = ComputePoolOdds(Strengths, results, scoring, entries).Standings[0].WinChance;
+  const double exact = ComputePoolOdds(GameRuleChances(Strengths), results, scoring, entries).Standings[0].WinChance;
 
   TPoolField field;
   field.Kind = TFieldKind::Shares;
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game) field.Shares[theirs.Winner[round][game - 1] - 1][round] = 1;
   TFieldPicks picks;
-  FillFieldPicks(picks, Strengths, field, results);
+  FillFieldPicks(picks, GameRuleChances(Strengths), field, results);
   const TScoreUnits units = ScoreUnitsOf(scoring);
   double estimate = 0;
   const std::function<void(TResults&, int, int, double)> walk = [&](TResults& outcome, int round, int game,
@@ -233,10 +233,10 @@ TEST_F(PoolWinTest, TheEstimateAgreesWithTheExactStandingsOfAFixedField) {
 
 TEST_F(PoolWinTest, UnderTheModelFieldNothingBeatsTheExpectedPointsBracket) {
   const TPoolWinResult result =
-      FindPoolWinningBrackets(Strengths, Exact, kDoublingScoring, kNoResults, SmallRequest(TFieldKind::Model, 100, 1));
+      FindPoolWinningBrackets(GameRuleChances(Strengths), Exact, kDoublingScoring, kNoResults, SmallRequest(TFieldKind::Model, 100, 1));
   EXPECT_TRUE(result.ExpectedPointsGiven);
   ASSERT_EQ(result.Entries.size(), 1u);
-  const TBracketPicks best = BestPoolBracket(Strengths, Exact);
+  const TBracketPicks best = BestPoolBracket(GameRuleChances(Strengths), Exact);
   EXPECT_EQ(ResultsOfPicks(result.Entries[0]), ResultsOfPicks(best));
   EXPECT_EQ(result.Win, result.ExpectedPointsWin);
   EXPECT_GT(result.Win, 0);
@@ -247,7 +247,7 @@ TEST_F(PoolWinTest, TheSameSeedGivesTheSameFiguresOnOneAndTwoThreads) {
   std::vector<TPoolWinResult> results;
   for (const unsigned threads : {1u, 2u}) {
     request.Threads = threads;
-    results.push_back(FindPoolWinningBrackets(Strengths, Exact, kDoublingScoring, kNoResults, request));
+    results.push_back(FindPoolWinningBrackets(GameRuleChances(Strengths), Exact, kDoublingScoring, kNoResults, request));
   }
   const TPoolWinResult& one = results[0];
   const TPoolWinResult& two = results[1];
@@ -264,11 +264,11 @@ TEST_F(PoolWinTest, TheSameSeedGivesTheSameFiguresOnOneAndTwoThreads) {
   request.SearchOutcomes = 50;
   request.CheckOutcomes = 50;
   TResults results48;
-  const TResults likely = ResultsOfPicks(MostLikelyBracket(Strengths, Exact));
+  const TResults likely = ResultsOfPicks(MostLikelyBracket(GameRuleChances(Strengths), Exact));
   results48.Winner[0] = likely.Winner[0];
   results48.Winner[1] = likely.Winner[1];
   const TPoolWinResult given =
-      FindPoolWinningBrackets(Strengths, ComputeExactOdds(Strengths, results48), kDoublingScoring, results48, request);
+      FindPoolWinningBrackets(GameRuleChances(Strengths), ComputeExactOdds(GameRuleChances(Strengths), results48), kDoublingScoring, results48, request);
   for (const TBracketPicks& entry : given.Entries) {
     const TResults picks = ResultsOfPicks(entry);
     EXPECT_EQ(picks.Winner[0], likely.Winner[0]);
@@ -292,11 +292,11 @@ TEST_F(PoolWinTest, TheProgressIsToldOnTheCallingThreadAndAStopEndsTheWork) {
     EXPECT_LE(done, 1.0);
     stop = true;
   };
-  const TPoolWinResult result = FindPoolWinningBrackets(Strengths, Exact, kDoublingScoring, kNoResults, request);
+  const TPoolWinResult result = FindPoolWinningBrackets(GameRuleChances(Strengths), Exact, kDoublingScoring, kNoResults, request);
   EXPECT_GE(reports, 1);
   EXPECT_TRUE(result.Stopped);
   ASSERT_EQ(result.Entries.size(), 1u);
-  EXPECT_EQ(ResultsOfPicks(result.Entries[0]), ResultsOfPicks(BestPoolBracket(Strengths, Exact)));
+  EXPECT_EQ(ResultsOfPicks(result.Entries[0]), ResultsOfPicks(BestPoolBracket(GameRuleChances(Strengths), Exact)));
 }
 
 TEST_F(PoolWinTest, RequestsOutOfRangeAreRefused) {
@@ -305,13 +305,13 @@ TEST_F(PoolWinTest, RequestsOutOfRangeAreRefused) {
   } cases[] = {{1, 1}, {kLargestPool + 1, 1}, {100, 0}, {100, 11}, {3, 3}, {2, 2}};
   for (const auto& c : cases) {
     TPoolWinRequest request = SmallRequest(TFieldKind::Favourites, c.PoolSize, c.Entries);
-    EXPECT_THROW(FindPoolWinningBrackets(Strengths, Exact, kDoublingScoring, kNoResults, request),
+    EXPECT_THROW(FindPoolWinningBrackets(GameRuleChances(Strengths), Exact, kDoublingScoring, kNoResults, request),
                  std::invalid_argument)
         << c.PoolSize << " " << c.Entries;
   }
   TPoolWinRequest shares = SmallRequest(TFieldKind::Shares, 100, 1);
   shares.Field.Shares[5][2] = 1.5;
-  EXPECT_THROW(FindPoolWinningBrackets(Strengths, Exact, kDoublingScoring, kNoResults, shares), std::invalid_argument);
+  EXPECT_THROW(FindPoolWinningBrackets(GameRuleChances(Strengths), Exact, kDoublingScoring, kNoResults, shares), std::invalid_argument);
 }
 
 TEST(PoolWinUnitsTest, PointsAreCountedInWholeUnits) {

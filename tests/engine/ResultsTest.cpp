@@ -19,7 +19,7 @@ class ResultsTest : public ::testing::Test {
   void SetUp() override {
     for (int n = 1; n <= 64; ++n)
       Teams[n] = MakeTeam("Team " + std::to_string(n), (n * 7) % 16 + 1, 6 + (n * 13) % 31, (n * 5) % 19);
-    Strengths = ComputeRoundStrengths(Teams);
+    Strengths = ComputeRoundStrengths(LineupOf(Teams));
   }
 
   // Who wins game `game` of `round`, with what chance, worked out from the
@@ -46,7 +46,7 @@ class ResultsTest : public ::testing::Test {
   }
 
   void ExpectOddsMatchGameByGame(const TResults& results) const {
-    const TTeamRoundTable odds = ComputeExactOdds(Strengths, results);
+    const TTeamRoundTable odds = ComputeExactOdds(GameRuleChances(Strengths), results);
     for (int round = 0; round < kRoundCount; ++round)
       for (int game = 1; game <= GamesIn(round); ++game) {
         const std::map<int, double> winners = WinnerOf(results, round, game);
@@ -94,13 +94,13 @@ TEST_F(ResultsTest, ChancesGivenResultsAreTheBracketPlayedOnFromThem) {
   part.Winner[0][8] = full.Winner[0][8];
   ExpectOddsMatchGameByGame(part);
   // And without results, the odds of the whole bracket as before.
-  EXPECT_EQ(ComputeExactOdds(Strengths, kNoResults), ComputeExactOdds(Strengths));
+  EXPECT_EQ(ComputeExactOdds(GameRuleChances(Strengths), kNoResults), ComputeExactOdds(GameRuleChances(Strengths)));
 }
 
 TEST_F(ResultsTest, ACompleteTournamentIsCertain) {
   const TResults full = Bracket(SomeUpsets);
   ASSERT_EQ(DecidedGames(full), 63);
-  const TTeamRoundTable odds = ComputeExactOdds(Strengths, full);
+  const TTeamRoundTable odds = ComputeExactOdds(GameRuleChances(Strengths), full);
   for (int round = 0; round < kRoundCount; ++round)
     for (int slot = 1; slot <= kTeamCount; ++slot) {
       const bool won = full.Winner[round][GameOfSlot(round, slot) - 1] == slot;
@@ -108,7 +108,7 @@ TEST_F(ResultsTest, ACompleteTournamentIsCertain) {
     }
   // Both picks are that tournament, certain, with every point earned.
   for (const TBracketChooser pick : {&MostLikelyBracket, &BestPoolBracket}) {
-    const TBracketPicks picks = pick(Strengths, odds, kDoublingScoring, full);
+    const TBracketPicks picks = pick(GameRuleChances(Strengths), odds, kDoublingScoring, full);
     EXPECT_EQ(ResultsOfPicks(picks), full);
     EXPECT_EQ(picks.Probability, 1.0);
     EXPECT_EQ(picks.ExpectedPoints, PerfectScore(kDoublingScoring));
@@ -117,16 +117,16 @@ TEST_F(ResultsTest, ACompleteTournamentIsCertain) {
 
 TEST_F(ResultsTest, PicksKeepDecidedGamesAndChooseTheRestAsBefore) {
   // Upsets in the first round that the picks without results would not make.
-  const TBracketPicks likely = MostLikelyBracket(Strengths, ComputeExactOdds(Strengths));
+  const TBracketPicks likely = MostLikelyBracket(GameRuleChances(Strengths), ComputeExactOdds(GameRuleChances(Strengths)));
   TResults results;
   for (int game = 1; game <= 32; ++game) {
     const int picked = PickedSlot(likely, 0, game);
     results.Winner[0][game - 1] = game % 3 == 0 ? (picked % 2 == 1 ? picked + 1 : picked - 1) : picked;
   }
-  const TTeamRoundTable odds = ComputeExactOdds(Strengths, results);
+  const TTeamRoundTable odds = ComputeExactOdds(GameRuleChances(Strengths), results);
   TBracketPicks picks[2];
   for (int k = 0; k < 2; ++k) {
-    picks[k] = (k == 0 ? MostLikelyBracket : BestPoolBracket)(Strengths, odds, kDoublingScoring, results);
+    picks[k] = (k == 0 ? MostLikelyBracket : BestPoolBracket)(GameRuleChances(Strengths), odds, kDoublingScoring, results);
     for (int game = 1; game <= 32; ++game) EXPECT_EQ(PickedSlot(picks[k], 0, game), results.Winner[0][game - 1]);
     // The 32 points of the first round earned, the rest still to be had.
     EXPECT_GT(picks[k].ExpectedPoints, 32.0);
@@ -140,7 +140,7 @@ TEST_F(ResultsTest, PicksKeepDecidedGamesAndChooseTheRestAsBefore) {
 TEST_F(ResultsTest, APickGivenItsOwnFirstRoundIsTheSameBracketWithTheRestsChance) {
   // Given the first round it picked, the most likely bracket stays itself,
   // and its chance of coming true is that of its later games alone.
-  const TBracketPicks likely = MostLikelyBracket(Strengths, ComputeExactOdds(Strengths));
+  const TBracketPicks likely = MostLikelyBracket(GameRuleChances(Strengths), ComputeExactOdds(GameRuleChances(Strengths)));
   TResults firstRound;
   double firstRoundChance = 1;
   for (int game = 1; game <= 32; ++game) {
@@ -150,7 +150,7 @@ TEST_F(ResultsTest, APickGivenItsOwnFirstRoundIsTheSameBracketWithTheRestsChance
     firstRoundChance *= w % 2 == 1 ? first : 1 - first;
   }
   const TBracketPicks given =
-      MostLikelyBracket(Strengths, ComputeExactOdds(Strengths, firstRound), kDoublingScoring, firstRound);
+      MostLikelyBracket(GameRuleChances(Strengths), ComputeExactOdds(GameRuleChances(Strengths), firstRound), kDoublingScoring, firstRound);
   EXPECT_EQ(ResultsOfPicks(given), ResultsOfPicks(likely));
   EXPECT_NEAR(given.Probability, likely.Probability / firstRoundChance, 1e-12 * given.Probability);
 }
@@ -179,8 +179,8 @@ TEST_F(ResultsTest, ProblemsOfAResultAreTold) {
   TResults ahead = results;
   ahead.Winner[2][0] = 1;  // a third-round game before the second round's
   EXPECT_FALSE(IsConsistent(ahead));
-  EXPECT_THROW(ComputeExactOdds(Strengths, ahead), std::invalid_argument);
-  EXPECT_THROW(MostLikelyBracket(Strengths, ComputeExactOdds(Strengths), kDoublingScoring, ahead),
+  EXPECT_THROW(ComputeExactOdds(GameRuleChances(Strengths), ahead), std::invalid_argument);
+  EXPECT_THROW(MostLikelyBracket(GameRuleChances(Strengths), ComputeExactOdds(GameRuleChances(Strengths)), kDoublingScoring, ahead),
                std::invalid_argument);
 }
 
@@ -205,7 +205,7 @@ TEST_F(ResultsTest, TheSimulationGivenResultsFitsTheChancesGivenThem) {
   TResults results = UpTo(full, 0);
   results.Winner[1][0] = full.Winner[1][0];
   results.Winner[1][9] = full.Winner[1][9];
-  const TTeamRoundTable odds = ComputeExactOdds(Strengths, results);
+  const TTeamRoundTable odds = ComputeExactOdds(GameRuleChances(Strengths), results);
   const TPassTable pass = ComputePassThresholds(Strengths);
   for (const std::uint32_t seed : {5u, 77u}) {
     const TSimulationCounts counts = SimulateTournaments(pass, 100'000, seed, {}, results);

@@ -20,7 +20,7 @@ class SimulationTest : public ::testing::Test {
   void SetUp() override {
     for (int n = 1; n <= 64; ++n)
       Teams[n] = MakeTeam("Team " + std::to_string(n), (n * 5) % 16 + 1, 8 + (n * 11) % 30, (n * 3) % 17);
-    Pass = ComputePassThresholds(ComputeRoundStrengths(Teams));
+    Pass = ComputePassThresholds(ComputeRoundStrengths(LineupOf(Teams)));
   }
   // The slot - 1 in Teams of a result record, by its unique name.
   static int SlotOf(const TTeam& result) {
@@ -133,7 +133,7 @@ TEST_F(SimulationTest, TheCallingThreadAloneStillReportsProgress) {
 }
 
 TEST_F(SimulationTest, AgreesWithTheExactOddsAndFlagsAWrongFigure) {
-  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
   const std::uint64_t n = 200000;
   const TSimulationCounts counts = SimulateTournaments(Pass, n, 20261215);
   ASSERT_EQ(counts.Played, n);

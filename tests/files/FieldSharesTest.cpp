@@ -33,7 +33,7 @@ class FieldSharesTest : public TempDirTest {
   }
   static std::string Refusal(const std::string& text, int* line) {
     try {
-      ParseFieldSharesText(text, "shares.csv");
+      ParseFieldSharesText(LineupOf(Teams), text, "shares.csv");
     } catch (const EFieldSharesError& e) {
       *line = e.Line;
       EXPECT_EQ(std::string(e.what()).rfind("shares.csv:" + std::to_string(e.Line) + ": ", 0), 0u) << e.what();
@@ -85,7 +85,7 @@ TEST_F(FieldSharesTest, FractionsAndPercentagesInAnyOrder) {
     text += std::to_string(slot) + "," + (slot == 2 ? "Team 2" : "") + "," + std::to_string(slot) + "%,0.5,0,0,1,100%,x\r\n";
   int line = -1;
   ASSERT_EQ(Refusal(text, &line), "");
-  const TFieldShares shares = ParseFieldSharesText(text, "shares.csv");
+  const TFieldShares shares = ParseFieldSharesText(LineupOf(Teams), text, "shares.csv");
   for (int slot = 1; slot <= kTeamCount; ++slot) {
     EXPECT_DOUBLE_EQ(shares[slot - 1][0], slot / 100.0);
     EXPECT_EQ(shares[slot - 1][1], 0.5);
@@ -94,12 +94,12 @@ TEST_F(FieldSharesTest, FractionsAndPercentagesInAnyOrder) {
     EXPECT_EQ(shares[slot - 1][5], 1);
   }
   WriteFile("pool.csv", File());
-  const TFieldShares read = ReadFieldSharesFile("pool.csv");
+  const TFieldShares read = ReadFieldSharesFile(LineupOf(Teams), "pool.csv");
   EXPECT_EQ(read[2][0], 0.5);
   EXPECT_EQ(read[63][3], 0.0625);
-  EXPECT_THROW(ReadFieldSharesFile("missing.csv"), EInOutError);
+  EXPECT_THROW(ReadFieldSharesFile(LineupOf(Teams), "missing.csv"), EInOutError);
   std::filesystem::create_directory("folder.csv");
-  EXPECT_THROW(ReadFieldSharesFile("folder.csv"), EFieldSharesError);
+  EXPECT_THROW(ReadFieldSharesFile(LineupOf(Teams), "folder.csv"), EFieldSharesError);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class PoolEntriesTest : public TempDirTest {
   }
   // The text of the whole entry with `from` replaced by `to`.
   std::string Changed(const std::string& from, const std::string& to) const {
-    std::string text = ResultsFileText(Whole);
+    std::string text = ResultsFileText(LineupOf(Teams), Whole);
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return text.replace(at, from.size(), to);
@@ -34,8 +34,8 @@ class PoolEntriesTest : public TempDirTest {
 
 TEST_F(PoolEntriesTest, AWholeBracketIsAnEntryNamedAfterItsFile) {
   std::filesystem::create_directory("pool");
-  WriteFile("pool/Alice Smith.csv", ResultsFileText(Whole));
-  const TPoolEntry entry = ReadEntryFile("pool/Alice Smith.csv");
+  WriteFile("pool/Alice Smith.csv", ResultsFileText(LineupOf(Teams), Whole));
+  const TPoolEntry entry = ReadEntryFile(LineupOf(Teams), "pool/Alice Smith.csv");
   EXPECT_EQ(entry.Name, "Alice Smith");
   EXPECT_EQ(entry.Picks, Whole);
 }
@@ -62,7 +62,7 @@ TEST_F(PoolEntriesTest, EveryFaultOfAnEntryIsToldWithItsFileLineAndReason) {
   for (const TCase& c : cases) {
     WriteFile("entry.csv", c.Text);
     try {
-      ReadEntryFile("entry.csv");
+      ReadEntryFile(LineupOf(Teams), "entry.csv");
       ADD_FAILURE() << c.What << ": taken";
     } catch (const EResultsFileError& e) {
       EXPECT_EQ(e.FileName, "entry.csv") << c.What;
@@ -74,15 +74,15 @@ TEST_F(PoolEntriesTest, EveryFaultOfAnEntryIsToldWithItsFileLineAndReason) {
 
 TEST_F(PoolEntriesTest, AFolderMeansItsCsvFilesInNameOrder) {
   std::filesystem::create_directories("pool/later.csv");  // a folder: no entry
-  WriteFile("pool/bob.csv", ResultsFileText(Whole));
-  WriteFile("pool/Ann.CSV", ResultsFileText(Whole));
+  WriteFile("pool/bob.csv", ResultsFileText(LineupOf(Teams), Whole));
+  WriteFile("pool/Ann.CSV", ResultsFileText(LineupOf(Teams), Whole));
   WriteFile("pool/notes.txt", "not an entry");
 #ifndef _WIN32
   ASSERT_EQ(::mkfifo("pool/waiting.csv", 0600), 0);  // read, it would wait for a writer forever
 #endif
   // Made by its UTF-8 name on every system, as the program names files.
-  WriteFile(std::filesystem::path(u8"pool/\u00E9lise.csv"), ResultsFileText(Whole));
-  const std::vector<TPoolEntry> entries = ReadPoolEntries({"pool"}).Entries;
+  WriteFile(std::filesystem::path(u8"pool/\u00E9lise.csv"), ResultsFileText(LineupOf(Teams), Whole));
+  const std::vector<TPoolEntry> entries = ReadPoolEntries(LineupOf(Teams), {"pool"}).Entries;
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].Name, "Ann");
   EXPECT_EQ(entries[1].Name, "bob");
@@ -94,25 +94,25 @@ TEST_F(PoolEntriesTest, AFolderWithoutEntriesAndAnEntryGivenTwiceAreRefused) {
   std::filesystem::create_directory("empty");
   WriteFile("empty/readme.txt", "");
   try {
-    ReadPoolEntries({"empty"});
+    ReadPoolEntries(LineupOf(Teams), {"empty"});
     ADD_FAILURE() << "an empty pool taken";
   } catch (const EResultsFileError& e) {
     EXPECT_EQ(e.FileName, "empty");
     EXPECT_EQ(e.Line, 0);
   }
   std::filesystem::create_directory("pool");
-  WriteFile("pool/bob.csv", ResultsFileText(Whole));
+  WriteFile("pool/bob.csv", ResultsFileText(LineupOf(Teams), Whole));
   std::filesystem::create_directory("other");
-  WriteFile("other/bob.csv", ResultsFileText(Whole));
+  WriteFile("other/bob.csv", ResultsFileText(LineupOf(Teams), Whole));
   try {
-    ReadPoolEntries({"pool", "other/bob.csv"});
+    ReadPoolEntries(LineupOf(Teams), {"pool", "other/bob.csv"});
     ADD_FAILURE() << "two entries of one name taken";
   } catch (const EResultsFileError& e) {
     EXPECT_EQ(e.FileName, "other/bob.csv");
     EXPECT_NE(e.Reason.find("'bob' is in the pool already, from pool/bob.csv"), std::string::npos) << e.Reason;
   }
   try {
-    ReadPoolEntries({"pool/missing.csv"});
+    ReadPoolEntries(LineupOf(Teams), {"pool/missing.csv"});
     ADD_FAILURE() << "a missing entry taken";
   } catch (const EResultsFileError& e) {
     EXPECT_EQ(e.FileName, "pool/missing.csv");
@@ -133,12 +133,12 @@ TEST_F(PoolEntriesTest, AnEntrysNameIsItsFileNameWithoutFolderAndExtension) {
 // link, the folder and the file both given) is one entry.
 TEST_F(PoolEntriesTest, AFileUnderSeveralNamesIsOneEntryAndDeadLinksAreTold) {
   std::filesystem::create_directory("pool");
-  WriteFile("pool/ann.csv", ResultsFileText(Whole));
+  WriteFile("pool/ann.csv", ResultsFileText(LineupOf(Teams), Whole));
   WriteFile("pool/._ann.csv", "what another system keeps beside a copied file");
   std::filesystem::create_hard_link("pool/ann.csv", "pool/ann-hard.csv");
   std::filesystem::create_symlink("ann.csv", "pool/ann-link.csv");
   std::filesystem::create_symlink("gone.csv", "pool/dead.csv");
-  const TPoolEntries pool = ReadPoolEntries({"pool", "pool/ann.csv", "pool/ann-link.csv"});
+  const TPoolEntries pool = ReadPoolEntries(LineupOf(Teams), {"pool", "pool/ann.csv", "pool/ann-link.csv"});
   ASSERT_EQ(pool.Entries.size(), 1u);
   // The first name in name order is the one read.
   EXPECT_EQ(pool.Entries[0].Name, "ann-hard");

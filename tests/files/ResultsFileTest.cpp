@@ -19,7 +19,7 @@ class ResultsFileTest : public TempDirTest {
   // The reason ParseResultsText gives for `text`, with its line; "" when it takes it.
   static std::string Refusal(const std::string& text, int* line = nullptr) {
     try {
-      ParseResultsText(text, "r.csv");
+      ParseResultsText(LineupOf(Teams), text, "r.csv");
     } catch (const EResultsFileError& e) {
       if (line) *line = e.Line;
       EXPECT_EQ(std::string(e.what()).rfind("r.csv:" + std::to_string(e.Line) + ": ", 0), 0u) << e.what();
@@ -91,17 +91,17 @@ TEST_F(ResultsFileTest, WhatItTakes) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Refusal(c.Text), "") << c.Text;
-    EXPECT_EQ(ParseResultsText(c.Text, "r.csv"), c.Results) << c.Text;
+    EXPECT_EQ(ParseResultsText(LineupOf(Teams), c.Text, "r.csv"), c.Results) << c.Text;
   }
 }
 
 TEST_F(ResultsFileTest, ABracketsCsvIsAResultsFileOfEveryGame) {
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TBracketPicks picks = BestPoolBracket(strengths, ComputeExactOdds(strengths));
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TBracketPicks picks = BestPoolBracket(GameRuleChances(strengths), ComputeExactOdds(GameRuleChances(strengths)));
   const TResults results = ResultsOfPicks(picks);
   // Saved, read back: the same 63 games, names and all.
-  SaveResultsFile("saved.csv", results);
-  EXPECT_EQ(ReadResultsFile("saved.csv"), results);
+  SaveResultsFile(LineupOf(Teams), "saved.csv", results);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "saved.csv"), results);
   const std::string text = ReadFile("saved.csv");
   EXPECT_EQ(text.rfind("round,game,slot,name\n", 0), 0u);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 64);
@@ -112,24 +112,24 @@ TEST_F(ResultsFileTest, ABracketsCsvIsAResultsFileOfEveryGame) {
   // Part of it saved: only those games.
   TResults part;
   part.Winner[0] = results.Winner[0];
-  SaveResultsFile("part.csv", part);
-  EXPECT_EQ(ReadResultsFile("part.csv"), part);
+  SaveResultsFile(LineupOf(Teams), "part.csv", part);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "part.csv"), part);
 }
 
 TEST_F(ResultsFileTest, FilesThatCannotBeReadAreRefused) {
-  EXPECT_THROW(ReadResultsFile("missing.csv"), EInOutError);
+  EXPECT_THROW(ReadResultsFile(LineupOf(Teams), "missing.csv"), EInOutError);
   std::filesystem::create_directory("folder.csv");
-  EXPECT_THROW(ReadResultsFile("folder.csv"), EResultsFileError);
+  EXPECT_THROW(ReadResultsFile(LineupOf(Teams), "folder.csv"), EResultsFileError);
   WriteFile("huge.csv", "round,game,slot,name\n" + std::string(kLargestResultsFile, '\n'));
   try {
-    ReadResultsFile("huge.csv");
+    ReadResultsFile(LineupOf(Teams), "huge.csv");
     ADD_FAILURE() << "a file beyond the size of any results file was read";
   } catch (const EResultsFileError& e) {
     EXPECT_EQ(e.Line, 0);
     EXPECT_NE(e.Reason.find("too large"), std::string::npos);
   }
 #ifndef _WIN32
-  EXPECT_THROW(ReadResultsFile("/dev/zero"), EResultsFileError);
+  EXPECT_THROW(ReadResultsFile(LineupOf(Teams), "/dev/zero"), EResultsFileError);
 #endif
 }
 

@@ -17,13 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   TResults results;
   try {
-    results = ParseResultsText(text, "results.csv");
+    results = ParseResultsText(LineupOf(Teams), text, "results.csv");
   } catch (const EResultsFileError& e) {
     if (e.Line < 0 || e.Reason.empty()) std::abort();
     return 0;
   }
   // What is taken is a tournament's results, and reads back as itself once written.
   if (!IsConsistent(results)) std::abort();
-  if (!(ParseResultsText(ResultsFileText(results), "again.csv") == results)) std::abort();
+  if (!(ParseResultsText(LineupOf(Teams), ResultsFileText(LineupOf(Teams), results), "again.csv") == results)) std::abort();
   return 0;
 }

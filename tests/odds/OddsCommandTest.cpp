@@ -693,8 +693,8 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
   lineup[2] = MakeTeam("A,\"b\"\r\nc", 1, 37, 2);
   WriteFile("lineup.dat", RosterOf(lineup));
   for (int slot = 1; slot <= 64; ++slot) Teams[slot] = lineup[slot - 1];
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths));
 
   const struct {
     std::vector<std::string> args;
@@ -713,7 +713,7 @@ TEST_F(OddsCommandTest, BracketsAreWholeAndAgreeWithTheEngine) {
   for (const auto& c : cases) {
     const std::string what = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
                              (c.args.size() > 3 ? " " + c.args[3] : "");
-    const TBracketPicks engine = c.pick(strengths, exact, c.scoring, kNoResults);
+    const TBracketPicks engine = c.pick(GameRuleChances(strengths), exact, c.scoring, kNoResults);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--format", "csv", "lineup.dat"});
     const TRun csv = RunOdds(args);

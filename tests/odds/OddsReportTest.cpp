@@ -20,7 +20,8 @@ TOddsReport ReportOf(std::uint64_t played, int skewed) {
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = MakeTeam("T" + std::to_string(n), (n - 1) % 16 + 1, 20, 5);
   TOddsReport report;
   report.LineupName = "lineup.txt";
-  report.Exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  report.Lineup = LineupOf(Teams);
+  report.Exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
   TSimulationReport simulation;
   simulation.Counts.Played = played;
   simulation.Counts.Threads = 1;

@@ -86,10 +86,10 @@ class PoolCommandTest : public TempDirTest {
     Results.Winner[0] = Entries[0].Winner[0];
     Results.Winner[1] = Entries[0].Winner[1];
     std::filesystem::create_directory("pool");
-    WriteFile("pool/firsts.csv", ResultsFileText(Entries[0]));
-    WriteFile("pool/seconds.csv", ResultsFileText(Entries[1]));
-    WriteFile("pool/upset.csv", ResultsFileText(Entries[2]));
-    WriteFile("decided.csv", ResultsFileText(Results));
+    WriteFile("pool/firsts.csv", ResultsFileText(LineupOf(Teams), Entries[0]));
+    WriteFile("pool/seconds.csv", ResultsFileText(LineupOf(Teams), Entries[1]));
+    WriteFile("pool/upset.csv", ResultsFileText(LineupOf(Teams), Entries[2]));
+    WriteFile("decided.csv", ResultsFileText(LineupOf(Teams), Results));
   }
   std::vector<TPoolEntry> PoolEntries() const {
     return {{"firsts", Entries[0]}, {"seconds", Entries[1]}, {"upset", Entries[2]}};
@@ -101,11 +101,11 @@ TEST_F(PoolCommandTest, TheCsvHoldsTheEnginesFiguresSortedByChanceToWin) {
   const TRun run = RunOdds({"--pool", "pool", "--results", "decided.csv", "--format", "csv"});
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Err, "");
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TPoolOdds odds = ComputePoolOdds(strengths, Results, kDoublingScoring, PoolEntries());
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TPoolOdds odds = ComputePoolOdds(GameRuleChances(strengths), Results, kDoublingScoring, PoolEntries());
   // The first and the third entry differ only in their champion, so each
   // wins with its champion and shares the rest.
-  const TTeamRoundTable exact = ComputeExactOdds(strengths, Results);
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths), Results);
   const double neither = 1 - exact[0][5] - exact[32][5];
   EXPECT_NEAR(odds.Standings[0].WinChance, exact[0][5] + neither / 2, 1e-12);
   EXPECT_NEAR(odds.Standings[2].WinChance, exact[32][5] + neither / 2, 1e-12);
@@ -156,7 +156,7 @@ TEST_F(PoolCommandTest, ASimulationIsToldWithItsTournamentsAndSeed) {
   control.Simulate = true;
   control.Tournaments = 2000;
   control.Seed = 17;
-  const TPoolOdds odds = ComputePoolOdds(ComputeRoundStrengths(Teams), Results, kDoublingScoring, PoolEntries(), control);
+  const TPoolOdds odds = ComputePoolOdds(QuestionOf(LineupOf(Teams)).Chances, Results, kDoublingScoring, PoolEntries(), control);
   // The same figures as the engine's from that seed, on any number of threads.
   const std::size_t firsts = run.Out.find("{\"entry\": \"firsts\"");
   const std::size_t win = run.Out.find("\"win\": ", firsts) + 7;
@@ -215,15 +215,15 @@ TEST_F(PoolCommandTest, TableColumnsStayApartWithOnePrecisionEach) {
 }
 
 TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
-  std::string inconsistent = ResultsFileText(Entries[0]);
+  std::string inconsistent = ResultsFileText(LineupOf(Teams), Entries[0]);
   inconsistent.replace(inconsistent.find("2,1,1,Team 1"), 12, "2,1,2,Team 2");
   std::filesystem::create_directory("bad");
   WriteFile("bad/inconsistent.csv", inconsistent);
-  std::string incomplete = ResultsFileText(Entries[0]);
+  std::string incomplete = ResultsFileText(LineupOf(Teams), Entries[0]);
   incomplete.erase(incomplete.find("6,1,1,Team 1"));
   WriteFile("bad/incomplete.csv", incomplete);
   std::filesystem::create_directory("other");
-  WriteFile("other/upset.csv", ResultsFileText(Entries[2]));
+  WriteFile("other/upset.csv", ResultsFileText(LineupOf(Teams), Entries[2]));
   struct TCase {
     std::vector<std::string> Args;
     int Status;
@@ -318,7 +318,7 @@ TEST_F(PoolCommandTest, MessagesSayWhatIsWrongAndWhatToDo) {
 // Lines ended by CR alone, and rows of empty fields as spreadsheets write
 // them, read as the same results.
 TEST_F(PoolCommandTest, ResultsFromASpreadsheetReadAsTheSame) {
-  std::string text = ResultsFileText(Results);
+  std::string text = ResultsFileText(LineupOf(Teams), Results);
   for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) text[at] = '\r';
   WriteFile("spreadsheet.csv", text + ",,,\r,,,\r");
   const TRun lf = RunOdds({"--pool", "pool", "--results", "decided.csv", "--format", "csv"});
@@ -330,7 +330,7 @@ TEST_F(PoolCommandTest, ResultsFromASpreadsheetReadAsTheSame) {
 // A tournament over: the pool's chances are final, and a bracket that came
 // true says so.
 TEST_F(PoolCommandTest, AFinishedTournamentIsToldInItsOwnWords) {
-  WriteFile("final.csv", ResultsFileText(Entries[2]));
+  WriteFile("final.csv", ResultsFileText(LineupOf(Teams), Entries[2]));
   const TRun pool = RunOdds({"--pool", "pool", "--results", "final.csv"});
   ASSERT_EQ(pool.Status, 0) << pool.Err;
   EXPECT_NE(pool.Out.find("\nChances to win final: all 63 games decided.\n"), std::string::npos) << pool.Out;

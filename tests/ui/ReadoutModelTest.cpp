@@ -22,7 +22,7 @@ class ReadoutModelTest : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupA(n);
-    Readout.SetLineup();
+    Readout.SetLineup(LineupOf(Teams));
     ASSERT_TRUE(Readout.Playable());
   }
   void TearDown() override {
@@ -31,11 +31,11 @@ class ReadoutModelTest : public TempDirTest {
   }
   // The chances and picks are those of the results the readout holds.
   void ExpectFiguresFollowResults() const {
-    const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-    const TTeamRoundTable exact = ComputeExactOdds(strengths, Readout.Results());
+    const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+    const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths), Readout.Results());
     EXPECT_EQ(Readout.Exact(), exact);
     EXPECT_EQ(Readout.Pick(kBestPick).Champion,
-              BestPoolBracket(strengths, exact, kDoublingScoring, Readout.Results()).Champion);
+              BestPoolBracket(GameRuleChances(strengths), exact, kDoublingScoring, Readout.Results()).Champion);
   }
 
   TReadout Readout;
@@ -67,7 +67,7 @@ TEST_F(ReadoutModelTest, ChoosingAWinnerClearsTheLaterResultsThatNoLongerFitAndS
 TEST_F(ReadoutModelTest, NothingIsChosenBeforeAPlayableLineup) {
   Teams.Clear();
   TReadout empty;
-  empty.SetLineup();
+  empty.SetLineup(LineupOf(Teams));
   EXPECT_EQ(empty.State(), TLineupState::NoLineup);
   EXPECT_EQ(empty.RowsWithoutNumbers(), kTeamCount);
   EXPECT_EQ(empty.Choose(0, 1, 1), -1);
@@ -75,7 +75,7 @@ TEST_F(ReadoutModelTest, NothingIsChosenBeforeAPlayableLineup) {
   // A record that cannot be played says which.
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupA(n);
   Teams[5] = MakeTeam("Team 5", 3, -2, 0);  // a zero divisor, as only a damaged file holds
-  empty.SetLineup();
+  empty.SetLineup(LineupOf(Teams));
   EXPECT_EQ(empty.State(), TLineupState::Unplayable);
   EXPECT_NE(empty.Why().find("Team 5"), std::string::npos) << empty.Why();
 }
@@ -83,20 +83,20 @@ TEST_F(ReadoutModelTest, NothingIsChosenBeforeAPlayableLineup) {
 TEST_F(ReadoutModelTest, ResultsStayWithTheirLineupAndGoWithAnother) {
   Readout.Choose(0, 5, 10);
   Readout.TakeNote();
-  Readout.SetLineup();
+  Readout.SetLineup(LineupOf(Teams));
   EXPECT_EQ(Readout.Results().Winner[0][4], 10) << "the same lineup again";
   EXPECT_EQ(Readout.TakeNote(), "");
   // New numbers for the same teams: the results stay, the figures follow.
   const TResults chosen = Readout.Results();
   Teams[9].Wins += 4;
   Teams[33].Losses += 2;
-  Readout.SetLineup();
+  Readout.SetLineup(LineupOf(Teams));
   EXPECT_EQ(Readout.Results(), chosen);
   EXPECT_EQ(Readout.TakeNote(), "");
   ExpectFiguresFollowResults();
   // Other teams: set aside, and Undo brings them back.
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
-  Readout.SetLineup();
+  Readout.SetLineup(LineupOf(Teams));
   EXPECT_EQ(Readout.Results(), kNoResults);
   EXPECT_NE(Readout.TakeNote().find("set aside"), std::string::npos);
   ExpectFiguresFollowResults();
@@ -133,7 +133,7 @@ TEST_F(ReadoutModelTest, ResultsAreSavedAndLoadedAndAFailureReadsAlikeBothWays) 
   Readout.Choose(1, 1, 3);
   const TResults chosen = Readout.Results();
   EXPECT_EQ(Readout.Save("saved.csv"), "");
-  EXPECT_EQ(ReadFile("saved.csv"), ResultsFileText(chosen));
+  EXPECT_EQ(ReadFile("saved.csv"), ResultsFileText(LineupOf(Teams), chosen));
   Readout.Clear();
   EXPECT_EQ(Readout.Load("saved.csv"), "");
   EXPECT_EQ(Readout.Results(), chosen);
@@ -160,7 +160,7 @@ TEST_F(ReadoutModelTest, ResultsAreSavedAndLoadedAndAFailureReadsAlikeBothWays) 
   EXPECT_EQ(Readout.Results(), chosen);
 
   EXPECT_EQ(Readout.SaveEntry(kBestPick, "entry.csv"), "");
-  EXPECT_EQ(ReadResultsFile("entry.csv"), ResultsOfPicks(Readout.Pick(kBestPick)));
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "entry.csv"), ResultsOfPicks(Readout.Pick(kBestPick)));
 }
 
 // The file that keeps the results: written at every change but a setting
@@ -168,47 +168,47 @@ TEST_F(ReadoutModelTest, ResultsAreSavedAndLoadedAndAFailureReadsAlikeBothWays) 
 // the lineup whose results were set aside comes back.
 TEST_F(ReadoutModelTest, TheHomeKeepsEveryChangeAndIsReadForItsTeams) {
   TReadout kept("results.csv");
-  kept.SetLineup();
+  kept.SetLineup(LineupOf(Teams));
   EXPECT_EQ(kept.HomeState(), THomeState::Kept);
   EXPECT_TRUE(Entries().empty()) << "nothing written before a change";
   kept.Choose(0, 1, 2);
   kept.Choose(0, 2, 3);
   kept.Choose(1, 1, 3);
   const TResults chosen = kept.Results();
-  EXPECT_EQ(ReadResultsFile("results.csv"), chosen);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), chosen);
   kept.Clear();
-  EXPECT_EQ(ReadResultsFile("results.csv"), kNoResults);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), kNoResults);
   kept.Undo();
-  EXPECT_EQ(ReadResultsFile("results.csv"), chosen);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), chosen);
 
   Teams[9].Wins += 3;
   TReadout reopened("results.csv");
-  reopened.SetLineup();
+  reopened.SetLineup(LineupOf(Teams));
   EXPECT_EQ(reopened.Results(), chosen);
   EXPECT_EQ(reopened.TakeNote(), "Read from results.csv.");
-  EXPECT_EQ(reopened.Exact(), ComputeExactOdds(ComputeRoundStrengths(Teams), chosen));
+  EXPECT_EQ(reopened.Exact(), ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))), chosen));
 
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
-  kept.SetLineup();
+  kept.SetLineup(LineupOf(Teams));
   EXPECT_EQ(kept.Results(), kNoResults);
   EXPECT_EQ(kept.HomeState(), THomeState::SetAside);
-  EXPECT_EQ(ReadResultsFile("results.csv", TPipes::Read, TNames::Ignore), chosen) << "left as it was";
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv", TPipes::Read, TNames::Ignore), chosen) << "left as it was";
   TReadout other("results.csv");  // opened for the other teams: the same
-  other.SetLineup();
+  other.SetLineup(LineupOf(Teams));
   EXPECT_EQ(other.Results(), kNoResults);
   EXPECT_EQ(other.HomeState(), THomeState::SetAside);
   EXPECT_NE(other.TakeNote().find("set aside"), std::string::npos);
   ASSERT_TRUE(other.CanUndo());
   // The first teams back: their results, from the file.
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupA(n);
-  kept.SetLineup();
+  kept.SetLineup(LineupOf(Teams));
   EXPECT_EQ(kept.Results(), chosen);
   EXPECT_EQ(kept.HomeState(), THomeState::Kept);
   // A result chosen for other teams takes the file's place.
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
   other.Choose(0, 4, 8);
   EXPECT_EQ(other.HomeState(), THomeState::Kept);
-  EXPECT_EQ(ReadResultsFile("results.csv"), other.Results());
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), other.Results());
 }
 
 // A home that cannot be read as results is never written over; a save over
@@ -223,7 +223,7 @@ TEST_F(ReadoutModelTest, AHomeThatHoldsNoResultsIsNeverWrittenOver) {
   for (const auto& u : unreadable) {
     WriteFile("results.csv", u.Text);
     TReadout readout("results.csv");
-    readout.SetLineup();
+    readout.SetLineup(LineupOf(Teams));
     EXPECT_EQ(readout.HomeState(), THomeState::Unreadable);
     EXPECT_EQ(readout.HomeTrouble().rfind(u.Trouble, 0), 0u) << readout.HomeTrouble();
     readout.Choose(0, 1, 2);
@@ -234,11 +234,11 @@ TEST_F(ReadoutModelTest, AHomeThatHoldsNoResultsIsNeverWrittenOver) {
     EXPECT_EQ(readout.Save("results.csv"), "");
     EXPECT_EQ(readout.HomeState(), THomeState::Kept);
     readout.Choose(0, 2, 3);
-    EXPECT_EQ(ReadResultsFile("results.csv"), readout.Results());
+    EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), readout.Results());
   }
   // A home that cannot be saved: said, with the results kept all the same.
   TReadout nowhere("no-such-folder/results.csv");
-  nowhere.SetLineup();
+  nowhere.SetLineup(LineupOf(Teams));
   nowhere.Choose(0, 1, 2);
   EXPECT_EQ(nowhere.HomeState(), THomeState::NotSaved);
   EXPECT_FALSE(nowhere.HomeTrouble().empty());
@@ -246,17 +246,17 @@ TEST_F(ReadoutModelTest, AHomeThatHoldsNoResultsIsNeverWrittenOver) {
 }
 
 TEST_F(ReadoutModelTest, TheLineupIsNamedByItsTeams) {
-  const TLineupSnapshot a = SnapshotOfTeams();
+  const TLineup a = LineupOf(Teams);
   EXPECT_EQ(a.Teams[6].Name, "Team 7");
   EXPECT_EQ(a.Teams[6].Rank, 7);
   // Bytes past a name are no part of it.
   Teams[7].Name.Chars[16] = 'x';
-  EXPECT_EQ(SnapshotOfTeams(), a);
+  EXPECT_EQ(LineupOf(Teams), a);
   Teams[7].Wins += 1;
-  EXPECT_NE(SnapshotOfTeams(), a);
-  EXPECT_TRUE(SameTeams(SnapshotOfTeams(), a)) << "other numbers, the same teams";
+  EXPECT_NE(LineupOf(Teams), a);
+  EXPECT_TRUE(SameTeams(LineupOf(Teams), a)) << "other numbers, the same teams";
   Teams[7] = MakeTeam("Renamed", 7, 1, 1);
-  EXPECT_FALSE(SameTeams(SnapshotOfTeams(), a));
+  EXPECT_FALSE(SameTeams(LineupOf(Teams), a));
 }
 
 }  // namespace

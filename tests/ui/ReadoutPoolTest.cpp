@@ -41,8 +41,8 @@ class ReadoutPoolTest : public FormTest {
     FormTest::SetUp();
     SetOpenFileQuestion([this](QWidget*, const QString&, const QString&, const QStringList&) { return Answer; });
     for (int n = 1; n <= 64; ++n) Teams[n] = LineupA(n);
-    Strengths = ComputeRoundStrengths(Teams);
-    Exact = ComputeExactOdds(Strengths);
+    Strengths = ComputeRoundStrengths(LineupOf(Teams));
+    Exact = ComputeExactOdds(GameRuleChances(Strengths));
   }
   void TearDown() override {
     SetOpenFileQuestion(nullptr);
@@ -59,14 +59,14 @@ class ReadoutPoolTest : public FormTest {
     emit choice->activated(index);
   }
   void LoadResults(const TResults& results) {
-    WriteFile("given.csv", ResultsFileText(results));
+    WriteFile("given.csv", ResultsFileText(LineupOf(Teams), results));
     Answer = "given.csv";
     Part<QPushButton>("LoadResults")->click();
     ASSERT_EQ(Readout()->ResultsSoFar(), results);
   }
   // A whole bracket as a random tournament of the model plays it.
   TResults DrawnBracket(std::uint64_t number) const {
-    return DrawOutcome(Strengths, Exact, kNoResults, 7, 0, number).Winners;
+    return DrawOutcome(GameRuleChances(Strengths), Exact, kNoResults, 7, 0, number).Winners;
   }
   // The winners of the first `rounds` rounds of a drawn tournament.
   TResults FirstRounds(int rounds, std::uint64_t number) const {
@@ -105,14 +105,14 @@ TEST_F(ReadoutPoolTest, ThePoolPageShowsTheStandingsOfTheEntriesFolderAndFollows
   std::vector<TPoolEntry> entries;
   for (const std::uint64_t number : {11u, 12u, 13u, 14u}) {
     const std::string name = "drawn" + std::to_string(number);
-    WriteFile("entries/" + name + ".csv", ResultsFileText(DrawnBracket(number)));
+    WriteFile("entries/" + name + ".csv", ResultsFileText(LineupOf(Teams), DrawnBracket(number)));
     entries.push_back({name, DrawnBracket(number)});
   }
   // An entry with a fault is named with its line and reason; the others count.
   WriteFile("entries/bad.csv", "round,game,slot,name\n1,1,1,\n1,1,2,\n");
   std::string why;
   try {
-    ReadEntryFile("entries/bad.csv");
+    ReadEntryFile(LineupOf(Teams), "entries/bad.csv");
   } catch (const EResultsFileError& e) {
     why = e.what();
   }
@@ -124,13 +124,13 @@ TEST_F(ReadoutPoolTest, ThePoolPageShowsTheStandingsOfTheEntriesFolderAndFollows
   EXPECT_TRUE(Text("PoolProblems").contains(QString::fromStdString(why))) << Text("PoolProblems").toStdString();
   EXPECT_TRUE(Text("PoolSource").startsWith("4 entries from the folder \"entries\"")) << Text("PoolSource").toStdString();
   ASSERT_TRUE(WaitFor([] { return Text("PoolMethod").contains("7 games left"); })) << Text("PoolMethod").toStdString();
-  ExpectStandings(entries, ComputePoolOdds(Strengths, Readout()->ResultsSoFar(), kDoublingScoring, entries));
+  ExpectStandings(entries, ComputePoolOdds(GameRuleChances(Strengths), Readout()->ResultsSoFar(), kDoublingScoring, entries));
   EXPECT_TRUE(Text("PoolMethod").startsWith("Chances to win exact")) << Text("PoolMethod").toStdString();
 
   // A result taken back: the standings follow, one game more left.
   Choose(3, 1, 0);
   ASSERT_TRUE(WaitFor([] { return Text("PoolMethod").contains("8 games left"); })) << Text("PoolMethod").toStdString();
-  ExpectStandings(entries, ComputePoolOdds(Strengths, Readout()->ResultsSoFar(), kDoublingScoring, entries));
+  ExpectStandings(entries, ComputePoolOdds(GameRuleChances(Strengths), Readout()->ResultsSoFar(), kDoublingScoring, entries));
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
@@ -139,7 +139,7 @@ TEST_F(ReadoutPoolTest, CancellingALongPoolLeavesTheReadoutUsable) {
   // their own thread while the clicks below return at once.
   std::filesystem::create_directory("entries");
   for (int e = 0; e < 60; ++e)
-    WriteFile("entries/e" + std::to_string(1000 + e) + ".csv", ResultsFileText(DrawnBracket(100 + e)));
+    WriteFile("entries/e" + std::to_string(1000 + e) + ".csv", ResultsFileText(LineupOf(Teams), DrawnBracket(100 + e)));
   TResults results = FirstRounds(1, 5);
   const TResults drawn = DrawnBracket(5);
   for (int game = 1; game <= 7; ++game) results.Winner[1][game - 1] = drawn.Winner[1][game - 1];
@@ -195,14 +195,14 @@ TEST_F(ReadoutPoolTest, TheThirdPickShowsABracketToWinAPoolAndStartsAgainForAnot
   SetSaveFileQuestion([](QWidget*, const QString&, const QString&, const QStringList&) { return QString("win.csv"); });
   Part<QPushButton>("SaveEntryPoolWinBracket")->click();
   SetSaveFileQuestion(nullptr);
-  const TPoolEntry entry = ReadEntryFile("win.csv");
+  const TPoolEntry entry = ReadEntryFile(LineupOf(Teams), "win.csv");
   const TResults& results = Readout()->ResultsSoFar();
   for (int round = 0; round < 4; ++round) EXPECT_EQ(entry.Picks.Winner[round], results.Winner[round]) << round;
   const int champion = entry.Picks.Winner[kRoundCount - 1][0];
   EXPECT_TRUE(text.contains(QStringLiteral("champion %1 ").arg(QString::fromStdString(
       std::string(Teams[champion].Name.View())))))
       << text.toStdString();
-  const double expected = ComputePoolOdds(Strengths, results, kDoublingScoring, {entry}).Standings[0].Expected;
+  const double expected = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, {entry}).Standings[0].Expected;
   EXPECT_TRUE(text.contains(QStringLiteral("expected points %1.").arg(expected, 0, 'f', 2))) << text.toStdString();
 
   // On paper: the same bracket, titled for its pool.

@@ -94,7 +94,7 @@ class ReadoutResultsTest : public FormTest {
 TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAlone) {
   const std::string tablesBefore(reinterpret_cast<const char*>(&RoundOf32), sizeof RoundOf32);
   const auto screenBefore = Screen();
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
 
   // A later game has no choice until both games before it are decided.
   EXPECT_FALSE(Choice(2, 1)->isEnabled());
@@ -114,16 +114,16 @@ TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAl
   expected.Winner[0][1] = 3;
   expected.Winner[1][0] = 2;
   EXPECT_EQ(Readout()->ResultsSoFar(), expected);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths, expected);
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths), expected);
   EXPECT_EQ(Cell(2, 0), QString::fromStdString(ChanceText(1.0)));
   EXPECT_EQ(Cell(2, 1), QString::fromStdString(ChanceText(1.0)));
   EXPECT_EQ(Cell(2, 2), QString::fromStdString(ChanceText(exact[1][2])));
   for (const int round : {0, 1, 5}) EXPECT_EQ(Cell(1, round), "out") << round;
   EXPECT_EQ(Cell(3, 0), QString::fromStdString(ChanceText(1.0)));
   EXPECT_EQ(Cell(3, 1), "out");
-  EXPECT_TRUE(Summary().contains(QString::fromStdString(ChampionSentence(exact)))) << Summary().toStdString();
+  EXPECT_TRUE(Summary().contains(QString::fromStdString(ChampionSentence(LineupOf(Teams), exact)))) << Summary().toStdString();
   // The picks keep what was decided.
-  const TBracketPicks likely = MostLikelyBracket(strengths, exact, kDoublingScoring, expected);
+  const TBracketPicks likely = MostLikelyBracket(GameRuleChances(strengths), exact, kDoublingScoring, expected);
   const QString likelyText = Part<QLabel>(QStringLiteral("LikelyBracket"))->text();
   EXPECT_TRUE(likelyText.contains(QString::number(likely.ExpectedPoints, 'f', 2))) << likelyText.toStdString();
 
@@ -134,22 +134,22 @@ TEST_F(ReadoutResultsTest, ChoicesDriveTheChancesAndPicksAndLeaveTheMainWindowAl
   EXPECT_EQ(Readout()->ResultsSoFar(), expected);
   EXPECT_TRUE(Status().contains("1 later result that depended on it was cleared")) << Status().toStdString();
   EXPECT_FALSE(Choice(2, 1)->isEnabled());
-  EXPECT_EQ(Cell(1, 0), QString::fromStdString(ChanceText(ComputeExactOdds(strengths, expected)[0][0])));
+  EXPECT_EQ(Cell(1, 0), QString::fromStdString(ChanceText(ComputeExactOdds(GameRuleChances(strengths), expected)[0][0])));
 
   // Nothing of the main window changed; the one file written is results.csv,
   // where the readout keeps the results so far.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(&RoundOf32), sizeof RoundOf32), tablesBefore);
   EXPECT_EQ(Screen(), screenBefore);
   EXPECT_EQ(Entries(), std::vector<std::string>{"results.csv"});
-  EXPECT_EQ(ReadResultsFile("results.csv"), expected);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), expected);
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
 TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
   TResults firstRound;
-  firstRound.Winner[0] = ResultsOfPicks(BestPoolBracket(strengths, ComputeExactOdds(strengths))).Winner[0];
-  WriteFile("first.csv", ResultsFileText(firstRound));
+  firstRound.Winner[0] = ResultsOfPicks(BestPoolBracket(GameRuleChances(strengths), ComputeExactOdds(GameRuleChances(strengths)))).Winner[0];
+  WriteFile("first.csv", ResultsFileText(LineupOf(Teams), firstRound));
   Answer = "first.csv";
   Part<QPushButton>(QStringLiteral("LoadResults"))->click();
   EXPECT_EQ(Readout()->ResultsSoFar(), firstRound);
@@ -169,7 +169,7 @@ TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
 
   Answer = "saved.csv";
   Part<QPushButton>(QStringLiteral("SaveResults"))->click();
-  EXPECT_EQ(ReadFile("saved.csv"), ResultsFileText(firstRound));
+  EXPECT_EQ(ReadFile("saved.csv"), ResultsFileText(LineupOf(Teams), firstRound));
   Part<QPushButton>(QStringLiteral("ClearResults"))->click();
   EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
 
@@ -179,8 +179,8 @@ TEST_F(ReadoutResultsTest, ResultsAreLoadedAndSavedAndABadFileChangesNothing) {
   Part<QPushButton>(QStringLiteral("SaveEntryBestBracket"))->click();
   EXPECT_EQ(Suggested, QDir::current().filePath(QStringLiteral("entries/best.csv")));
   EXPECT_TRUE(std::filesystem::is_directory("entries"));
-  EXPECT_EQ(ReadResultsFile("entry.csv"),
-            ResultsOfPicks(BestPoolBracket(strengths, ComputeExactOdds(strengths))));
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "entry.csv"),
+            ResultsOfPicks(BestPoolBracket(GameRuleChances(strengths), ComputeExactOdds(GameRuleChances(strengths)))));
   EXPECT_EQ(Reports.size(), 1);
 }
 
@@ -259,18 +259,18 @@ TEST_F(ReadoutResultsTest, FileNamesOutsideAsciiAreSavedLoadedAndNamed) {
 TEST_F(ReadoutResultsTest, ThePictureFollowsTheResults) {
   Choose(1, 1, 2);
   const TResults results = Readout()->ResultsSoFar();
-  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams), results);
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))), results);
   const auto paint = [&](const TResults& given) {
     QImage image(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
     QPainter painter(&image);
-    PaintChances(painter, "lineup", exact, given);
+    PaintChances(painter, "lineup", LineupOf(Teams), exact, given);
     return image;
   };
   const QImage withResults = paint(results), without = paint(kNoResults);
   QImage plain(kChancesPictureWidth, kChancesPictureHeight, QImage::Format_RGB32);
   {
     QPainter painter(&plain);
-    PaintChances(painter, "lineup", exact);
+    PaintChances(painter, "lineup", LineupOf(Teams), exact);
   }
   EXPECT_TRUE(plain == without) << "no results draw as the command draws";
   // The lines that differ: the title's, and those of slot 1's row alone.
@@ -309,7 +309,7 @@ TEST_F(ReadoutResultsTest, ResultsBelongToTheirLineup) {
   Teams[40].Losses += 3;
   Click("Button4");
   EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
-  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams), chosen);
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))), chosen);
   EXPECT_EQ(Cell(40, 2), QString::fromStdString(ChanceText(exact[39][2])));
   EXPECT_EQ(Cell(10, 2), QString::fromStdString(ChanceText(exact[9][2])));
   // Other teams: the results are set aside, with an Undo that brings them back.
@@ -347,10 +347,10 @@ TEST_F(ReadoutResultsTest, AReadoutOpenedAgainShowsTheResultsKeptInTheFolder) {
   EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
   EXPECT_TRUE(Status().contains("set aside")) << Status().toStdString();
   EXPECT_TRUE(Home().contains(file + " until a result for these teams is chosen")) << Home().toStdString();
-  EXPECT_EQ(ReadResultsFile("results.csv", TPipes::Read, TNames::Ignore), chosen);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv", TPipes::Read, TNames::Ignore), chosen);
   Part<QPushButton>(QStringLiteral("UndoResults"))->click();
   EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
-  EXPECT_EQ(ReadResultsFile("results.csv"), chosen) << "kept again, under these teams' names";
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), chosen) << "kept again, under these teams' names";
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }
 
@@ -368,7 +368,7 @@ TEST_F(ReadoutResultsTest, AResultsFileThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_EQ(ReadFile("results.csv"), bad);
   Answer = "kept.csv";
   Part<QPushButton>(QStringLiteral("SaveResults"))->click();
-  EXPECT_EQ(ReadResultsFile("kept.csv"), Readout()->ResultsSoFar());
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "kept.csv"), Readout()->ResultsSoFar());
   EXPECT_EQ(ReadFile("results.csv"), bad);
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
 }

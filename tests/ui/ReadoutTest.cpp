@@ -174,7 +174,7 @@ class ReadoutTest : public FormTest {
 
   // The table shows the chances of the lineup in Teams, worked out afresh here.
   void ExpectTableShowsTeams() const {
-    const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+    const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
     ASSERT_EQ(Table()->rowCount(), 64);
     for (int slot = 1; slot <= 64; ++slot) {
       const int row = RowOf(slot);
@@ -381,7 +381,7 @@ TEST_F(ReadoutTest, TheSummaryNamesTheLikelyChampionOrSaysThatSeveralTie) {
     SCOPED_TRACE(lineup.what);
     SetLineup(lineup.team);
     Click("Button4");
-    const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+    const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
     int favourite = 1;
     for (int slot = 2; slot <= 64; ++slot)
       if (exact[slot - 1][5] > exact[favourite - 1][5]) favourite = slot;
@@ -536,13 +536,13 @@ TEST_F(ReadoutTest, ARunWithThePickedWinnersIsWhatFillingTheMainWindowGives) {
 
 TEST_F(ReadoutTest, EachPicksButtonFillsTheMainWindowWithThatBracketForSaveTextData) {
   SetLineup(LineupA);
-  const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-  const TTeamRoundTable exact = ComputeExactOdds(strengths);
+  const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(strengths));
   const struct {
     const char* button;
     TBracketPicks picks;
-  } kinds[] = {{"ShowLikelyBracket", MostLikelyBracket(strengths, exact)},
-               {"ShowBestBracket", BestPoolBracket(strengths, exact)}};
+  } kinds[] = {{"ShowLikelyBracket", MostLikelyBracket(GameRuleChances(strengths), exact)},
+               {"ShowBestBracket", BestPoolBracket(GameRuleChances(strengths), exact)}};
   int differ = 0;
   for (const TGameField& g : GameFields())
     differ += PickedSlot(kinds[0].picks, g.Round, g.Game) != PickedSlot(kinds[1].picks, g.Round, g.Game);
@@ -667,7 +667,7 @@ TEST_F(ReadoutTest, CellsAreShadedAsInThePictureAndSortByAnyColumn) {
   SetLineup(LineupB);
   Click("Button4");
   QTableView* view = Part<QTableView>("Chances");
-  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
   // The likely champion, above the table and first when sorted by the title.
   int favourite = 1;
   for (int slot = 2; slot <= 64; ++slot)
@@ -773,7 +773,7 @@ TEST_F(ReadoutTest, CopyPutsTheChancesOnTheClipboardAsTabSeparatedText) {
   EXPECT_EQ(lines[0],
             "Slot\tTeam\tRegion\tRank\tWins\tLosses\tReaches 2nd round\tReaches 3rd round\tReaches regional final\t"
             "Reaches Final Four\tReaches final\tWins title");
-  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
   for (int row = 1; row <= 64; ++row) {
     const QStringList cells = lines[row].split('\t');
     ASSERT_EQ(cells.size(), 12) << row;
@@ -887,7 +887,7 @@ TEST_F(ReadoutTest, AChanceColumnSortsHighestFirstOnItsFirstClickFromTheTop) {
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
 
   // Each cell carries its chance with every digit in its tooltip.
-  const TTeamRoundTable exact = ComputeExactOdds(ComputeRoundStrengths(Teams));
+  const TTeamRoundTable exact = ComputeExactOdds(GameRuleChances(ComputeRoundStrengths(LineupOf(Teams))));
   for (int row = 0; row < 64; row += 7) {
     const int slot = TextAt(row, 0).toInt();
     const QString tip = Table()->index(row, kChampionColumn).data(Qt::ToolTipRole).toString();

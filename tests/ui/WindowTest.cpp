@@ -217,8 +217,8 @@ TEST_F(FormTest, HiddenPagesMadeLaterAreMadeBeforeTheirFirstUse) {
       {"click of Load From Text", [](TForm1& f) { f.findChild<QPushButton*>("Button6")->click(); }},
       {"bracket shown",
        [](TForm1& f) {
-         const TTeamRoundTable strengths = ComputeRoundStrengths(Teams);
-         f.ShowBracket(MostLikelyBracket(strengths, ComputeExactOdds(strengths)));
+         const TTeamRoundTable strengths = ComputeRoundStrengths(LineupOf(Teams));
+         f.ShowBracket(MostLikelyBracket(GameRuleChances(strengths), ComputeExactOdds(GameRuleChances(strengths))));
        }},
   };
   for (int n = 1; n <= kTeamCount; ++n) Teams[n] = MakeTeam("Team " + std::to_string(n), (n - 1) % 16 + 1, 20, 9);

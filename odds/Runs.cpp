@@ -1,0 +1,224 @@
+// The command's modes: each works out its figures from the inputs and prints
+// its report, then draws its picture when one was asked for.
+#include <algorithm>
+#include <thread>
+
+#if TALLYFORGE_PICTURES
+#include "chart/ChancesPicture.h"
+#include "odds/Picture.h"
+#endif
+#include "engine/Pool.h"
+#include "engine/PoolWin.h"
+#include "files/FieldShares.h"
+#include "files/PoolEntries.h"
+#include "odds/Command.h"
+#include "odds/Messages.h"
+#include "odds/PoolReport.h"
+#include "odds/PoolWinReport.h"
+#include "odds/Progress.h"
+#include "words/Words.h"
+
+namespace {
+
+// With --picture, the bracket on paper, drawn after the report: one that
+// cannot be saved is told after it, with exit status 1.
+int DrawBracket(const TCommandInputs& inputs, const TSheetRequest& request, int status) {
+  const TOptions& options = inputs.Options;
+#if TALLYFORGE_PICTURES
+  if (const std::string failure =
+          DrawBracketPicture(inputs.Program, request, options.Picture, options.Paper.value_or(TPaper::Locale));
+      !failure.empty())
+    return Failure(options.Picture + ": " + failure);
+#else
+  (void)options, (void)request;  // PictureProblem refused the picture
+#endif
+  return status;
+}
+
+// A bracket on paper of this lineup, marked against the results.
+TSheetRequest SheetOf(const TCommandInputs& inputs, TSheetKind kind, const TResults& picks) {
+  TSheetRequest request;
+  request.Kind = kind;
+  request.LineupName = inputs.Options.FileName;
+  request.Lineup = inputs.Question.Lineup;
+  request.Picks = picks;
+  request.Results = inputs.Results();
+  request.Scoring = inputs.Scoring();
+  return request;
+}
+
+// A pick on paper: its games, its chances, marked against the results.
+TSheetRequest PickSheet(const TCommandInputs& inputs, TSheetKind kind, const TBracketPicks& picks) {
+  TSheetRequest request = SheetOf(inputs, kind, ResultsOfPicks(picks));
+  request.Chance = picks.Probability;
+  request.ExpectedPoints = picks.ExpectedPoints;
+  return request;
+}
+
+// The request of --bracket win from the options; a shares file is read here.
+TPoolWinRequest PoolWinRequestOf(const TCommandInputs& inputs) {
+  const TOptions& options = inputs.Options;
+  TPoolWinRequest request;
+  request.PoolSize = *options.PoolSize;
+  request.Entries = options.Entries.value_or(1);
+  request.Field.Kind = options.Field.value_or(TFieldKind::Favourites);
+  if (request.Field.Kind == TFieldKind::Shares)
+    request.Field.Shares = ReadNamed(options.FieldFile, [&] {
+      return ReadFieldSharesFile(inputs.Question.Lineup, options.FieldFile);
+    });
+  request.Seed = SeedOf(options);
+  request.Threads = options.Threads;
+  request.Stop = &StopRequested;
+  return request;
+}
+
+// --simulate with the chances: the tournaments played, with the progress line.
+TSimulationReport Simulate(const TCommandInputs& inputs) {
+  const TOptions& options = inputs.Options;
+  TSimulationReport simulation;
+  simulation.Seed = SeedOf(options);
+  TProgressLine progress(*options.Tournaments, inputs.ShowsProgress());
+  TSimulationControl control;
+  control.Threads = options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+  control.Stop = &StopRequested;
+  control.Progress = [&progress](std::uint64_t played) { progress.Show(played); };
+  // The run's own draws, from the lineup's strength numbers.
+  const TPassTable pass = ComputePassThresholds(*inputs.Question.Chances.Strengths());
+  RunInterruptible(
+      [&] {
+        simulation.Counts = SimulateTournaments(pass, *options.Tournaments, simulation.Seed, control, inputs.Results());
+        progress.Clear();
+      },
+      [&] {
+        return "interrupted after " + std::to_string(simulation.Counts.Played) + " of " +
+               std::to_string(*options.Tournaments) + " tournaments";
+      });
+  return simulation;
+}
+
+}  // namespace
+
+int RunChances(const TCommandInputs& inputs) {
+  TOddsReport report;
+  report.LineupName = inputs.Options.FileName;
+  report.Lineup = inputs.Question.Lineup;
+  report.Given = inputs.Given;
+  report.Exact = ComputeExactOdds(inputs.Question.Chances, inputs.Results());
+  if (inputs.Options.Tournaments) report.Simulation = Simulate(inputs);
+  // The report comes first and the picture cannot take it away: a picture
+  // that cannot be saved (a missing folder, a full disk, the file-size limit)
+  // is told after it, and a long simulation is not lost to it.
+  int status = Print(ReportText(report, inputs.Options.Format));
+#if TALLYFORGE_PICTURES
+  const std::string& picture = inputs.Options.Picture;
+  if (!picture.empty()) {
+    if (const std::string failure = DrawPicture(inputs.Program, report, picture); !failure.empty())
+      status = Failure(picture + ": " + failure);
+  }
+#endif
+  return status;
+}
+
+int RunBracket(const TCommandInputs& inputs) {
+  TBracketReport report;
+  report.LineupName = inputs.Options.FileName;
+  report.Lineup = inputs.Question.Lineup;
+  report.Kind = *inputs.Options.Bracket;
+  report.Scoring = inputs.Scoring();
+  report.Given = inputs.Given;
+  report.Exact = ComputeExactOdds(inputs.Question.Chances, inputs.Results());
+  const TBracketChooser pick = report.Kind == TBracketKind::Likely ? MostLikelyBracket : BestPoolBracket;
+  report.Picks = pick(inputs.Question.Chances, report.Exact, report.Scoring, inputs.Results());
+  const int status = Print(BracketReportText(report, inputs.Options.Format));
+  if (inputs.Options.Picture.empty()) return status;
+  const TSheetKind kind = report.Kind == TBracketKind::Likely ? TSheetKind::Likely : TSheetKind::Best;
+  return DrawBracket(inputs, PickSheet(inputs, kind, report.Picks), status);
+}
+
+int RunPoolWin(const TCommandInputs& inputs) {
+  const TOptions& options = inputs.Options;
+  TPoolWinReport report;
+  report.LineupName = options.FileName;
+  report.Lineup = inputs.Question.Lineup;
+  report.Scoring = inputs.Scoring();
+  report.Given = inputs.Given;
+  report.PoolSize = *options.PoolSize;
+  report.Field = options.Field.value_or(TFieldKind::Favourites);
+  report.FieldFile = options.FieldFile;
+  try {
+    (void)ScoreUnitsOf(report.Scoring);  // a scoring the search cannot count is refused before the seed is said
+  } catch (const std::invalid_argument& e) {
+    throw ECommandUsage(e.what());
+  }
+  TPoolWinRequest request = PoolWinRequestOf(inputs);
+  // Said before the work, so that a search cut short can be repeated.
+  if (!options.Seed) Say("seed " + Whole(request.Seed) + " (--seed " + Whole(request.Seed) + " repeats this search)");
+  report.Exact = ComputeExactOdds(inputs.Question.Chances, inputs.Results());
+  constexpr std::uint64_t kProgressSteps = 1000;
+  TProgressLine progress(kProgressSteps, inputs.ShowsProgress(), "thousandths");
+  request.Progress = [&progress](double done) {
+    progress.Show(static_cast<std::uint64_t>(done * static_cast<double>(kProgressSteps)));
+  };
+  RunInterruptible(
+      [&] {
+        try {
+          report.Result = FindPoolWinningBrackets(inputs.Question.Chances, report.Exact, report.Scoring,
+                                                  inputs.Results(), request);
+        } catch (const std::invalid_argument& e) {
+          progress.Clear();
+          throw ECommandUsage(e.what());
+        }
+        progress.Clear();
+      },
+      [] { return std::string("interrupted before the search for a bracket to win the pool was done"); });
+  const int status = Print(PoolWinReportText(report, options.Format));
+  if (options.Picture.empty() || report.Result.Entries.empty()) return status;
+  TSheetRequest sheet = PickSheet(inputs, TSheetKind::PoolWin, report.Result.Entries.front());
+  sheet.PoolSize = report.PoolSize;
+  sheet.WinChance = report.Result.Win;
+  return DrawBracket(inputs, sheet, status);
+}
+
+int RunPool(const TCommandInputs& inputs) {
+  const TOptions& options = inputs.Options;
+  TPoolReport report;
+  report.LineupName = options.FileName;
+  report.ResultsName = options.ResultsName;
+  report.Scoring = inputs.Scoring();
+  report.DecidedGames = DecidedGames(inputs.Results());
+  const TPoolEntries pool = ReadPoolEntries(inputs.Question.Lineup, options.Pool);
+  for (const std::string& warning : pool.Warnings) Say("warning: " + warning);
+  const std::vector<TPoolEntry>& entries = pool.Entries;
+  for (const TPoolEntry& entry : entries) report.EntryNames.push_back(entry.Name);
+  report.SimulationAsked = options.Tournaments.has_value();
+  TPoolControl control;
+  control.Simulate = options.Tournaments.has_value();
+  control.Tournaments = options.Tournaments.value_or(control.Tournaments);
+  control.Seed = SeedOf(options);
+  control.Threads = options.Threads;
+  control.Stop = &StopRequested;
+  control.Exact = options.Exact;
+  // Exact work counts parts of the outcomes; a simulation, tournaments asked
+  // for (only --simulate sets their number, and it always simulates).
+  std::optional<TProgressLine> progress;
+  const bool showProgress = inputs.ShowsProgress();
+  control.Progress = [&](std::uint64_t done, std::uint64_t total) {
+    if (!progress) progress.emplace(total, showProgress, total == control.Tournaments ? "tournaments" : "parts");
+    progress->Show(done);
+  };
+  RunInterruptible(
+      [&] {
+        report.Odds = ComputePoolOdds(inputs.Question.Chances, inputs.Results(), report.Scoring, entries, control);
+        if (progress) progress->Clear();
+      },
+      [] { return std::string("interrupted before the pool's chances were worked out"); });
+  return Print(PoolReportText(report, options.Format));
+}
+
+int RunEntry(const TCommandInputs& inputs) {
+  const std::string& file = inputs.Options.Entry;
+  const TPoolEntry entry = ReadNamed(file, [&] { return ReadEntryFile(inputs.Question.Lineup, file); });
+  TSheetRequest request = SheetOf(inputs, TSheetKind::Entry, entry.Picks);
+  request.EntryName = entry.Name;
+  return DrawBracket(inputs, request, kDone);
+}
