@@ -82,7 +82,7 @@ std::vector<std::string> Facts(const TSheetRequest& request) {
     facts.push_back(chances + ".");
   }
   if (decided > 0) {
-    const TSheetPoints points = PointsOfPicks(request.Picks, request.Results, request.Scoring);
+    const TBracketPoints points = PointsOfPicks(request.Picks, request.Results, request.Scoring);
     facts.push_back(std::to_string(decided) + " of 63 games decided: points so far " + PointsText(points.SoFar) +
                     ", still possible " + PointsText(points.Possible) + ".");
   }
@@ -90,18 +90,6 @@ std::vector<std::string> Facts(const TSheetRequest& request) {
 }
 
 }  // namespace
-
-TSheetPoints PointsOfPicks(const TResults& picks, const TResults& results, const TScoring& scoring) {
-  TSheetPoints points;
-  for (int round = 0; round < kRoundCount; ++round)
-    for (int game = 1; game <= GamesIn(round); ++game) {
-      const int pick = picks.Winner[round][game - 1], winner = results.Winner[round][game - 1];
-      if (pick == 0) continue;
-      if (winner == pick) points.SoFar += scoring[round];
-      if (winner == pick || (winner == 0 && RoundKnockedOut(results, pick) < 0)) points.Possible += scoring[round];
-    }
-  return points;
-}
 
 TBracketSheet MakeBracketSheet(const TSheetRequest& request) {
   TBracketSheet sheet;

@@ -75,14 +75,6 @@ struct TBracketSheet {
 // The sheet of a request, its names as VisibleName shows them.
 TBracketSheet MakeBracketSheet(const TSheetRequest& request);
 
-// The points of a bracket's picks that came true, and those plus every
-// undecided pick whose team has lost no game, under `scoring`.
-struct TSheetPoints {
-  double SoFar = 0;
-  double Possible = 0;
-};
-TSheetPoints PointsOfPicks(const TResults& picks, const TResults& results, const TScoring& scoring);
-
 // ---- Where each part goes ----------------------------------------------------
 
 struct TSheetBox {

@@ -96,6 +96,16 @@ unsigned ThreadsFor(unsigned asked, std::uint64_t parts) {
   return static_cast<unsigned>(std::max<std::uint64_t>(1, std::min<std::uint64_t>(threads, parts)));
 }
 
+TPartsControl MakePartsControl(unsigned threads, const std::atomic<bool>* stop, double intervalSeconds,
+                               std::function<void(std::uint64_t done)> progress) {
+  TPartsControl control;
+  control.Threads = threads;
+  control.Stop = stop;
+  control.ProgressIntervalSeconds = intervalSeconds;
+  control.Progress = std::move(progress);
+  return control;
+}
+
 unsigned RunParts(std::uint64_t parts, const TPartsControl& control,
                   const std::function<std::uint64_t(unsigned worker, std::uint64_t part)>& work) {
   TSharedParts shared(parts, control, work);

@@ -44,6 +44,11 @@ struct TPartsControl {
   double ProgressIntervalSeconds = 0.25;
 };
 
+// The control of a job: its threads and stop flag as the caller was asked
+// for, and its progress, when wanted, every `intervalSeconds`.
+TPartsControl MakePartsControl(unsigned threads, const std::atomic<bool>* stop, double intervalSeconds,
+                               std::function<void(std::uint64_t done)> progress = nullptr);
+
 // Does `work(worker, part)` for every part from 0 to parts - 1 (fewer when
 // stopped) by the scheme above; `work` returns the units of progress the part
 // was worth. Returns how many workers did the parts (at least 1; the calling
@@ -55,11 +60,17 @@ unsigned RunParts(std::uint64_t parts, const TPartsControl& control,
 // they do on a system out of threads (std::system_error).
 void FailThreadStartsForTesting(unsigned count);
 
-// The splitmix64 step: `counter` advanced by the golden-ratio increment, then
-// the finaliser, whose every output bit depends on every input bit.
-constexpr std::uint64_t SplitMix64(std::uint64_t counter) {
-  std::uint64_t z = counter + 0x9E3779B97F4A7C15u;
+// The splitmix64 finaliser, whose every output bit depends on every input bit.
+constexpr std::uint64_t SplitMixFinalise(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
   return z ^ (z >> 31);
 }
+
+// The golden-ratio increment of the splitmix64 counter.
+inline constexpr std::uint64_t kSplitMixIncrement = 0x9E3779B97F4A7C15u;
+
+// The splitmix64 step: `counter` advanced by the increment, then finalised.
+constexpr std::uint64_t SplitMix64(std::uint64_t counter) { return SplitMixFinalise(counter + kSplitMixIncrement); }
+
+

@@ -116,10 +116,6 @@ TResults BracketFrom(const TBestBelow& best, int champion) {
   return bracket;
 }
 
-void RequireValidScoring(const TScoring& scoring) {
-  if (!IsValidScoring(scoring))
-    throw std::invalid_argument("points per round must be numbers of at least 0 with a perfect score a double holds");
-}
 
 }  // namespace
 
@@ -127,18 +123,6 @@ int PickedSlot(const TBracketPicks& picks, int round, int game) {
   if (round < 0 || round >= kRoundCount || game < 1 || game > GamesIn(round))
     throw std::invalid_argument("no such game in the bracket");
   return RoundPicks(picks, round)[game - 1];
-}
-
-double PerfectScore(const TScoring& scoring) {
-  double points = 0;
-  for (int round = 0; round < kRoundCount; ++round) points += GamesIn(round) * scoring[round];
-  return points;
-}
-
-bool IsValidScoring(const TScoring& scoring) {
-  for (const double points : scoring)
-    if (!std::isfinite(points) || points < 0) return false;
-  return std::isfinite(PerfectScore(scoring));
 }
 
 double BeatChance(const TGameChances& chances, const TResults& results, int round, int w, int o) {

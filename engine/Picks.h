@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "engine/Odds.h"
+#include "engine/Scoring.h"
 #include "engine/Tournament.h"
-
-// The points a right pick earns in each round, first round to final.
-using TScoring = std::array<double, kRoundCount>;
-inline constexpr TScoring kDoublingScoring = {1, 2, 4, 8, 16, 32};
 
 // A whole bracket: the slot (1-64) picked to win each game, laid out like the
 // run's result tables. RoundOf32[k - 1] is the pick for the run's RoundOf32[k],
@@ -37,14 +34,6 @@ struct TBracketPicks {
 // (g-1) * 2^(r+1) + 1 to g * 2^(r+1), the run's destination entry g.
 // Throws std::invalid_argument for a game that is not in the bracket.
 int PickedSlot(const TBracketPicks& picks, int round, int game);
-
-// The points of a bracket with every pick right: the most any bracket can
-// expect. Infinite when they cannot be counted in a double.
-double PerfectScore(const TScoring& scoring);
-
-// True when each of the six numbers is finite and not negative, and so is
-// their perfect score: every expected score is then a number.
-bool IsValidScoring(const TScoring& scoring);
 
 // The bracket with the highest chance of coming true, from the chances of its
 // games; its expected points under `scoring` from the exact odds

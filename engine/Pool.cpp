@@ -22,87 +22,6 @@ namespace {
 // number of threads.
 constexpr int kSplitGames = 8;
 constexpr std::uint64_t kChunkTournaments = 1024;
-constexpr std::uint64_t kMostUnits = std::uint64_t{1} << 62;
-
-// ---- Points counted exactly -------------------------------------------------
-
-// A number as Digits * 10^Exponent, from the shortest text that reads back
-// as the same double.
-struct TDecimal {
-  std::uint64_t Digits = 0;
-  int Exponent = 0;
-};
-
-TDecimal ShortestDecimal(double value) {
-  char text[64];
-  const char* const end = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
-  TDecimal decimal;  // d[.ddd]e±xx, at most 17 digits
-  int fractionDigits = 0;
-  bool afterPoint = false;
-  const char* at = text;
-  for (; at != end && *at != 'e'; ++at) {
-    if (*at == '.') {
-      afterPoint = true;
-      continue;
-    }
-    decimal.Digits = decimal.Digits * 10 + static_cast<std::uint64_t>(*at - '0');
-    fractionDigits += afterPoint;
-  }
-  int exponent = 0;
-  if (at != end && ++at != end && *at == '+') ++at;
-  std::from_chars(at, end, exponent);
-  decimal.Exponent = exponent - fractionDigits;
-  return decimal;
-}
-
-std::string ShortestText(double value) {
-  char text[64];
-  return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
-
-// A scoring in whole units of its smallest decimal step.
-struct TUnits {
-  std::array<std::int64_t, kRoundCount> PerRound{};
-  double PerPoint = 1;  // 10^decimals
-  std::string Problem;  // as ScoringProblem tells it
-};
-
-// `digits` times 10^`exponent`, or more than kMostUnits when that is past it.
-std::uint64_t ScaledUp(std::uint64_t digits, int exponent) {
-  for (int k = 0; k < exponent && digits <= kMostUnits; ++k) digits *= 10;
-  return digits;
-}
-
-TUnits CountInUnits(const TScoring& scoring) {
-  TUnits units;
-  if (!IsValidScoring(scoring)) {
-    units.Problem = "not six numbers of at least 0";
-    return units;
-  }
-  std::array<TDecimal, kRoundCount> decimals;
-  int places = 0;
-  for (int round = 0; round < kRoundCount; ++round) {
-    decimals[round] = ShortestDecimal(scoring[round]);
-    if (-decimals[round].Exponent > kMostScoringDecimals) {
-      units.Problem = "round " + std::to_string(round + 1) + "'s points, " + ShortestText(scoring[round]) +
-                      ", have more than " + std::to_string(kMostScoringDecimals) + " decimals";
-      return units;
-    }
-    places = std::max(places, -decimals[round].Exponent);
-  }
-  std::uint64_t perfect = 0;
-  for (int round = 0; round < kRoundCount; ++round) {
-    const std::uint64_t value = ScaledUp(decimals[round].Digits, decimals[round].Exponent + places);
-    const auto games = static_cast<std::uint64_t>(GamesIn(round));
-    if (value > kMostUnits / games || (perfect += value * games) > kMostUnits) {
-      units.Problem = "a bracket with every pick right would score too many points to count exactly";
-      return units;
-    }
-    units.PerRound[round] = static_cast<std::int64_t>(value);
-  }
-  units.PerPoint = std::pow(10.0, places);
-  return units;
-}
 
 // ---- What both methods share ------------------------------------------------
 
@@ -116,11 +35,11 @@ struct TGame {
 // they picked; the entries' points so far and ceilings in units.
 struct TPoolSetup {
   TPoolSetup(const TGameChances& chances, const TResults& results, const TScoring& scoring)
-      : Chances(chances), Results(results), Scoring(scoring), Units(CountInUnits(scoring)) {}
+      : Chances(chances), Results(results), Scoring(scoring), Units(DecimalUnitsOf(scoring)) {}
   const TGameChances& Chances;
   const TResults& Results;
   const TScoring& Scoring;
-  TUnits Units;
+  TDecimalUnits Units;
   int EntryCount = 0;
   std::vector<TGame> Games;
   // The entries that picked slot s to win undecided game i, in one array:
@@ -154,12 +73,9 @@ struct TWinSums {
 };
 
 TPartsControl PartsControl(const TPoolControl& control, std::uint64_t total) {
-  TPartsControl parts;
-  parts.Threads = control.Threads;
-  parts.Stop = control.Stop;
-  parts.ProgressIntervalSeconds = control.ProgressIntervalSeconds;
-  if (control.Progress) parts.Progress = [&control, total](std::uint64_t done) { control.Progress(done, total); };
-  return parts;
+  std::function<void(std::uint64_t)> progress;
+  if (control.Progress) progress = [&control, total](std::uint64_t done) { control.Progress(done, total); };
+  return MakePartsControl(control.Threads, control.Stop, control.ProgressIntervalSeconds, std::move(progress));
 }
 
 // ---- Exact: every outcome ---------------------------------------------------
@@ -458,8 +374,6 @@ TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
 
 }  // namespace
 
-std::string ScoringProblem(const TScoring& scoring) { return CountInUnits(scoring).Problem; }
-
 double ExactPoolSecondsEstimate(int undecidedGames, std::size_t entries) {
   return std::ldexp(static_cast<double>(entries) * kExactSecondsPerOutcomeAndEntry, undecidedGames);
 }
@@ -481,7 +395,7 @@ std::string EntryProblem(const TResults& picks) {
 
 namespace {
 
-void RequirePoolInputs(const TResults& results, const TUnits& units, const std::vector<TPoolEntry>& entries) {
+void RequirePoolInputs(const TResults& results, const TDecimalUnits& units, const std::vector<TPoolEntry>& entries) {
   RequireConsistent(results);
   if (!units.Problem.empty()) throw std::invalid_argument(units.Problem);
   for (const TPoolEntry& entry : entries)
@@ -499,9 +413,9 @@ void ScoreEntries(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, std
     for (int round = 0; round < kRoundCount; ++round) {
       for (int game = 1; game <= GamesIn(round); ++game) {
         const int pick = entries[e].Picks.Winner[round][game - 1];
-        const int winner = results.Winner[round][game - 1];
-        if (winner == pick) points += setup.Units.PerRound[round];
-        if (winner == pick || (winner == 0 && RoundKnockedOut(results, pick) < 0)) possible += setup.Units.PerRound[round];
+        const TPickStanding standing = StandingOfPick(entries[e].Picks, results, round, game);
+        if (standing.Earned) points += setup.Units.PerRound[round];
+        if (standing.StillPossible) possible += setup.Units.PerRound[round];
         standings[e].Expected += setup.Scoring[round] * exact[pick - 1][round];
       }
     }
@@ -514,7 +428,7 @@ void ScoreEntries(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, std
 
 // What `picks` lose from their ceiling when `slot` loses its game of `round`:
 // that game's points and those of its later picks of the same team.
-std::int64_t StakeOf(const TResults& picks, const TUnits& units, int round, int slot) {
+std::int64_t StakeOf(const TResults& picks, const TDecimalUnits& units, int round, int slot) {
   std::int64_t stake = 0;
   for (int r = round; r < kRoundCount && picks.Winner[r][GameOfSlot(r, slot) - 1] == slot; ++r)
     stake += units.PerRound[r];

@@ -67,7 +67,6 @@
 #include "engine/Results.h"
 
 inline constexpr int kMostEnumeratedGames = 24;
-inline constexpr int kMostScoringDecimals = 6;
 // The exact way is left for the simulation when it would take longer than
 // this (TPoolControl::LongestExactSeconds).
 inline constexpr double kLongestExactPoolSeconds = 30;
@@ -83,14 +82,6 @@ struct TPoolEntry {
   std::string Name;
   TResults Picks;
 };
-
-// Why `scoring` cannot score a pool: "" when it can (it is valid, see
-// IsValidScoring, and can be counted exactly), else the reason, a short
-// clause such as "round 2's points, 0.1234567, have more than 6 decimals".
-// Refused: a scoring that is not valid; one with more than
-// kMostScoringDecimals decimals; one whose perfect score is past 2^62 of
-// its smallest step.
-std::string ScoringProblem(const TScoring& scoring);
 
 // About how many seconds the exact way takes for `entries` entries with
 // `undecidedGames` games undecided: 2^undecidedGames outcomes times the

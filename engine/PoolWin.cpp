@@ -30,14 +30,12 @@ constexpr std::size_t kTrialOutcomes = 8000;
 // asked for before every part was done.
 template <typename Work>
 bool ForEachPart(std::size_t parts, const TPoolWinRequest& request, Work work, double from = 0, double to = 0) {
-  TPartsControl control;
-  control.Threads = request.Threads;
-  control.Stop = request.Stop;
-  control.ProgressIntervalSeconds = 0.1;
+  std::function<void(std::uint64_t)> progress;
   if (request.Progress && to > from)
-    control.Progress = [&](std::uint64_t done) {
+    progress = [&](std::uint64_t done) {
       request.Progress(from + (to - from) * static_cast<double>(done) / static_cast<double>(parts));
     };
+  const TPartsControl control = MakePartsControl(request.Threads, request.Stop, 0.1, std::move(progress));
   std::atomic<std::size_t> done{0};
   RunParts(parts, control, [&](unsigned, std::uint64_t part) -> std::uint64_t {
     work(static_cast<std::size_t>(part));
@@ -53,12 +51,6 @@ std::size_t PartsOf(std::size_t count, std::size_t perPart) { return (count + pe
 
 // ---- Draws ------------------------------------------------------------------
 
-constexpr std::uint64_t Finalise(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
-
 // splitmix64: a stream of 64-bit draws from a counter, one stream per outcome.
 // Spread is the outcome's draw of its champion: the stream's outcomes take
 // their champion draws from a Weyl sequence (a random start, then steps of
@@ -70,12 +62,12 @@ struct TOutcomeGenerator {
   std::uint64_t State;
   double Spread;
   TOutcomeGenerator(std::uint32_t seed, std::uint32_t stream, std::uint64_t number)
-      : State(Finalise((std::uint64_t{seed} << 32 | stream) + 0x9E3779B97F4A7C15u) ^ Finalise(number)),
-        Spread(static_cast<double>((Finalise((std::uint64_t{seed} << 32 | stream) ^ 0xD1B54A32D192ED03u) +
+      : State(SplitMix64(std::uint64_t{seed} << 32 | stream) ^ SplitMixFinalise(number)),
+        Spread(static_cast<double>((SplitMixFinalise((std::uint64_t{seed} << 32 | stream) ^ 0xD1B54A32D192ED03u) +
                                     number * 0x9E3779B97F4A7C15u) >> 11) * 0x1.0p-53) {}
   double Next() {  // in [0, 1)
-    State += 0x9E3779B97F4A7C15u;
-    return static_cast<double>(Finalise(State) >> 11) * 0x1.0p-53;
+    State += kSplitMixIncrement;
+    return static_cast<double>(SplitMixFinalise(State) >> 11) * 0x1.0p-53;
   }
 };
 
@@ -245,38 +237,6 @@ double FieldPickChance(const TPoolField& field, double modelChance, int round, i
     }
   }
   return modelChance;
-}
-
-TScoreUnits ScoreUnitsOf(const TScoring& scoring) {
-  if (!IsValidScoring(scoring))
-    throw std::invalid_argument("points per round must be numbers of at least 0 with a perfect score a double holds");
-  static constexpr int kScales[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 25, 40, 50, 100, 200, 250, 500, 1000};
-  for (const int scale : kScales) {
-    TScoreUnits units;
-    bool whole = true;
-    long long perfect = 0;
-    int common = 0;
-    for (int round = 0; round < kRoundCount && whole; ++round) {
-      const double scaled = scoring[round] * scale;
-      whole = scaled < 1e9 && std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, scaled);
-      if (!whole) break;
-      units.Points[round] = static_cast<int>(std::round(scaled));
-      common = std::gcd(common, units.Points[round]);
-    }
-    if (!whole) continue;
-    common = std::max(common, 1);
-    for (int round = 0; round < kRoundCount; ++round) {
-      units.Points[round] /= common;
-      perfect += static_cast<long long>(GamesIn(round)) * units.Points[round];
-    }
-    if (perfect > kMostScoreUnits) break;
-    units.Unit = static_cast<double>(common) / scale;
-    units.Perfect = static_cast<int>(perfect);
-    return units;
-  }
-  throw std::invalid_argument("the search for a bracket to win a pool counts points in whole units of at least "
-                              "1/1000 of a point, at most " +
-                              std::to_string(kMostScoreUnits) + " for a perfect bracket");
 }
 
 void FillFieldPicks(TFieldPicks& picks, const TGameChances& chances, const TPoolField& field,

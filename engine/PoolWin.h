@@ -138,16 +138,6 @@ int AutomaticSearchOutcomes(int poolSize);
 
 // ---- The pieces, for their tests ----------------------------------------
 
-inline constexpr int kMostScoreUnits = 20000;
-
-// The points of each round in whole units, and a unit's worth; throws as above.
-struct TScoreUnits {
-  std::array<int, kRoundCount> Points{};
-  double Unit = 1;
-  int Perfect = 0;
-};
-TScoreUnits ScoreUnitsOf(const TScoring& scoring);
-
 // The chance that an other entrant picks the first team in each game of each
 // round against each opponent: FirstPick[round][a][b] for slots a < b
 // (indexes slot - 1) that can meet there. Decided games are picked for their

@@ -80,11 +80,8 @@ TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tour
                                       const TResults& results) {
   RequireConsistent(results);
   const std::uint64_t chunks = (tournaments + kChunkTournaments - 1) / kChunkTournaments;
-  TPartsControl parts;
-  parts.Threads = control.Threads;
-  parts.Stop = control.Stop;
-  parts.Progress = control.Progress;
-  parts.ProgressIntervalSeconds = control.ProgressIntervalSeconds;
+  const TPartsControl parts =
+      MakePartsControl(control.Threads, control.Stop, control.ProgressIntervalSeconds, control.Progress);
   std::vector<TSimulationCounts> workerCounts(ThreadsFor(control.Threads, chunks));
   const unsigned threads = RunParts(chunks, parts, [&](unsigned worker, std::uint64_t chunk) {
     const std::uint64_t first = chunk * kChunkTournaments;

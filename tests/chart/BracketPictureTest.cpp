@@ -94,7 +94,7 @@ TEST_F(BracketPictureTest, MarksEachPickAgainstTheResultsAndCountsItsPoints) {
       EXPECT_EQ(pick.Mark, out ? TPickMark::Out : TPickMark::Open) << round << " " << game;
       if (out) lost += kDoublingScoring[round];
     }
-  const TSheetPoints points = PointsOfPicks(request.Picks, request.Results, kDoublingScoring);
+  const TBracketPoints points = PointsOfPicks(request.Picks, request.Results, kDoublingScoring);
   EXPECT_EQ(points.SoFar, 4);
   EXPECT_EQ(points.Possible, PerfectScore(kDoublingScoring) - 4 - lost);
   EXPECT_NE(std::find(sheet.Facts.begin(), sheet.Facts.end(),

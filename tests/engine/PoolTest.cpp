@@ -417,8 +417,8 @@ TEST_F(PoolTest, ScoringsThatCannotBeCountedExactlyAreRefusedWithTheirReason) {
       {{1, 1, 1, 1, 1, 1e-7}, "round 6's points, 1e-07, have more than 6 decimals"},
       {{2e17, 0, 0, 0, 0, 0}, "too many points to count exactly"},
       {{1e12, 0, 0, 0, 0, 0.000001}, "too many points to count exactly"},  // 1e18 units a game
-      {{1, 2, 4, 8, 16, -1}, "not six numbers of at least 0"},
-      {{1, 2, 4, 8, 16, std::nan("")}, "not six numbers of at least 0"},
+      {{1, 2, 4, 8, 16, -1}, kInvalidScoring},
+      {{1, 2, 4, 8, 16, std::nan("")}, kInvalidScoring},
   };
   const std::vector<TPoolEntry> entries = {{"x", Bracket(FirstTeam)}};
   for (const auto& c : cases) {
