@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Errors.h"
+#include "files/ResultsFile.h"  // TPipes
 
 // A file that is no lineup, for a reason of the program's own (a device, a
 // folder, a file of another kind). The message is "FILE: REASON".
@@ -24,13 +25,14 @@ class ELineupFileError : public EProgramError {
 bool IsRosterName(const std::string& name);
 
 // Reads lineup file `fileName` into Teams with the program's own readers and
-// returns how many of the 64 teams it held. Only a regular file or a pipe
-// holds a lineup: a device such as /dev/zero could be read without end.
+// returns how many of the 64 teams it held. Only a regular file or (with
+// TPipes::Read) a pipe holds a lineup: a device such as /dev/zero could be
+// read without end, and a pipe read unasked would wait for a writer.
 // A file that starts with the results file's header (a results file or a
 // pool's entry, given in place of a lineup) is refused unread. Raises
 // EInOutError when it cannot be read (its Reason for the message),
 // ELineupFileError when it is no lineup.
-int ReadLineupFile(const std::string& fileName);
+int ReadLineupFile(const std::string& fileName, TPipes pipes = TPipes::Read);
 
 // The lineup read when none is named: brackets.txt or roster.dat in the
 // working directory, and with both there the one changed last (the window's

@@ -10,7 +10,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -96,25 +98,32 @@ void WarnAboutLineup(const std::string& name, int teamsRead) {
 }
 
 // The lineup named, or the default one (said on standard error when both
-// are there); false when there is none.
-bool ChooseLineup(TOptions& options) {
+// are there); nullopt when there is none, else whether it was named.
+std::optional<bool> ChooseLineup(TOptions& options) {
   if (!options.FileName.empty()) return true;
   const auto lineup = ChooseDefaultLineup();
-  if (!lineup) return false;
+  if (!lineup) return std::nullopt;
   if (!lineup->Why.empty())
     Say("reading " + lineup->FileName + ": " + lineup->Why + "; name FILE to read the other");
   options.FileName = lineup->FileName;
-  return true;
+  return false;
 }
 
 // Without --results, the results so far of the working directory, where the
-// readout window keeps them, said on standard error.
-void ChooseResults(TOptions& options) {
-  if (!options.ResultsName.empty() || options.NoResults || !NameExists(kResultsFileName)) return;
+// readout window keeps them, said on standard error. True when so chosen.
+bool ChooseResults(TOptions& options) {
+  if (!options.ResultsName.empty() || options.NoResults || !NameExists(kResultsFileName)) return false;
   options.ResultsName = kResultsFileName;
   Say(std::string("reading ") + kResultsFileName +
       ": the results so far, from the working directory; --no-results leaves them out");
+  return true;
 }
+
+// A file of the folder read unasked is taken only when it is a regular file,
+// as the window takes it: a pipe left under its name would wait for a writer
+// forever, a device could be read without end. One named is read from a pipe
+// too (process substitution).
+TPipes PipesFor(bool namedByTheUser) { return namedByTheUser ? TPipes::Read : TPipes::Refuse; }
 
 // The strength numbers of the lineup in Teams; a record that gives none is
 // told with its slot and round.
@@ -197,12 +206,29 @@ int RunBracket(const TOptions& options, const TTeamRoundTable& strengths, const 
   return DrawBracket(options, PickSheet(options, kind, report.Picks, results), program, status);
 }
 
+// The field a --field that names no file was likely meant to be, such as
+// favourites spelt the American way; "" when none.
+std::string FieldMeant(const std::string& fileName) {
+  static const std::pair<std::string_view, const char*> kNearNames[] = {
+      {"favourites", "favourites"}, {"favorites", "favourites"}, {"favourite", "favourites"},
+      {"favorite", "favourites"},   {"model", "model"},          {"models", "model"},
+  };
+  std::string lower = fileName;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const auto& [near, meant] : kNearNames)
+    if (lower == near && !NameExists(fileName)) return meant;
+  return "";
+}
+
 // The request of --bracket win from the options; a shares file is read here.
 TPoolWinRequest PoolWinRequestOf(const TOptions& options) {
   TPoolWinRequest request;
   request.PoolSize = *options.PoolSize;
   request.Entries = options.Entries.value_or(1);
   request.Field.Kind = options.Field.value_or(TFieldKind::Favourites);
+  if (const std::string meant = request.Field.Kind == TFieldKind::Shares ? FieldMeant(options.FieldFile) : "";
+      !meant.empty())
+    throw ECommandUsage("--field " + options.FieldFile + ": no such shares file; did you mean " + meant + "?");
   if (request.Field.Kind == TFieldKind::Shares)
     request.Field.Shares = ReadNamed(options.FieldFile, [&] { return ReadFieldSharesFile(options.FieldFile); });
   request.Seed = SeedOf(options);
@@ -232,7 +258,9 @@ int RunPoolWin(const TOptions& options, const TTeamRoundTable& strengths, const 
   const TResults& results = given ? given->Results : kNoResults;
   report.Exact = ComputeExactOdds(strengths, results);
   constexpr std::uint64_t kProgressSteps = 1000;
-  TProgressLine progress(kProgressSteps, !options.Quiet && IsTerminal(stderr), "thousandths");
+  // The search has no unit of work to count per second: its line shows how
+  // far it is and the time left.
+  TProgressLine progress(kProgressSteps, !options.Quiet && IsTerminal(stderr), "");
   request.Progress = [&progress](double done) {
     progress.Show(static_cast<std::uint64_t>(done * static_cast<double>(kProgressSteps)));
   };
@@ -262,9 +290,16 @@ int RunPool(const TOptions& options, const TTeamRoundTable& strengths, const TRe
   report.ResultsName = options.ResultsName;
   report.Scoring = options.Scoring.value_or(kDoublingScoring);
   report.DecidedGames = DecidedGames(results);
-  const TPoolEntries pool = ReadPoolEntries(options.Pool);
+  // As the readout does: an entry that cannot be read is named and left
+  // out, the others are ranked, and the exit status says one was left out.
+  const TPoolEntries pool = ReadPoolEntries(options.Pool, TUnreadableEntries::LeaveOut);
   for (const std::string& warning : pool.Warnings) Say("warning: " + warning);
+  for (const std::string& leftOut : pool.LeftOut) Say(leftOut);
   const std::vector<TPoolEntry>& entries = pool.Entries;
+  if (entries.empty()) return Failure("no entry could be read, so there are no standings");
+  if (!pool.LeftOut.empty())
+    Say("the standings leave out " + std::to_string(pool.LeftOut.size()) +
+        (pool.LeftOut.size() == 1 ? " file that" : " files that") + " could not be read");
   for (const TPoolEntry& entry : entries) report.EntryNames.push_back(entry.Name);
   report.SimulationAsked = options.Tournaments.has_value();
   TPoolControl control;
@@ -288,7 +323,8 @@ int RunPool(const TOptions& options, const TTeamRoundTable& strengths, const TRe
         if (progress) progress->Clear();
       },
       [] { return std::string("interrupted before the pool's chances were worked out"); });
-  return Print(PoolReportText(report, options.Format));
+  const int status = Print(PoolReportText(report, options.Format));
+  return pool.LeftOut.empty() ? status : kFailed;
 }
 
 // --simulate with the chances: the tournaments played, with the progress line.
@@ -351,17 +387,20 @@ std::string PictureProblem(const TOptions& options) {
 }
 
 int RunOptions(TOptions& options, char* program) {
-  if (!ChooseLineup(options))
+  const std::optional<bool> lineupNamed = ChooseLineup(options);
+  if (!lineupNamed)
     return Failure("no lineup: neither brackets.txt nor roster.dat is in the working directory, and no FILE was named");
   if (const std::string problem = PictureProblem(options); !problem.empty()) return Failure(problem);
-  const int teamsRead = ReadNamed(options.FileName, [&] { return ReadLineupFile(options.FileName); });
+  const int teamsRead =
+      ReadNamed(options.FileName, [&] { return ReadLineupFile(options.FileName, PipesFor(*lineupNamed)); });
   WarnAboutLineup(options.FileName, teamsRead);
   const TTeamRoundTable strengths = Strengths(options.FileName);
-  ChooseResults(options);
+  const bool resultsOfFolder = ChooseResults(options);
   std::optional<TGivenResults> given;
   if (!options.ResultsName.empty())
-    given = TGivenResults{options.ResultsName,
-                          ReadNamed(options.ResultsName, [&] { return ReadResultsFile(options.ResultsName); })};
+    given = TGivenResults{options.ResultsName, ReadNamed(options.ResultsName, [&] {
+                            return ReadResultsFile(options.ResultsName, PipesFor(!resultsOfFolder));
+                          })};
   if (!options.Pool.empty()) return RunPool(options, strengths, given ? given->Results : kNoResults);
   if (!options.Entry.empty()) return RunEntry(options, given ? given->Results : kNoResults, program);
   if (options.Bracket == TBracketKind::Win) return RunPoolWin(options, strengths, given, program);
