@@ -87,12 +87,12 @@ std::vector<TPoolEntry> ReadEntriesOfFile(const std::string& fileName) {
       throw EResultsFileError(fileName, row.Line,
                               "no entry given: in a file of several entries, the column entry says whose each "
                               "row is");
-    const auto at = std::find(numbers.begin(), numbers.end(), number);
-    if (at == numbers.end()) {
+    const auto k = static_cast<std::size_t>(std::find(numbers.begin(), numbers.end(), number) - numbers.begin());
+    if (k == numbers.size()) {
       numbers.push_back(number);
       rowsOf.emplace_back();
     }
-    rowsOf[static_cast<std::size_t>(at - numbers.begin())].push_back(std::move(row));
+    rowsOf[k].push_back(std::move(row));
   }
   std::vector<TPoolEntry> entries;
   for (std::size_t k = 0; k < numbers.size(); ++k)
