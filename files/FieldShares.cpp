@@ -1,5 +1,8 @@
 #include "files/FieldShares.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -14,23 +17,73 @@ namespace {
 
 constexpr std::size_t kFields = 2 + kRoundCount;
 
-// A share as a fraction: "0.25" or "25%" (spaces around allowed). nullopt
-// when it is no number.
-std::optional<double> ShareOf(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+// Spaces and tabs around a field, as spreadsheets leave them ("25 %", a tab
+// at the end of a line).
+std::string_view Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsBlankRow(const TCsvRow& row) {
+  return std::all_of(row.Fields.begin(), row.Fields.end(), [](const std::string& f) { return Trimmed(f).empty(); });
+}
+
+// The header names the slot column first and has a column for each round.
+bool IsHeader(const TCsvRow& row) {
+  if (row.Fields.size() < kFields) return false;
+  std::string first(Trimmed(row.Fields.front()));
+  for (char& c : first) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return first == "slot";
+}
+
+enum class TShareFault { None, NotANumber, TooSmall };
+struct TShare {
+  double Value = 0;
+  TShareFault Fault = TShareFault::None;
+};
+
+// A share as a fraction: "0.25" or "25%" (spaces and tabs around allowed,
+// and before the '%'). The number needs a digit before any exponent ("." is
+// none), and one written with a digit other than 0 must not read as 0 or as
+// less than the smallest normal double ("1e-400").
+TShare ShareOf(std::string_view text) {
+  text = Trimmed(text);
   const bool percent = !text.empty() && text.back() == '%';
-  if (percent) text.pop_back();
+  if (percent) text = Trimmed(text.substr(0, text.size() - 1));
+  const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
+  if (mantissa.find_first_of("0123456789") == std::string_view::npos) return {0, TShareFault::NotANumber};
   double value = 0;
   try {
-    if (text.empty() || !TextToReal(text, value) || !std::isfinite(value)) return std::nullopt;
+    if (!TextToReal(text, value) || !std::isfinite(value)) return {0, TShareFault::NotANumber};
   } catch (const EProgramError&) {
-    return std::nullopt;  // too large for a double
+    return {0, TShareFault::NotANumber};  // too large for a double
   }
-  return percent ? value / 100 : value;
+  if (percent) value /= 100;
+  const bool writtenAsZero = mantissa.find_first_of("123456789") == std::string_view::npos;
+  if ((value == 0 && !writtenAsZero) || (value != 0 && std::fabs(value) < DBL_MIN))
+    return {0, TShareFault::TooSmall};
+  return {value, TShareFault::None};
 }
 
 const std::string kRoundNames[kRoundCount] = {"first round", "second round", "third round",
                                               "regional final", "semifinal", "final"};
+
+// A share rounded to a whole percent is off by at most half a point: the two
+// shares of a first-round game add up to 100% within 1 point, a round's 64
+// shares to its winners within 32. A tiny part more for the sums' rounding.
+constexpr double kHalfPoint = 0.005;
+constexpr double kGameTolerance = 2 * kHalfPoint + 1e-9;
+constexpr double kRoundTolerance = kTeamCount * kHalfPoint + 1e-9;
+// Shares written apart as fractions and percentages compare within this.
+constexpr double kSameShare = 1e-12;
+
+// "96.88%": a sum of shares, in percent, for a message.
+std::string PercentText(double fraction) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, 100 * fraction, std::chars_format::general, 5).ptr;
+  return std::string(text, end) + "%";
+}
 
 }  // namespace
 
@@ -42,12 +95,15 @@ EFieldSharesError::EFieldSharesError(const std::string& fileName, int line, cons
 
 TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, const std::string& fileName) {
   const auto fail = [&](int line, const std::string& reason) { return EFieldSharesError(fileName, line, reason); };
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
+    throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   int badLine = 0;
   const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
   if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
-  if (rows->empty() || WholeNumberField(rows->front().Fields.front()))
-    throw fail(1, "the first line must be a header: slot,name, then the six rounds' shares");
+  if (rows->empty() || !IsHeader(rows->front()))
+    throw fail(1, "not a shares file: the first line must be the header, slot,name, then a column for each of the "
+                  "six rounds' shares");
 
   TFieldShares shares{};
   std::array<int, kTeamCount> lineOf{};
@@ -55,25 +111,36 @@ TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, 
   for (std::size_t r = 1; r < rows->size(); ++r) {
     const TCsvRow& row = (*rows)[r];
     lastLine = row.Line;
-    if (row.Fields.size() == 1 && row.Fields[0].empty()) continue;  // an empty line
+    if (IsBlankRow(row)) continue;  // an empty line, or one of empty fields from a spreadsheet
     if (row.Fields.size() < kFields)
       throw fail(row.Line, "a row needs slot, name and six shares, separated by commas");
-    const auto slot = WholeNumberField(row.Fields[0]);
+    const auto slot = WholeNumberField(std::string(Trimmed(row.Fields[0])));
     if (!slot || *slot < 1 || *slot > kTeamCount)
       throw fail(row.Line, "no slot " + QuotedField(row.Fields[0]) + ": slots are 1 to " + std::to_string(kTeamCount));
+    const std::string slotText = std::to_string(*slot);
     if (const int earlier = lineOf[*slot - 1]; earlier != 0)
-      throw fail(row.Line, "slot " + row.Fields[0] + " is given twice (first on line " + std::to_string(earlier) + ")");
+      throw fail(row.Line, "slot " + slotText + " is given twice (first on line " + std::to_string(earlier) + ")");
     if (!row.Fields[1].empty() && row.Fields[1] != CsvSlotName(lineup, *slot))
-      throw fail(row.Line, "slot " + row.Fields[0] + " is " + QuotedField(CsvSlotName(lineup, *slot)) + " in the lineup, not " +
+      throw fail(row.Line, "slot " + slotText + " is " + QuotedField(CsvSlotName(lineup, *slot)) + " in the lineup, not " +
                                QuotedField(row.Fields[1]));
     for (int round = 0; round < kRoundCount; ++round) {
-      const std::string& field = row.Fields[2 + static_cast<std::size_t>(round)];
-      const std::optional<double> share = ShareOf(field);
-      if (!share) throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + QuotedField(field));
-      if (*share < 0 || *share > 1)
+      const std::size_t column = 2 + static_cast<std::size_t>(round);
+      const std::string& field = row.Fields[column];
+      const TShare share = ShareOf(field);
+      if (share.Fault == TShareFault::NotANumber)
+        throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + QuotedField(field));
+      if (share.Fault == TShareFault::TooSmall)
+        throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
+                                 " is too small to be told from 0: write 0");
+      if (share.Value < 0 || share.Value > 1)
         throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
                                  " lies outside 0 to 100% (a fraction such as 0.25, or a percentage such as 25%)");
-      shares[*slot - 1][round] = *share;
+      // A pick to win a round is a pick to win every round before it.
+      if (round > 0 && share.Value > shares[*slot - 1][round - 1] + kSameShare)
+        throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) + " is above the " +
+                                 kRoundNames[round - 1] + " share " + QuotedField(row.Fields[column - 1]) +
+                                 ": whoever picks a team to win a round picks it to win the rounds before");
+      shares[*slot - 1][round] = share.Value;
     }
     lineOf[*slot - 1] = row.Line;
   }
@@ -81,6 +148,26 @@ TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, 
     if (lineOf[slot - 1] == 0)
       throw fail(lastLine + 1, "slot " + std::to_string(slot) + " (" + QuotedField(CsvSlotName(lineup, slot)) +
                                    ") is missing: the file needs a line for each of the 64 teams");
+  // Every entrant picks one team of each first-round game, and each round's
+  // winners in all.
+  for (int game = 1; game <= GamesIn(0); ++game) {
+    const int first = FirstSlotOf(0, game), second = LastSlotOf(0, game);
+    const double sum = shares[first - 1][0] + shares[second - 1][0];
+    if (std::fabs(sum - 1) > kGameTolerance)
+      throw fail(std::max(lineOf[first - 1], lineOf[second - 1]),
+                 "slots " + std::to_string(first) + " and " + std::to_string(second) +
+                     " meet in the first round, and their shares add up to " + PercentText(sum) +
+                     ", not 100%: every entrant picks one of the two");
+  }
+  for (int round = 1; round < kRoundCount; ++round) {
+    double sum = 0;
+    for (int slot = 1; slot <= kTeamCount; ++slot) sum += shares[slot - 1][round];
+    const int winners = GamesIn(round);
+    if (std::fabs(sum - winners) > kRoundTolerance)
+      throw fail(0, "the " + kRoundNames[round] + " shares add up to " + PercentText(sum) + ", not " +
+                        PercentText(winners) + ": every entrant picks the round's " + std::to_string(winners) +
+                        (winners == 1 ? " winner" : " winners"));
+  }
   return shares;
 }
 

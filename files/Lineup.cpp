@@ -14,10 +14,13 @@
 
 namespace {
 
-void RefuseNonLineup(const std::string& fileName, TFileKind kind) {
-  if (kind == TFileKind::Regular || kind == TFileKind::Fifo) return;
-  if (kind == TFileKind::Directory) throw ELineupFileError(fileName, SystemErrorText(EISDIR));
-  throw ELineupFileError(fileName, "not a regular file or a pipe, so no lineup");
+TKindCheck LineupKindCheck(TPipes pipes) {
+  return [pipes](const std::string& fileName, TFileKind kind) {
+    if (kind == TFileKind::Regular || (kind == TFileKind::Fifo && pipes == TPipes::Read)) return;
+    if (kind == TFileKind::Directory) throw ELineupFileError(fileName, SystemErrorText(EISDIR));
+    if (pipes == TPipes::Refuse) throw ELineupFileError(fileName, "not a regular file, so no lineup");
+    throw ELineupFileError(fileName, "not a regular file or a pipe, so no lineup");
+  };
 }
 
 // True when a regular file starts with the results file's header. Read
@@ -48,8 +51,8 @@ bool IsRosterName(const std::string& name) {
   return ending == ".dat";
 }
 
-TLineupRead ReadLineupFile(const std::string& fileName) {
-  TFileHandle file = OpenInputFile(fileName, TPipes::Read, RefuseNonLineup);
+TLineupRead ReadLineupFile(const std::string& fileName, TPipes pipes) {
+  TFileHandle file = OpenInputFile(fileName, pipes, LineupKindCheck(pipes));
   if (StartsAsResultsFile(fileName))
     throw ELineupFileError(fileName, "a results file (round,game,slot,name), not a lineup", true);
   const int teamsRead = IsRosterName(fileName) ? ReadRosterRecords(file) : ReadBracketFile(file);

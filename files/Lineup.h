@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Errors.h"
-#include "engine/Question.h"
+#include "files/ResultsFile.h"  // TPipes
 
 // A file that is no lineup, for a reason of the program's own (a device, a
 // folder, a file of another kind). The message is "FILE: REASON".
@@ -32,13 +32,14 @@ struct TLineupRead {
 };
 
 // Reads lineup file `fileName` into Teams with the program's own readers and
-// returns the lineup read. Only a regular file or a pipe
-// holds a lineup: a device such as /dev/zero could be read without end.
+// returns the lineup read. Only a regular file or (with
+// TPipes::Read) a pipe holds a lineup: a device such as /dev/zero could be
+// read without end, and a pipe read unasked would wait for a writer.
 // A file that starts with the results file's header (a results file or a
 // pool's entry, given in place of a lineup) is refused unread. Raises
 // EInOutError when it cannot be read (its Reason for the message),
 // ELineupFileError when it is no lineup.
-TLineupRead ReadLineupFile(const std::string& fileName);
+TLineupRead ReadLineupFile(const std::string& fileName, TPipes pipes = TPipes::Read);
 
 // The lineup read when none is named: brackets.txt or roster.dat in the
 // working directory, and with both there the one changed last (the window's

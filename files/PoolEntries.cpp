@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -44,16 +45,71 @@ std::string EntryNameOf(const std::string& fileName) {
   return name;
 }
 
-TPoolEntry ReadEntryFile(const TLineup& lineup, const std::string& fileName) {
-  TPoolEntry entry{EntryNameOf(fileName), ReadResultsFile(lineup, fileName)};
-  // The file's own checks leave only games left out.
+namespace {
+
+// The column that numbers a file's entries: "entry", after the results
+// file's own four; nullopt in a file of one entry.
+std::optional<std::size_t> EntryColumnOf(const TCsvRow& header) {
+  for (std::size_t column = 4; column < header.Fields.size(); ++column)
+    if (header.Fields[column] == "entry") return column;
+  return std::nullopt;
+}
+
+// The picks of an entry, once its file's own checks are passed: all 63
+// games, or the first left out told. `which` says which entry of its file,
+// "" when it is the file's only one.
+TPoolEntry CompleteEntry(std::string name, const TResults& picks, const std::string& fileName,
+                         const std::string& which) {
   for (int round = 0; round < kRoundCount; ++round)
     for (int game = 1; game <= GamesIn(round); ++game)
-      if (entry.Picks.Winner[round][game - 1] == 0)
+      if (picks.Winner[round][game - 1] == 0)
         throw EResultsFileError(fileName, 0,
-                                "round " + std::to_string(round + 1) + " game " + std::to_string(game) +
+                                which + "round " + std::to_string(round + 1) + " game " + std::to_string(game) +
                                     " is not picked: an entry has all 63 games");
-  return entry;
+  return {std::move(name), picks};
+}
+
+}  // namespace
+
+std::vector<TPoolEntry> ReadEntriesOfFile(const TLineup& lineup, const std::string& fileName) {
+  std::vector<TCsvRow> rows = ResultsFileRows(ReadResultsFileText(fileName), fileName);
+  const std::optional<std::size_t> column = EntryColumnOf(rows.front());
+  rows.erase(rows.begin());  // the header
+  const std::string name = EntryNameOf(fileName);
+  if (!column) return {CompleteEntry(name, ResultsOfRows(lineup, rows, fileName), fileName, "")};
+  // The rows of each entry, in the order the entries first come.
+  std::vector<std::string> numbers;
+  std::vector<std::vector<TCsvRow>> rowsOf;
+  for (TCsvRow& row : rows) {
+    if (std::all_of(row.Fields.begin(), row.Fields.end(), [](const std::string& f) { return f.empty(); })) continue;
+    const std::string number = *column < row.Fields.size() ? row.Fields[*column] : "";
+    if (number.empty())
+      throw EResultsFileError(fileName, row.Line,
+                              "no entry given: in a file of several entries, the column entry says whose each "
+                              "row is");
+    const auto k = static_cast<std::size_t>(std::find(numbers.begin(), numbers.end(), number) - numbers.begin());
+    if (k == numbers.size()) {
+      numbers.push_back(number);
+      rowsOf.emplace_back();
+    }
+    rowsOf[k].push_back(std::move(row));
+  }
+  std::vector<TPoolEntry> entries;
+  for (std::size_t k = 0; k < numbers.size(); ++k)
+    entries.push_back(CompleteEntry(name + "#" + numbers[k], ResultsOfRows(lineup, rowsOf[k], fileName), fileName,
+                                    "entry " + ClippedText(VisibleText(numbers[k])) + ": "));
+  // Only the header: no entry at all, told as a file of one is.
+  if (entries.empty()) entries.push_back(CompleteEntry(name, TResults{}, fileName, ""));
+  return entries;
+}
+
+TPoolEntry ReadEntryFile(const TLineup& lineup, const std::string& fileName) {
+  std::vector<TPoolEntry> entries = ReadEntriesOfFile(lineup, fileName);
+  if (entries.size() != 1)
+    throw EResultsFileError(fileName, 0,
+                            std::to_string(entries.size()) +
+                                " entries in one file (its column entry numbers them), where one is asked for");
+  return std::move(entries.front());
 }
 
 std::vector<std::string> EntryFilesOf(const std::string& name, std::vector<std::string>* warnings) {
@@ -107,26 +163,50 @@ bool SeenBefore(const std::string& file, TSeenFiles& seen) {
 
 }  // namespace
 
-TPoolEntries ReadPoolEntries(const TLineup& lineup, const std::vector<std::string>& names) {
+TPoolEntries ReadEntryFiles(const TLineup& lineup, const std::vector<std::string>& files,
+                            TUnreadableEntries unreadable) {
   TPoolEntries pool;
   std::unordered_map<std::string, std::string> fileOf;  // entry name -> its file
   TSeenFiles seen;
-  for (const std::string& name : names) {
-    for (const std::string& file : EntryFilesOf(name, &pool.Warnings)) {
-      if (SeenBefore(file, seen)) continue;
-      TPoolEntry entry;
+  for (const std::string& file : files) {
+    if (SeenBefore(file, seen)) continue;
+    try {
+      std::vector<TPoolEntry> entries;
       try {
-        entry = ReadEntryFile(lineup, file);
+        entries = ReadEntriesOfFile(lineup, file);
       } catch (const EInOutError& e) {
         throw EResultsFileError(file, 0, e.Reason);
       }
-      const auto [same, added] = fileOf.emplace(entry.Name, file);
-      if (!added)
-        throw EResultsFileError(file, 0,
-                                "an entry named '" + ClippedText(VisibleText(entry.Name)) +
-                                    "' is in the pool already, from " + same->second);
-      pool.Entries.push_back(std::move(entry));
+      for (const TPoolEntry& entry : entries)
+        if (const auto same = fileOf.find(entry.Name); same != fileOf.end())
+          throw EResultsFileError(file, 0,
+                                  "an entry named '" + ClippedText(VisibleText(entry.Name)) +
+                                      "' is in the pool already, from " + same->second);
+      for (TPoolEntry& entry : entries) {
+        fileOf.emplace(entry.Name, file);
+        pool.Entries.push_back(std::move(entry));
+      }
+    } catch (const EResultsFileError& e) {
+      if (unreadable == TUnreadableEntries::Refuse) throw;
+      pool.LeftOut.push_back(e.what());
     }
   }
+  return pool;
+}
+
+TPoolEntries ReadPoolEntries(const TLineup& lineup, const std::vector<std::string>& names,
+                             TUnreadableEntries unreadable) {
+  std::vector<std::string> files, warnings, leftOut;
+  for (const std::string& name : names) {
+    try {
+      for (std::string& file : EntryFilesOf(name, &warnings)) files.push_back(std::move(file));
+    } catch (const EResultsFileError& e) {
+      if (unreadable == TUnreadableEntries::Refuse) throw;
+      leftOut.push_back(e.what());
+    }
+  }
+  TPoolEntries pool = ReadEntryFiles(lineup, files, unreadable);
+  pool.Warnings = std::move(warnings);
+  pool.LeftOut.insert(pool.LeftOut.begin(), leftOut.begin(), leftOut.end());
   return pool;
 }

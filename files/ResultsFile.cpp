@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kHeader[] = {"round", "game", "slot", "name"};
 
-
 }  // namespace
 
 EResultsFileError::EResultsFileError(const std::string& fileName, int line, const std::string& reason)
@@ -103,22 +102,25 @@ std::string ClippedText(const std::string& utf8) {
   return at < utf8.size() ? utf8.substr(0, at) + "\xE2\x80\xA6" : utf8;
 }
 
-TResults ParseResultsText(const TLineup& lineup, std::string_view text, const std::string& fileName,
-                          TNames names) {
+std::vector<TCsvRow> ResultsFileRows(std::string_view text, const std::string& fileName) {
   const TFail fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
     throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   CheckHeader(text, fail);
   int badLine = 0;
-  const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
+  std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
   if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
+  return std::move(*rows);
+}
 
+TResults ResultsOfRows(const TLineup& lineup, const std::vector<TCsvRow>& rows, const std::string& fileName,
+                       TNames names) {
+  const TFail fail = [&](int line, const std::string& reason) { return EResultsFileError(fileName, line, reason); };
   TResults results;
   // The line each decided game was given on, for the checks after reading.
   TLines lineOf{};
-  for (std::size_t r = 1; r < rows->size(); ++r) {
-    const TCsvRow& row = (*rows)[r];
+  for (const TCsvRow& row : rows) {
     if (IsEmptyRow(row)) continue;  // an empty line, or one of empty fields
     const TRowGame g = ReadRow(row, fail);
     if (const int earlier = lineOf[g.Round][g.Game - 1]; earlier != 0)
@@ -135,6 +137,13 @@ TResults ParseResultsText(const TLineup& lineup, std::string_view text, const st
   return results;
 }
 
+TResults ParseResultsText(const TLineup& lineup, std::string_view text, const std::string& fileName,
+                          TNames names) {
+  std::vector<TCsvRow> rows = ResultsFileRows(text, fileName);
+  rows.erase(rows.begin());  // the header
+  return ResultsOfRows(lineup, rows, fileName, names);
+}
+
 TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKindCheck& refuse) {
   TFileKind kind = TFileKind::Other;
   int error = 0;
@@ -147,7 +156,7 @@ TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKind
   return file;
 }
 
-TResults ReadResultsFile(const TLineup& lineup, const std::string& fileName, TPipes pipes, TNames names) {
+std::string ReadResultsFileText(const std::string& fileName, TPipes pipes) {
   const auto refuse = [pipes](const std::string& name, TFileKind kind) {
     if (kind == TFileKind::Directory) throw EResultsFileError(name, 0, "a folder, not a results file");
     if (pipes == TPipes::Refuse && kind != TFileKind::Regular)
@@ -156,11 +165,15 @@ TResults ReadResultsFile(const TLineup& lineup, const std::string& fileName, TPi
       throw EResultsFileError(name, 0, "not a regular file or a pipe, so no results file");
   };
   TFileHandle file = OpenInputFile(fileName, pipes, refuse);
-  const std::optional<std::string> text = ReadAtMost(file, kLargestResultsFile);
+  std::optional<std::string> text = ReadAtMost(file, kLargestResultsFile);
   if (!text)
     throw EResultsFileError(fileName, 0, "too large for a results file (over " +
                                              std::to_string(kLargestResultsFile >> 20) + " MiB)");
-  return ParseResultsText(lineup, *text, fileName, names);
+  return std::move(*text);
+}
+
+TResults ReadResultsFile(const TLineup& lineup, const std::string& fileName, TPipes pipes, TNames names) {
+  return ParseResultsText(lineup, ReadResultsFileText(fileName, pipes), fileName, names);
 }
 
 std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest) {

@@ -18,10 +18,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Errors.h"
 #include "engine/Question.h"
 #include "engine/Results.h"
+#include "files/Csv.h"
 #include "files/FileIo.h"
 
 // The tournament folder, the working directory: beside the lineup files
@@ -58,6 +60,15 @@ inline constexpr std::size_t kLargestResultsFile = 1 << 20;
 enum class TNames { Check, Ignore };
 TResults ParseResultsText(const TLineup& lineup, std::string_view text, const std::string& fileName,
                           TNames names = TNames::Check);
+
+// The two halves of ParseResultsText, for a file that holds more than one
+// set of results (a pool's entries, numbered by a column of their own): the
+// rows of `text`, header first, once the file as a whole is found to be a
+// results file; and the results of some of its rows (no header), checked as
+// ParseResultsText checks them, each fault told at its row's own line.
+std::vector<TCsvRow> ResultsFileRows(std::string_view text, const std::string& fileName);
+TResults ResultsOfRows(const TLineup& lineup, const std::vector<TCsvRow>& rows, const std::string& fileName,
+                       TNames names = TNames::Check);
 
 // Text from a file (valid UTF-8) as a message quotes it: its first 60
 // characters, then "…" when there are more, so that a message stays a line.
@@ -96,6 +107,8 @@ std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest);
 // unopened, and the open itself never waits on one swapped in meanwhile.
 TResults ReadResultsFile(const TLineup& lineup, const std::string& fileName, TPipes pipes = TPipes::Read,
                          TNames names = TNames::Check);
+// Its reading alone: the file's text, unparsed, with the same refusals.
+std::string ReadResultsFileText(const std::string& fileName, TPipes pipes = TPipes::Read);
 
 // The text of a results file holding every decided game of `results`, in
 // round and game order, names from `lineup`; LF line ends.

@@ -256,8 +256,11 @@ of the entrants that pick the team to win its game in each
 round, 1st round to final, as fractions (0.25) or
 percentages (25%); an entrant picks between its two teams
 in proportion to their shares for the round (both 0: the
-model's chances). A shares file that cannot be taken is
-told with its line, exit status 1. For a real pool, copy
+model's chances). The shares must add up as picks do: a
+1st-round game's two to 100% (within 1 point), a round's 64
+to its winners (within 32), none above the round before. A
+shares file that cannot be taken is told with its line,
+exit status 1. For a real pool, copy
 the "who picked whom" percentages its contest publishes, a
 line such as 1,Alabama,98.5%,85%,60%,41%,25%,14% per team.
 favourites fits most office pools; under model the best
@@ -267,7 +270,8 @@ chance to win is only as true as F is to the real pool)"},
      R"(with --bracket win: hand in K brackets (1 to 10, below the
 pool's size; default 1), chosen together for the chance
 that one of them finishes first; csv adds the entry's
-number to each line)"},
+number to each line, and --pool reads that file as K
+entries, NAME#1 to NAME#K)"},
     {"--pool", "", "ENTRY", TOptionKind::Value, ReadPool,
      R"(print the standings of a pool instead of the chances: ENTRY
 is an entry's file (a results file of all 63 games, such as
@@ -286,7 +290,9 @@ even with every pick still alive right. --simulate makes the
 chances simulated even with few games left; the simulation
 draws from a generator of 64-bit state on the program's
 lattice of draws, so it estimates the chances of the model
-itself. Not with --bracket or --picture)"},
+itself. An entry's file that cannot be read is named with
+its line and reason and left out, the others ranked, exit
+status 1. Not with --bracket or --picture)"},
     {"--exact", "", "", TOptionKind::Exact, nullptr,
      R"(with --pool: go through every outcome even when that would
 take long (without it, a pool whose exact chances would take

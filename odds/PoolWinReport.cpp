@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Picks.h"
+#include "engine/Results.h"
 #include "files/CodePage.h"
 #include "files/ResultsFile.h"
 #include "words/Words.h"
@@ -32,11 +33,17 @@ std::string OthersText(const TPoolWinReport& report) {
   return who + " picking as " + VisibleText(report.FieldFile) + " says";
 }
 
+// With every game decided one bracket is left, and each entry is it.
+bool OneBracketLeft(const TPoolWinReport& report) {
+  constexpr int kGames = kTeamCount - 1;
+  return report.Given && DecidedGames(report.Given->Results) == kGames;
+}
+
 void WriteFigures(const TPoolWinReport& report, std::string& out) {
   const TPoolWinResult& result = report.Result;
   const std::size_t entries = result.Entries.size();
   std::string line;
-  if (result.ExpectedPointsGiven) {
+  if (result.ExpectedPointsGiven && !OneBracketLeft(report)) {
     line = entries == 1 ? "No bracket beat the best bracket for expected points by more than two standard errors, "
                           "so that one is given."
                         : "No brackets beat the best brackets for expected points with the " + Whole(entries) +
@@ -68,6 +75,14 @@ TBracketReport BracketOf(const TPoolWinReport& report, const TBracketPicks& pick
 
 void WriteTable(const TPoolWinReport& report, std::string& out) {
   const std::vector<TBracketPicks>& entries = report.Result.Entries;
+  if (OneBracketLeft(report) && !entries.empty()) {
+    if (entries.size() > 1)
+      out += "All 63 games are decided, so one bracket is left: our " + Whole(entries.size()) +
+             " entries are each this one.\n";
+    out += BracketReportText(BracketOf(report, entries.front()), TReportFormat::Table) + "\n";
+    WriteFigures(report, out);
+    return;
+  }
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (entries.size() > 1) out += "Entry " + Whole(k + 1) + " of " + Whole(entries.size()) + "\n";
     out += BracketReportText(BracketOf(report, entries[k]), TReportFormat::Table) + "\n";

@@ -43,12 +43,12 @@ void TProgressLine::Show(std::uint64_t done) {
     std::snprintf(text, sizeof text, "%.2f million ", rate / 1e6);
   else
     std::snprintf(text, sizeof text, "%.0f ", rate);
-  const std::string speed = text + Units + "/s";
+  const std::string speed = Units.empty() ? "" : text + Units + "/s  ";
   const std::string left = Duration(static_cast<double>(Total - std::min(done, Total)) / rate) + " left";
   // The last column is kept free: some terminals wrap on reaching it.
   const std::size_t room = TerminalWidthOr(kAssumedWidth) - 1;
   std::string line = percent.substr(0, room);
-  for (const std::string& longer : {percent + "  " + speed + "  " + left, percent + "  " + left})
+  for (const std::string& longer : {percent + "  " + speed + left, percent + "  " + left})
     if (longer.size() <= room) {
       line = longer;
       break;

@@ -12,7 +12,8 @@
 class TProgressLine {
  public:
   // `units` names what is counted, in the plural: "tournaments" shows the
-  // speed as "N tournaments/s".
+  // speed as "N tournaments/s"; "" shows no speed, for work that counts
+  // only how far it has come.
   TProgressLine(std::uint64_t total, bool enabled, std::string units = "tournaments");
   void Show(std::uint64_t done);
   void Clear();

@@ -1,7 +1,9 @@
 // The command's modes: each works out its figures from the inputs and prints
 // its report, then draws its picture when one was asked for.
 #include <algorithm>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #if TALLYFORGE_PICTURES
 #include "chart/ChancesPicture.h"
@@ -10,6 +12,7 @@
 #include "engine/Pool.h"
 #include "engine/PoolWin.h"
 #include "files/FieldShares.h"
+#include "files/FileIo.h"
 #include "files/PoolEntries.h"
 #include "odds/Command.h"
 #include "odds/Messages.h"
@@ -55,6 +58,20 @@ TSheetRequest PickSheet(const TCommandInputs& inputs, TSheetKind kind, const TBr
   return request;
 }
 
+// The field a --field that names no file was likely meant to be, such as
+// favourites spelt the American way; "" when none.
+std::string FieldMeant(const std::string& fileName) {
+  static const std::pair<std::string_view, const char*> kNearNames[] = {
+      {"favourites", "favourites"}, {"favorites", "favourites"}, {"favourite", "favourites"},
+      {"favorite", "favourites"},   {"model", "model"},          {"models", "model"},
+  };
+  std::string lower = fileName;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const auto& [near, meant] : kNearNames)
+    if (lower == near && !NameExists(fileName)) return meant;
+  return "";
+}
+
 // The request of --bracket win from the options; a shares file is read here.
 TPoolWinRequest PoolWinRequestOf(const TCommandInputs& inputs) {
   const TOptions& options = inputs.Options;
@@ -62,6 +79,9 @@ TPoolWinRequest PoolWinRequestOf(const TCommandInputs& inputs) {
   request.PoolSize = *options.PoolSize;
   request.Entries = options.Entries.value_or(1);
   request.Field.Kind = options.Field.value_or(TFieldKind::Favourites);
+  if (const std::string meant = request.Field.Kind == TFieldKind::Shares ? FieldMeant(options.FieldFile) : "";
+      !meant.empty())
+    throw ECommandUsage("--field " + options.FieldFile + ": no such shares file; did you mean " + meant + "?");
   if (request.Field.Kind == TFieldKind::Shares)
     request.Field.Shares = ReadNamed(options.FieldFile, [&] {
       return ReadFieldSharesFile(inputs.Question.Lineup, options.FieldFile);
@@ -155,7 +175,9 @@ int RunPoolWin(const TCommandInputs& inputs) {
   if (!options.Seed) Say("seed " + Whole(request.Seed) + " (--seed " + Whole(request.Seed) + " repeats this search)");
   report.Exact = ComputeExactOdds(inputs.Question.Chances, inputs.Results());
   constexpr std::uint64_t kProgressSteps = 1000;
-  TProgressLine progress(kProgressSteps, inputs.ShowsProgress(), "thousandths");
+  // The search has no unit of work to count per second: its line shows how
+  // far it is and the time left.
+  TProgressLine progress(kProgressSteps, inputs.ShowsProgress(), "");
   request.Progress = [&progress](double done) {
     progress.Show(static_cast<std::uint64_t>(done * static_cast<double>(kProgressSteps)));
   };
@@ -186,9 +208,16 @@ int RunPool(const TCommandInputs& inputs) {
   report.ResultsName = options.ResultsName;
   report.Scoring = inputs.Scoring();
   report.DecidedGames = DecidedGames(inputs.Results());
-  const TPoolEntries pool = ReadPoolEntries(inputs.Question.Lineup, options.Pool);
+  // As the readout does: an entry that cannot be read is named and left
+  // out, the others are ranked, and the exit status says one was left out.
+  const TPoolEntries pool = ReadPoolEntries(inputs.Question.Lineup, options.Pool, TUnreadableEntries::LeaveOut);
   for (const std::string& warning : pool.Warnings) Say("warning: " + warning);
+  for (const std::string& leftOut : pool.LeftOut) Say(leftOut);
   const std::vector<TPoolEntry>& entries = pool.Entries;
+  if (entries.empty()) return Failure("no entry could be read, so there are no standings");
+  if (!pool.LeftOut.empty())
+    Say("the standings leave out " + std::to_string(pool.LeftOut.size()) +
+        (pool.LeftOut.size() == 1 ? " file that" : " files that") + " could not be read");
   for (const TPoolEntry& entry : entries) report.EntryNames.push_back(entry.Name);
   report.SimulationAsked = options.Tournaments.has_value();
   TPoolControl control;
@@ -212,7 +241,8 @@ int RunPool(const TCommandInputs& inputs) {
         if (progress) progress->Clear();
       },
       [] { return std::string("interrupted before the pool's chances were worked out"); });
-  return Print(PoolReportText(report, options.Format));
+  const int status = Print(PoolReportText(report, options.Format));
+  return pool.LeftOut.empty() ? status : kFailed;
 }
 
 int RunEntry(const TCommandInputs& inputs) {

@@ -67,25 +67,32 @@ void WarnAboutLineup(const std::string& name, const TLineupRead& read) {
 }
 
 // The lineup named, or the default one (said on standard error when both
-// are there); false when there is none.
-bool ChooseLineup(TOptions& options) {
+// are there); nullopt when there is none, else whether it was named.
+std::optional<bool> ChooseLineup(TOptions& options) {
   if (!options.FileName.empty()) return true;
   const auto lineup = ChooseDefaultLineup();
-  if (!lineup) return false;
+  if (!lineup) return std::nullopt;
   if (!lineup->Why.empty())
     Say("reading " + lineup->FileName + ": " + lineup->Why + "; name FILE to read the other");
   options.FileName = lineup->FileName;
-  return true;
+  return false;
 }
 
 // Without --results, the results so far of the working directory, where the
-// readout window keeps them, said on standard error.
-void ChooseResults(TOptions& options) {
-  if (!options.ResultsName.empty() || options.NoResults || !NameExists(kResultsFileName)) return;
+// readout window keeps them, said on standard error. True when so chosen.
+bool ChooseResults(TOptions& options) {
+  if (!options.ResultsName.empty() || options.NoResults || !NameExists(kResultsFileName)) return false;
   options.ResultsName = kResultsFileName;
   Say(std::string("reading ") + kResultsFileName +
       ": the results so far, from the working directory; --no-results leaves them out");
+  return true;
 }
+
+// A file of the folder read unasked is taken only when it is a regular file,
+// as the window takes it: a pipe left under its name would wait for a writer
+// forever, a device could be read without end. One named is read from a pipe
+// too (process substitution).
+TPipes PipesFor(bool namedByTheUser) { return namedByTheUser ? TPipes::Read : TPipes::Refuse; }
 
 // The lineup under the program's own model; a record that gives no strength
 // number is told with its slot and round.
@@ -114,17 +121,21 @@ std::string PictureProblem(const TOptions& options) {
 
 // Reads the inputs every mode shares, then runs the mode asked for.
 int RunOptions(TOptions& options, char* program) {
-  if (!ChooseLineup(options))
+  const std::optional<bool> lineupNamed = ChooseLineup(options);
+  if (!lineupNamed)
     return Failure("no lineup: neither brackets.txt nor roster.dat is in the working directory, and no FILE was named");
   if (const std::string problem = PictureProblem(options); !problem.empty()) return Failure(problem);
-  const TLineupRead read = ReadNamed(options.FileName, [&] { return ReadLineupFile(options.FileName); });
+  const TLineupRead read =
+      ReadNamed(options.FileName, [&] { return ReadLineupFile(options.FileName, PipesFor(*lineupNamed)); });
   WarnAboutLineup(options.FileName, read);
   TCommandInputs inputs{options, QuestionOfFile(options.FileName, read.Lineup), std::nullopt, program};
-  ChooseResults(inputs.Options);
+  const bool resultsOfFolder = ChooseResults(inputs.Options);
   const std::string& resultsName = inputs.Options.ResultsName;
   if (!resultsName.empty())
-    inputs.Given = TGivenResults{
-        resultsName, ReadNamed(resultsName, [&] { return ReadResultsFile(inputs.Question.Lineup, resultsName); })};
+    inputs.Given = TGivenResults{resultsName, ReadNamed(resultsName, [&] {
+                                   return ReadResultsFile(inputs.Question.Lineup, resultsName,
+                                                          PipesFor(!resultsOfFolder));
+                                 })};
   if (!options.Pool.empty()) return RunPool(inputs);
   if (!options.Entry.empty()) return RunEntry(inputs);
   if (options.Bracket == TBracketKind::Win) return RunPoolWin(inputs);

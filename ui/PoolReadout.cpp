@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <numeric>
-#include <set>
 
 #include "files/CodePage.h"
 #include "files/FileIo.h"
@@ -47,23 +46,9 @@ TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folde
     return read;
   }
   read.Found = true;
-  std::set<std::string> names;
-  for (const std::string& file : files) {
-    try {
-      TPoolEntry entry = ReadEntryFile(lineup, file);
-      if (!names.insert(entry.Name).second) {
-        read.Problems.push_back(VisibleText(file) + ": an entry named " + VisibleText(entry.Name) +
-                                " was read from another file");
-        continue;
-      }
-      read.Entries.push_back(std::move(entry));
-    } catch (const EProgramError& e) {
-      // A results file's fault names its file and line; a system's failure
-      // to read it names the file.
-      const auto* inOut = dynamic_cast<const EInOutError*>(&e);
-      read.Problems.push_back(inOut ? VisibleText(file) + ": " + VisibleText(inOut->Reason) : VisibleText(e.what()));
-    }
-  }
+  TPoolEntries pool = ReadEntryFiles(lineup, files, TUnreadableEntries::LeaveOut);
+  read.Entries = std::move(pool.Entries);
+  for (const std::string& problem : pool.LeftOut) read.Problems.push_back(VisibleText(problem));
   return read;
 }
 

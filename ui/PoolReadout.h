@@ -29,9 +29,9 @@ struct TEntriesFolder {
 };
 
 // Reads every entry file of `folder` (UTF-8) as the command's --pool does,
-// checked against `lineup`, but an entry that cannot be read is
-// told in Problems and left out: the others still count. Of two files of the
-// same entry name the later is told.
+// checked against `lineup`, and as the command leaves out an
+// entry's file that cannot be read: it is told in Problems, and the others
+// still count. Of two files of the same entry name the later is told.
 TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folder);
 
 // True when both lists hold the same entries, names and picks, in order.

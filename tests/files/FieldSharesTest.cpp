@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <functional>
 
 #include "files/FieldShares.h"
@@ -36,7 +38,8 @@ class FieldSharesTest : public TempDirTest {
       ParseFieldSharesText(LineupOf(Teams), text, "shares.csv");
     } catch (const EFieldSharesError& e) {
       *line = e.Line;
-      EXPECT_EQ(std::string(e.what()).rfind("shares.csv:" + std::to_string(e.Line) + ": ", 0), 0u) << e.what();
+      const std::string at = e.Line > 0 ? ":" + std::to_string(e.Line) : "";  // 0: the file as a whole
+      EXPECT_EQ(std::string(e.what()), "shares.csv" + at + ": " + e.Reason);
       return e.Reason;
     }
     return "";
@@ -69,6 +72,28 @@ TEST_F(FieldSharesTest, EveryFaultIsToldWithItsLine) {
       // A missing team is told at the line after the last.
       {File(Replacing(17, "")), 65, "slot 17 ('Team 17') is missing"},
       {File(Replacing(64, "")), 65, "slot 64 ('Team 64') is missing"},
+      // Files that are no shares, or whose shares cannot be how a pool picks.
+      {"foo,bar\n" + File().substr(File().find('\n') + 1), 1, "not a shares file: the first line must be the header"},
+      {std::string("\xFF\xFEs\0l\0o\0t\0,\0", 12), 0, "UTF-16 text, which the program does not read: save the "
+                                                         "file as UTF-8"},
+      {File(Replacing(5, "5,Team 5,.,0.25,0.125,6.25%,0.03125,0.015625")), 6, "first round share is not a number: '.'"},
+      {File(Replacing(5, "5,Team 5,50%,0.25,0.125,6.25%,0.03125,1e-400")), 6,
+       "final share '1e-400' is too small to be told from 0: write 0"},
+      {File(Replacing(5, "5,Team 5,50%,60%,0.125,6.25%,0.03125,0.015625")), 6,
+       "second round share '60%' is above the first round share '50%'"},
+      {File(Replacing(5, "5,Team 5,50%,0.25,0.125,6.25%,0.03125,0.0313")), 6,
+       "final share '0.0313' is above the semifinal share '0.03125'"},
+      // Each entrant a coin flip: every team picked to win every game.
+      {File([](int slot) { return std::to_string(slot) + ",,1,1,1,1,1,1"; }), 3,
+       "slots 1 and 2 meet in the first round, and their shares add up to 200%, not 100%"},
+      // A game's shares off by more than two shares rounded to whole percents.
+      {File(Replacing(40, "40,Team 40,51.1%,0.25,0.125,6.25%,0.03125,0.015625")), 41,
+       "slots 39 and 40 meet in the first round, and their shares add up to 101.1%, not 100%"},
+      // Four teams picked to win half of each second-round game.
+      {File([](int slot) {
+         return slot > 4 ? Line(slot) : std::to_string(slot) + ",,50%,50%,0.125,6.25%,0.03125,0.015625";
+       }),
+       0, "the second round shares add up to 1700%, not 1600%: every entrant picks the round's 16 winners"},
   };
   for (const auto& c : cases) {
     int line = -1;
@@ -78,21 +103,67 @@ TEST_F(FieldSharesTest, EveryFaultIsToldWithItsLine) {
   }
 }
 
+// What spreadsheets write reads as the plain file: "25 %", a tab at the end
+// of a line, spaces around a slot, rows of empty fields, lines ended by CR;
+// and shares rounded to whole percents, whose sums are a little off.
+TEST_F(FieldSharesTest, WhatSpreadsheetsWriteIsTaken) {
+  const TFieldShares plain = ParseFieldSharesText(LineupOf(Teams), File(), "shares.csv");
+  const auto spaced = [](int slot) {
+    std::string line = Line(slot);
+    for (std::size_t at = 0; (at = line.find('%', at)) != std::string::npos; at += 2) line.insert(at, " ");
+    return line;
+  };
+  std::string crOnly = File();
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  const std::string texts[] = {
+      File(spaced),
+      File([](int slot) { return Line(slot) + "\t"; }),
+      File([](int slot) { return " " + Line(slot).insert(Line(slot).find(','), "\t"); }),
+      File([](int slot) { return slot % 10 == 0 ? ",,,,,,,\n, ,\t,,,,,\n" + Line(slot) : Line(slot); }) + ",,,,,,,\n",
+      crOnly,
+  };
+  for (const std::string& text : texts) {
+    int line = -1;
+    ASSERT_EQ(Refusal(text, &line), "") << text;
+    EXPECT_EQ(ParseFieldSharesText(LineupOf(Teams), text, "shares.csv"), plain) << text;
+  }
+  // Slot 1 rounded up to 51% while slot 2 stays at 50%; slots 1 to 4 picked
+  // to win their second-round game 30% of the time each, not 25%.
+  const std::string rounded = File([](int slot) {
+    if (slot > 4) return Line(slot);
+    return std::to_string(slot) + ",," + (slot == 1 ? "51%" : "50%") + ",30%,0.125,6.25%,0.03125,0.015625";
+  });
+  int line = -1;
+  EXPECT_EQ(Refusal(rounded, &line), "");
+  EXPECT_EQ(ParseFieldSharesText(LineupOf(Teams), rounded, "shares.csv")[0][0], 0.51);
+}
+
 TEST_F(FieldSharesTest, FractionsAndPercentagesInAnyOrder) {
-  // Backwards, names left out but one, a BOM, CR LF, extra columns.
+  // Backwards, names left out but one, a BOM, CR LF, extra columns. In game g
+  // of the first round its first team has 50 + g percent and the second the
+  // rest, the first as percentages and the second as fractions, each halved
+  // round by round: every game's and every round's shares add up.
+  const auto share = [](int slot, int round) {
+    const int game = (slot + 1) / 2;
+    return (slot % 2 == 1 ? 50 + game : 50 - game) / 100.0 / (1 << round);
+  };
+  const auto shortest = [](double value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+  };
   std::string text = "\xEF\xBB\xBFSlot,Team,R64,R32,S16,E8,F4,Final,Source\r\n";
-  for (int slot = kTeamCount; slot >= 1; --slot)
-    text += std::to_string(slot) + "," + (slot == 2 ? "Team 2" : "") + "," + std::to_string(slot) + "%,0.5,0,0,1,100%,x\r\n";
+  for (int slot = kTeamCount; slot >= 1; --slot) {
+    text += std::to_string(slot) + "," + (slot == 2 ? "Team 2" : "");
+    for (int round = 0; round < kRoundCount; ++round)
+      text += "," + (slot % 2 == 1 ? shortest(100 * share(slot, round)) + "%" : shortest(share(slot, round)));
+    text += ",x\r\n";
+  }
   int line = -1;
   ASSERT_EQ(Refusal(text, &line), "");
   const TFieldShares shares = ParseFieldSharesText(LineupOf(Teams), text, "shares.csv");
-  for (int slot = 1; slot <= kTeamCount; ++slot) {
-    EXPECT_DOUBLE_EQ(shares[slot - 1][0], slot / 100.0);
-    EXPECT_EQ(shares[slot - 1][1], 0.5);
-    EXPECT_EQ(shares[slot - 1][2], 0);
-    EXPECT_EQ(shares[slot - 1][4], 1);
-    EXPECT_EQ(shares[slot - 1][5], 1);
-  }
+  for (int slot = 1; slot <= kTeamCount; ++slot)
+    for (int round = 0; round < kRoundCount; ++round)
+      EXPECT_DOUBLE_EQ(shares[slot - 1][round], share(slot, round)) << slot << " " << round;
   WriteFile("pool.csv", File());
   const TFieldShares read = ReadFieldSharesFile(LineupOf(Teams), "pool.csv");
   EXPECT_EQ(read[2][0], 0.5);

@@ -120,6 +120,94 @@ TEST_F(PoolEntriesTest, AFolderWithoutEntriesAndAnEntryGivenTwiceAreRefused) {
   }
 }
 
+// A file of several entries, as --bracket win --entries K --format csv
+// writes it: its column entry says whose each row is.
+std::string EntriesText(const std::vector<TResults>& entries) {
+  std::string text = "round,game,slot,name,entry\n";
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const std::string rows = ResultsFileText(LineupOf(Teams), entries[k]);
+    for (std::size_t at = rows.find('\n') + 1; at < rows.size(); at = rows.find('\n', at) + 1)
+      text += rows.substr(at, rows.find('\n', at) - at) + "," + std::to_string(k + 1) + "\n";
+  }
+  return text;
+}
+
+TEST_F(PoolEntriesTest, AFileWithAnEntryColumnIsThatManyEntries) {
+  TResults upset = Whole, later = Whole;
+  upset.Winner[5][0] = 33;
+  later.Winner[0][31] = 64;  // the last first-round game's other team, beaten later
+  std::filesystem::create_directory("pool");
+  WriteFile("pool/me.csv", EntriesText({Whole, upset, later}));
+  WriteFile("pool/ann.csv", ResultsFileText(LineupOf(Teams), upset));
+  const std::vector<TPoolEntry> entries = ReadPoolEntries(LineupOf(Teams), {"pool"}).Entries;
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].Name, "ann");
+  const TPoolEntry expected[] = {{"me#1", Whole}, {"me#2", upset}, {"me#3", later}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(entries[k + 1].Name, expected[k].Name);
+    EXPECT_EQ(entries[k + 1].Picks, expected[k].Picks) << expected[k].Name;
+  }
+  // Drawing one entry, a file of three is refused.
+  try {
+    ReadEntryFile(LineupOf(Teams), "pool/me.csv");
+    ADD_FAILURE() << "three entries taken as one";
+  } catch (const EResultsFileError& e) {
+    EXPECT_EQ(e.Reason, "3 entries in one file (its column entry numbers them), where one is asked for");
+  }
+}
+
+TEST_F(PoolEntriesTest, EachEntryOfAFileOfSeveralIsCheckedOnItsOwnLines) {
+  const std::string both = EntriesText({Whole, Whole});  // entry 2 from line 65
+  std::string unnumbered = both, incomplete = both, twice = both;
+  unnumbered.replace(unnumbered.find("1,5,9,Team 9,2"), 14, "1,5,9,Team 9,");
+  incomplete.erase(incomplete.rfind("6,1,1,Team 1,2\n"));
+  twice.insert(twice.find("1,2,3,Team 3,2\n"), "1,1,1,Team 1,2\n");
+  struct TCase {
+    const char* What;
+    std::string Text;
+    int Line;
+    const char* Reason;
+  };
+  const TCase cases[] = {
+      {"a row without its entry", unnumbered, 69, "no entry given"},
+      {"the second entry's final left out", incomplete, 0, "entry 2: round 6 game 1 is not picked"},
+      {"a game of the second entry given twice", twice, 66, "game 1 of round 1 is given twice (first on line 65)"},
+  };
+  for (const TCase& c : cases) {
+    WriteFile("me.csv", c.Text);
+    try {
+      ReadEntriesOfFile(LineupOf(Teams), "me.csv");
+      ADD_FAILURE() << c.What << ": taken";
+    } catch (const EResultsFileError& e) {
+      EXPECT_EQ(e.Line, c.Line) << c.What;
+      EXPECT_NE(e.Reason.find(c.Reason), std::string::npos) << c.What << ": " << e.Reason;
+    }
+  }
+}
+
+// As the readout reads a pool: every name or file with a fault is told and
+// left out, and the others are read.
+TEST_F(PoolEntriesTest, UnreadableEntriesCanBeLeftOut) {
+  std::filesystem::create_directory("pool");
+  WriteFile("pool/ann.csv", ResultsFileText(LineupOf(Teams), Whole));
+  WriteFile("pool/bad.csv", Changed("2,1,1,Team 1", "2,1,2,Team 2"));
+  WriteFile("pool/bob.csv", ResultsFileText(LineupOf(Teams), Whole));
+  std::filesystem::create_directory("other");
+  WriteFile("other/ann.csv", ResultsFileText(LineupOf(Teams), Whole));
+  std::filesystem::create_directory("empty");
+  const std::vector<std::string> names = {"pool", "missing.csv", "other/ann.csv", "empty"};
+  EXPECT_THROW(ReadPoolEntries(LineupOf(Teams), names), EResultsFileError);
+  const TPoolEntries pool = ReadPoolEntries(LineupOf(Teams), names, TUnreadableEntries::LeaveOut);
+  ASSERT_EQ(pool.Entries.size(), 2u);
+  EXPECT_EQ(pool.Entries[0].Name, "ann");
+  EXPECT_EQ(pool.Entries[1].Name, "bob");
+  ASSERT_EQ(pool.LeftOut.size(), 4u);
+  EXPECT_EQ(pool.LeftOut[0], "empty: a folder with no entries (no file named *.csv)");
+  EXPECT_EQ(pool.LeftOut[1].rfind("pool/bad.csv:34: slot 2 is not in game 1 of round 2", 0), 0u) << pool.LeftOut[1];
+  EXPECT_EQ(pool.LeftOut[2].rfind("missing.csv: ", 0), 0u) << pool.LeftOut[2];
+  EXPECT_EQ(pool.LeftOut[3], "other/ann.csv: an entry named 'ann' is in the pool already, from pool/ann.csv");
+}
+
 TEST_F(PoolEntriesTest, AnEntrysNameIsItsFileNameWithoutFolderAndExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"pool/Alice.csv", "Alice"}, {"Alice", "Alice"}, {"a.b.csv", "a.b"}, {".csv", ".csv"}, {"dir.x/file", "file"},

@@ -1,11 +1,14 @@
 // Runs the built tallyforge-odds --pool as a user would, in an empty working
 // directory, and checks its reports against the engine and its refusals.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,13 +25,16 @@ struct TRun {
   std::string Out, Err;
 };
 
-TRun RunOdds(const std::vector<std::string>& args) {
+// With `secondsAllowed`, a run that would wait for ever is ended by SIGALRM
+// and fails the test (its status is then -1).
+TRun RunOdds(const std::vector<std::string>& args, unsigned secondsAllowed = 0) {
   std::vector<char*> argv{const_cast<char*>(TALLYFORGE_ODDS_PROGRAM)};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (!std::freopen("out.txt", "wb", stdout) || !std::freopen("err.txt", "wb", stderr)) ::_exit(126);
+    if (secondsAllowed != 0) ::alarm(secondsAllowed);
     ::execv(TALLYFORGE_ODDS_PROGRAM, argv.data());
     ::_exit(127);
   }
@@ -232,8 +238,6 @@ TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
   const TCase cases[] = {
       {{"--pool", "bad/inconsistent.csv"}, 1, "bad/inconsistent.csv:34: slot 2 is not in game 1 of round 2"},
       {{"--pool", "bad/incomplete.csv"}, 1, "bad/incomplete.csv: round 6 game 1 is not picked"},
-      {{"--pool", "pool", "--pool", "other/upset.csv"}, 1,
-       "other/upset.csv: an entry named 'upset' is in the pool already, from pool/upset.csv"},
       {{"--pool", ""}, 2, "--pool takes the name of an entry's file or a folder of entries, and this name is empty"},
       {{"--pool", "missing.csv"}, 1, "missing.csv: "},
       {{"--pool", "pool", "--results", "bad/incomplete.csv"}, 0, ""},
@@ -248,6 +252,106 @@ TEST_F(PoolCommandTest, RefusalsNameTheFileAndLineAndPrintNothing) {
     EXPECT_EQ(run.Out, "") << c.Args[1];
     EXPECT_NE(run.Err.find(std::string("tallyforge-odds: ") + c.Message), std::string::npos) << run.Err;
   }
+}
+
+// As the readout does: every entry that cannot be read is named, the others
+// are ranked as a pool of them alone would be, and the exit status is 1.
+TEST_F(PoolCommandTest, UnreadableEntriesAreNamedAndTheOthersRanked) {
+  const std::vector<std::string> csv = {"--results", "decided.csv", "--format", "csv"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.end(), csv.begin(), csv.end());
+    return RunOdds(args);
+  };
+  const TRun good = run({"--pool", "pool"});
+  ASSERT_EQ(good.Status, 0) << good.Err;
+  std::string inconsistent = ResultsFileText(LineupOf(Teams), Entries[0]);
+  inconsistent.replace(inconsistent.find("2,1,1,Team 1"), 12, "2,1,2,Team 2");
+  WriteFile("pool/inconsistent.csv", inconsistent);
+  std::string incomplete = ResultsFileText(LineupOf(Teams), Entries[0]);
+  incomplete.erase(incomplete.find("6,1,1,Team 1"));
+  WriteFile("pool/incomplete.csv", incomplete);
+  std::filesystem::create_directory("other");
+  WriteFile("other/upset.csv", ResultsFileText(LineupOf(Teams), Entries[2]));
+  const struct {
+    std::vector<std::string> Args;
+    std::string Err;  // the whole of standard error
+  } cases[] = {
+      {{"--pool", "pool"},
+       "tallyforge-odds: pool/incomplete.csv: round 6 game 1 is not picked: an entry has all 63 games\n"
+       "tallyforge-odds: pool/inconsistent.csv:34: slot 2 is not in game 1 of round 2: slots 1 and 3 play it\n"
+       "tallyforge-odds: the standings leave out 2 files that could not be read\n"},
+      {{"--pool", "pool/firsts.csv", "--pool", "other/upset.csv", "--pool", "pool/seconds.csv", "--pool",
+        "pool/upset.csv"},
+       "tallyforge-odds: pool/upset.csv: an entry named 'upset' is in the pool already, from other/upset.csv\n"
+       "tallyforge-odds: the standings leave out 1 file that could not be read\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun left = run(c.Args);
+    EXPECT_EQ(left.Status, 1);
+    EXPECT_EQ(left.Err, c.Err);
+    // The same entries ranked, the one from other/ in place of pool/'s.
+    EXPECT_EQ(left.Out, good.Out);
+  }
+  // Nothing left to rank: no standings.
+  const TRun none = run({"--pool", "pool/incomplete.csv", "--pool", "missing"});
+  EXPECT_EQ(none.Status, 1);
+  EXPECT_EQ(none.Out, "");
+  EXPECT_NE(none.Err.find("tallyforge-odds: missing: "), std::string::npos) << none.Err;
+  EXPECT_NE(none.Err.find("\ntallyforge-odds: no entry could be read, so there are no standings\n"),
+            std::string::npos)
+      << none.Err;
+}
+
+// What the command reads from its folder unasked, it reads only from a
+// regular file, as the window does: a pipe under that name would wait for a
+// writer for ever, a device could be read without end.
+TEST_F(PoolCommandTest, TheFoldersFilesAreReadOnlyWhenTheyAreRegularFiles) {
+  std::filesystem::rename("decided.csv", "kept.csv");
+  struct TCase {
+    const char* Name;
+    const char* Kind;
+    std::string Err;  // the end of standard error
+  };
+  const TCase cases[] = {
+      {"results.csv", "fifo", "tallyforge-odds: results.csv: not a regular file, so no results file\n"},
+      {"results.csv", "device", "tallyforge-odds: results.csv: not a regular file, so no results file\n"},
+      {"results.csv", "folder", "tallyforge-odds: results.csv: a folder, not a results file\n"},
+      {"brackets.txt", "fifo", "tallyforge-odds: brackets.txt: not a regular file, so no lineup\n"},
+      {"brackets.txt", "device", "tallyforge-odds: brackets.txt: not a regular file, so no lineup\n"},
+  };
+  for (const TCase& c : cases) {
+    std::filesystem::rename("brackets.txt", "lineup.txt");
+    const std::string kind = c.Kind;
+    if (kind == "fifo") {
+      ASSERT_EQ(::mkfifo(c.Name, 0600), 0);
+    } else if (kind == "device") {
+      std::filesystem::create_symlink("/dev/zero", c.Name);
+    } else {
+      std::filesystem::create_directory(c.Name);
+    }
+    if (std::string(c.Name) != "brackets.txt") std::filesystem::copy_file("lineup.txt", "brackets.txt");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"--pool", "pool"}}) {
+      const TRun run = RunOdds(args, 20);
+      EXPECT_EQ(run.Status, 1) << c.Name << " " << c.Kind;
+      EXPECT_EQ(run.Out, "");
+      ASSERT_GE(run.Err.size(), c.Err.size()) << run.Err;
+      EXPECT_EQ(run.Err.substr(run.Err.size() - c.Err.size()), c.Err);
+    }
+    std::filesystem::remove(c.Name);
+    std::filesystem::remove("brackets.txt");
+    std::filesystem::rename("lineup.txt", "brackets.txt");
+  }
+  // Named, a pipe is read: a shell's process substitution.
+  ASSERT_EQ(::mkfifo("given.csv", 0600), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    std::ofstream("given.csv") << ResultsFileText(LineupOf(Teams), Results);
+    ::_exit(0);
+  }
+  const TRun named = RunOdds({"--results", "given.csv", "--format", "csv"}, 20);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(named.Status, 0) << named.Err;
+  EXPECT_EQ(named.Out, RunOdds({"--results", "kept.csv", "--format", "csv"}).Out);
 }
 
 // The tournament folder: without --results, results.csv of the working
@@ -337,6 +441,18 @@ TEST_F(PoolCommandTest, AFinishedTournamentIsToldInItsOwnWords) {
   const TRun bracket = RunOdds({"--bracket", "likely", "--results", "final.csv"});
   ASSERT_EQ(bracket.Status, 0) << bracket.Err;
   EXPECT_NE(bracket.Out.find("\nCame true; expected points "), std::string::npos) << bracket.Out;
+  // One bracket is left, so several entries are each that one, shown once.
+  const TRun win =
+      RunOdds({"--bracket", "win", "--pool-size", "10", "--entries", "3", "--results", "final.csv", "--seed", "1"});
+  ASSERT_EQ(win.Status, 0) << win.Err;
+  EXPECT_EQ(win.Out.rfind("All 63 games are decided, so one bracket is left: our 3 entries are each this one.\n", 0),
+            0u)
+      << win.Out;
+  const std::size_t cameTrue = win.Out.find("\nCame true; expected points ");
+  EXPECT_NE(cameTrue, std::string::npos) << win.Out;
+  EXPECT_EQ(win.Out.rfind("\nCame true; expected points "), cameTrue) << win.Out;
+  EXPECT_EQ(win.Out.find("Entry "), std::string::npos) << win.Out;
+  EXPECT_EQ(win.Out.find("most likely champions"), std::string::npos) << win.Out;
 }
 
 // ---- --bracket win: the bracket to hand in to win a pool ---------------------
@@ -409,6 +525,35 @@ TEST_F(PoolCommandTest, TheCsvIsAnEntryAndTheSeedSaidRepeatsItOnAnyThreads) {
   for (std::size_t r = 1; r < entryRows.size(); ++r) EXPECT_EQ(entryRows[r][4], std::to_string((r - 1) / 63 + 1));
 }
 
+// The CSV of several entries is as many entries of a pool, named after the
+// file and their number, ranked among the others as the engine ranks them.
+TEST_F(PoolCommandTest, TheCsvOfSeveralEntriesIsThatManyEntriesOfAPool) {
+  const TRun three = RunOdds({"--bracket", "win", "--pool-size", "20", "--entries", "3", "--results", "decided.csv",
+                              "--format", "csv", "--seed", "11"});
+  ASSERT_EQ(three.Status, 0) << three.Err;
+  std::vector<TPoolEntry> entries = PoolEntries();
+  for (int k = 1; k <= 3; ++k) entries.push_back({"me#" + std::to_string(k), {}});
+  for (const auto& row : CsvRows(three.Out)) {
+    if (row[0] == "round") continue;
+    TResults& picks = entries[2 + static_cast<std::size_t>(NumberOf(row[4]))].Picks;
+    picks.Winner[static_cast<int>(NumberOf(row[0])) - 1][static_cast<int>(NumberOf(row[1])) - 1] =
+        static_cast<int>(NumberOf(row[2]));
+  }
+  std::filesystem::create_directory("mine");
+  WriteFile("mine/me.csv", three.Out);
+  const TRun pool = RunOdds({"--pool", "pool", "--pool", "mine", "--results", "decided.csv", "--format", "csv"});
+  ASSERT_EQ(pool.Status, 0) << pool.Err;
+  const TPoolOdds odds = ComputePoolOdds(QuestionOf(LineupOf(Teams)).Chances, Results, kDoublingScoring, entries);
+  const auto rows = CsvRows(pool.Out);
+  ASSERT_EQ(rows.size(), 1 + entries.size()) << pool.Out;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r[0] == entries[k].Name; });
+    ASSERT_NE(row, rows.end()) << entries[k].Name << "\n" << pool.Out;
+    EXPECT_EQ(NumberOf((*row)[3]), odds.Standings[k].Expected) << entries[k].Name;
+    EXPECT_EQ(NumberOf((*row)[4]), odds.Standings[k].WinChance) << entries[k].Name;
+  }
+}
+
 // JSON with a real pool's shares: every field, and each entry's 63 picks.
 TEST_F(PoolCommandTest, TheJsonHoldsEveryField) {
   std::string shares = "slot,name,r1,r2,r3,r4,r5,r6\n";
@@ -439,6 +584,7 @@ TEST_F(PoolCommandTest, PoolWinRefusalsAreToldWithTheirStatus) {
   const TCase cases[] = {
       {{"--field", "wide.csv"}, 1, "wide.csv:3: "},
       {{"--field", "missing.csv"}, 1, "missing.csv: "},
+      {{"--field", "favorites"}, 2, "--field favorites: no such shares file; did you mean favourites?"},
       {{"--pool-size", "1000001"}, 2, "--pool-size takes a number from 2 to 1000000, not '1000001'"},
       {{"--pool-size", "4", "--entries", "4"}, 2, "--entries must be below --pool-size: 4 of a pool of 4"},
       // Points the search cannot count in whole units.
