@@ -12,7 +12,9 @@ class EProgramError : public std::runtime_error {
 };
 
 // The calling thread's last system error code: errno, or GetLastError() on
-// Windows. These are the codes EInOutError carries.
+// Windows. These are the codes EInOutError carries. The two below are the
+// engine's port to each system (engine/SystemErrorPosix.cpp,
+// engine/SystemErrorWindows.cpp); the build picks one.
 int LastSystemError();
 // The system's text for one of those codes: strerror's, or on Windows
 // FormatMessageW's (as UTF-8, without the final full stop).

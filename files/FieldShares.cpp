@@ -93,8 +93,63 @@ EFieldSharesError::EFieldSharesError(const std::string& fileName, int line, cons
       Line(line),
       Reason(reason) {}
 
+namespace {
+
+using TShareFail = std::function<EFieldSharesError(int line, const std::string& reason)>;
+
+// The six shares of one team's row, each a fraction no larger than the one
+// before it.
+void ReadRowShares(const TCsvRow& row, std::array<double, kRoundCount>& rowShares, const TShareFail& fail) {
+  for (int round = 0; round < kRoundCount; ++round) {
+    const std::size_t column = 2 + static_cast<std::size_t>(round);
+    const std::string& field = row.Fields[column];
+    const TShare share = ShareOf(field);
+    if (share.Fault == TShareFault::NotANumber)
+      throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + QuotedField(field));
+    if (share.Fault == TShareFault::TooSmall)
+      throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
+                               " is too small to be told from 0: write 0");
+    if (share.Value < 0 || share.Value > 1)
+      throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
+                               " lies outside 0 to 100% (a fraction such as 0.25, or a percentage such as 25%)");
+    // A pick to win a round is a pick to win every round before it.
+    if (round > 0 && share.Value > rowShares[round - 1] + kSameShare)
+      throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) + " is above the " +
+                               kRoundNames[round - 1] + " share " + QuotedField(row.Fields[column - 1]) +
+                               ": whoever picks a team to win a round picks it to win the rounds before");
+    rowShares[round] = share.Value;
+  }
+}
+
+// Every entrant picks one team of each first-round game, and each round's
+// winners in all.
+void CheckShareSums(const TFieldShares& shares, const std::array<int, kTeamCount>& lineOf, const TShareFail& fail) {
+  for (int game = 1; game <= GamesIn(0); ++game) {
+    const int first = FirstSlotOf(0, game), second = LastSlotOf(0, game);
+    const double sum = shares[first - 1][0] + shares[second - 1][0];
+    if (std::fabs(sum - 1) > kGameTolerance)
+      throw fail(std::max(lineOf[first - 1], lineOf[second - 1]),
+                 "slots " + std::to_string(first) + " and " + std::to_string(second) +
+                     " meet in the first round, and their shares add up to " + PercentText(sum) +
+                     ", not 100%: every entrant picks one of the two");
+  }
+  for (int round = 1; round < kRoundCount; ++round) {
+    double sum = 0;
+    for (int slot = 1; slot <= kTeamCount; ++slot) sum += shares[slot - 1][round];
+    const int winners = GamesIn(round);
+    if (std::fabs(sum - winners) > kRoundTolerance)
+      throw fail(0, "the " + kRoundNames[round] + " shares add up to " + PercentText(sum) + ", not " +
+                        PercentText(winners) + ": every entrant picks the round's " + std::to_string(winners) +
+                        (winners == 1 ? " winner" : " winners"));
+  }
+}
+
+}  // namespace
+
 TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, const std::string& fileName) {
-  const auto fail = [&](int line, const std::string& reason) { return EFieldSharesError(fileName, line, reason); };
+  const TShareFail fail = [&](int line, const std::string& reason) {
+    return EFieldSharesError(fileName, line, reason);
+  };
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
     throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -123,51 +178,14 @@ TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, 
     if (!row.Fields[1].empty() && row.Fields[1] != CsvSlotName(lineup, *slot))
       throw fail(row.Line, "slot " + slotText + " is " + QuotedField(CsvSlotName(lineup, *slot)) + " in the lineup, not " +
                                QuotedField(row.Fields[1]));
-    for (int round = 0; round < kRoundCount; ++round) {
-      const std::size_t column = 2 + static_cast<std::size_t>(round);
-      const std::string& field = row.Fields[column];
-      const TShare share = ShareOf(field);
-      if (share.Fault == TShareFault::NotANumber)
-        throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + QuotedField(field));
-      if (share.Fault == TShareFault::TooSmall)
-        throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
-                                 " is too small to be told from 0: write 0");
-      if (share.Value < 0 || share.Value > 1)
-        throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
-                                 " lies outside 0 to 100% (a fraction such as 0.25, or a percentage such as 25%)");
-      // A pick to win a round is a pick to win every round before it.
-      if (round > 0 && share.Value > shares[*slot - 1][round - 1] + kSameShare)
-        throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) + " is above the " +
-                                 kRoundNames[round - 1] + " share " + QuotedField(row.Fields[column - 1]) +
-                                 ": whoever picks a team to win a round picks it to win the rounds before");
-      shares[*slot - 1][round] = share.Value;
-    }
+    ReadRowShares(row, shares[*slot - 1], fail);
     lineOf[*slot - 1] = row.Line;
   }
   for (int slot = 1; slot <= kTeamCount; ++slot)
     if (lineOf[slot - 1] == 0)
       throw fail(lastLine + 1, "slot " + std::to_string(slot) + " (" + QuotedField(CsvSlotName(lineup, slot)) +
                                    ") is missing: the file needs a line for each of the 64 teams");
-  // Every entrant picks one team of each first-round game, and each round's
-  // winners in all.
-  for (int game = 1; game <= GamesIn(0); ++game) {
-    const int first = FirstSlotOf(0, game), second = LastSlotOf(0, game);
-    const double sum = shares[first - 1][0] + shares[second - 1][0];
-    if (std::fabs(sum - 1) > kGameTolerance)
-      throw fail(std::max(lineOf[first - 1], lineOf[second - 1]),
-                 "slots " + std::to_string(first) + " and " + std::to_string(second) +
-                     " meet in the first round, and their shares add up to " + PercentText(sum) +
-                     ", not 100%: every entrant picks one of the two");
-  }
-  for (int round = 1; round < kRoundCount; ++round) {
-    double sum = 0;
-    for (int slot = 1; slot <= kTeamCount; ++slot) sum += shares[slot - 1][round];
-    const int winners = GamesIn(round);
-    if (std::fabs(sum - winners) > kRoundTolerance)
-      throw fail(0, "the " + kRoundNames[round] + " shares add up to " + PercentText(sum) + ", not " +
-                        PercentText(winners) + ": every entrant picks the round's " + std::to_string(winners) +
-                        (winners == 1 ? " winner" : " winners"));
-  }
+  CheckShareSums(shares, lineOf, fail);
   return shares;
 }
 

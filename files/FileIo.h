@@ -103,6 +103,9 @@ bool KindOfOpenFile(const TFileHandle& file, TFileKind& kind, int& error);
 // True when a directory entry of that name exists, even a link that leads
 // nowhere.
 bool NameExists(const std::string& name);
+// Where the folder part of `path` ends: the position of its last folder
+// separator ('/', and on Windows '\\' too), npos when it has none.
+std::size_t FolderEnd(const std::string& path);
 
 // Saves a file so that a failure never costs the old one. Write gathers the
 // new contents; Commit puts them in place; a save that is not committed

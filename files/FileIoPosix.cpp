@@ -667,3 +667,5 @@ bool NameExists(const std::string& name) {
   struct stat st {};
   return ::lstat(name.c_str(), &st) == 0;
 }
+
+std::size_t FolderEnd(const std::string& path) { return path.find_last_of('/'); }

@@ -635,3 +635,5 @@ bool NameExists(const std::string& name) {
   std::wstring wide;
   return ToWide(name, wide) && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+std::size_t FolderEnd(const std::string& path) { return path.find_last_of("/\\"); }

@@ -35,11 +35,7 @@ bool IsCsvName(const std::string& name) {
 }  // namespace
 
 std::string EntryNameOf(const std::string& fileName) {
-#ifdef _WIN32
-  const std::size_t folderEnd = fileName.find_last_of("/\\");
-#else
-  const std::size_t folderEnd = fileName.find_last_of('/');
-#endif
+  const std::size_t folderEnd = FolderEnd(fileName);
   std::string name = folderEnd == std::string::npos ? fileName : fileName.substr(folderEnd + 1);
   if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
   return name;

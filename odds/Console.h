@@ -4,6 +4,9 @@
 // odds/ConsoleWindows.cpp for Windows; the build picks one.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -54,3 +57,21 @@ class TInterruptGuard {
 // too: by SIGINT itself on POSIX systems, on Windows with the exit status
 // of a program ended by Ctrl-C (STATUS_CONTROL_C_EXIT).
 [[noreturn]] void EndByInterrupt();
+
+// Qt's start looks for a file in its runtime folder, and without a usable
+// XDG_RUNTIME_DIR it makes one, runtime-USER, in the folder for temporary
+// files. The command writes nothing but what it is asked for: while a
+// TQtRuntimeFolder lives, Qt is shown a runtime folder, and a folder for
+// temporary files, under which no folder can be made, and finds nothing
+// there. Windows keeps no such folder, and nothing changes there.
+class TQtRuntimeFolder {
+ public:
+  TQtRuntimeFolder();
+  ~TQtRuntimeFolder();
+  TQtRuntimeFolder(const TQtRuntimeFolder&) = delete;
+  TQtRuntimeFolder& operator=(const TQtRuntimeFolder&) = delete;
+
+ private:
+  bool KeepQtOut = false;
+  std::optional<std::string> OldTemporaryFolder;
+};

@@ -1,5 +1,6 @@
 // The odds command's console on POSIX systems (see odds/Console.h).
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,4 +67,35 @@ void EndByInterrupt() {
   ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
   std::raise(SIGINT);
   std::_Exit(128 + SIGINT);  // only when the signal could not end it
+}
+
+// ---- Qt's runtime folder ------------------------------------------------------
+
+namespace {
+
+// True for a folder of our own that no one else may enter (mode 0700), as
+// Qt wants its runtime folder to be.
+bool IsPrivateFolder(const char* path) {
+  struct stat st {};
+  return path != nullptr && path[0] != '\0' && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) &&
+         st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
+
+}  // namespace
+
+TQtRuntimeFolder::TQtRuntimeFolder() : KeepQtOut(!IsPrivateFolder(std::getenv("XDG_RUNTIME_DIR"))) {
+  if (const char* temporaryFolder = std::getenv("TMPDIR")) OldTemporaryFolder = temporaryFolder;
+  if (KeepQtOut) {
+    ::setenv("XDG_RUNTIME_DIR", "/dev/null", 1);
+    ::setenv("TMPDIR", "/dev/null", 1);
+  }
+}
+
+TQtRuntimeFolder::~TQtRuntimeFolder() {
+  if (!KeepQtOut) return;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  if (OldTemporaryFolder)
+    ::setenv("TMPDIR", OldTemporaryFolder->c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }

@@ -113,3 +113,7 @@ void EndByInterrupt() {
   std::fflush(stderr);
   ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
+
+// Qt keeps no runtime folder on Windows: nothing to do.
+TQtRuntimeFolder::TQtRuntimeFolder() = default;
+TQtRuntimeFolder::~TQtRuntimeFolder() = default;
