@@ -7,31 +7,10 @@
 #include "engine/Results.h"
 #include "files/CodePage.h"
 #include "files/ResultsFile.h"
+#include "words/PoolWords.h"
 #include "words/Words.h"
 
 namespace {
-
-// A chance to win with as many decimals as its size asks for (3.3%, 0.54%,
-// 0.042%) and its standard error.
-std::string WinChanceText(double chance, double standardError) {
-  const int decimals = chance >= 0.01 ? 1 : chance >= 0.001 ? 2 : 3;
-  return ChanceText(chance, decimals) + " (\u00b1 " + StandardErrorText(standardError) + "%)";
-}
-
-// "99 others picking favourites"
-std::string OthersText(const TPoolWinReport& report) {
-  const int others = report.PoolSize - static_cast<int>(report.Result.Entries.size());
-  const std::string who = Whole(others) + (others == 1 ? " other" : " others");
-  switch (report.Field) {
-    case TFieldKind::Favourites:
-      return who + " picking favourites";
-    case TFieldKind::Model:
-      return who + " picking with the model's chances";
-    case TFieldKind::Shares:
-      break;
-  }
-  return who + " picking as " + VisibleText(report.FieldFile) + " says";
-}
 
 // With every game decided one bracket is left, and each entry is it.
 bool OneBracketLeft(const TPoolWinReport& report) {
@@ -44,17 +23,10 @@ void WriteFigures(const TPoolWinReport& report, std::string& out) {
   const std::size_t entries = result.Entries.size();
   std::string line;
   if (result.ExpectedPointsGiven && !OneBracketLeft(report)) {
-    line = entries == 1 ? "No bracket beat the best bracket for expected points by more than two standard errors, "
-                          "so that one is given."
-                        : "No brackets beat the best brackets for expected points with the " + Whole(entries) +
-                              " most likely champions by more than two standard errors, so those are given.";
+    line = ExpectedPointsGivenSentence(entries);
     EndLine(line, out);
   }
-  line = (entries == 1 ? std::string("Chance to win")
-                       : "Chance that one of our " + Whole(entries) + " entries wins") +
-         " a pool of " + Whole(report.PoolSize) + " (" + OthersText(report) +
-         "): " + WinChanceText(result.Win, result.WinStandardError) + "; the best bracket for expected points: " +
-         WinChanceText(result.ExpectedPointsWin, result.ExpectedPointsWinStandardError) + ".";
+  line = PoolWinChanceSentence(result, report.PoolSize, report.Field, report.FieldFile);
   EndLine(line, out);
   line = "From seed " + Whole(result.Seed) + " (--seed " + Whole(result.Seed) +
          " gives this search again). The chance holds only as far as the rest of the pool picks as --field says.";

@@ -34,10 +34,6 @@ const struct {
     {"Out", "Out: cannot finish first"},
 };
 
-constexpr const char* kOutMeaningExact = "\"out\": first in no outcome of the games left.";
-constexpr const char* kOutMeaningSimulated =
-    "\"out\": cannot catch the leader even with every pick still alive right.";
-
 QStandardItem* MakeCell(const std::string& text, bool number) {
   auto* item = new QStandardItem(QString::fromStdString(text));
   item->setEditable(false);
@@ -205,7 +201,7 @@ void TPoolPage::ShowStandings(const std::vector<std::string>& names, const TPool
         MakeCell(VisibleText(names[row.Entry]), false),
         MakeCell(PointsText(s.Points), true),
         MakeCell(PointsText(s.Possible), true),
-        MakeCell(NumberText(s.Expected, std::chars_format::fixed, 2), true),
+        MakeCell(ExpectedPointsText(s.Expected), true),
         MakeCell(WinText(odds, s.WinChance), true),
         MakeCell(errors.empty() ? std::string() : errors[row.Entry], true),
         MakeCell(s.Out ? "out" : "", false)};
@@ -215,9 +211,7 @@ void TPoolPage::ShowStandings(const std::vector<std::string>& names, const TPool
   Standings->show();
   Standings->resizeColumnsToContents();
   Standings->setEnabled(true);
-  const bool simulated = odds.Method == TPoolMethod::Simulated;
-  SetMethodText(Method, QString::fromStdString(PoolMethodSentence(odds)) + QLatin1Char('\n') +
-                           QString::fromLatin1(simulated ? kOutMeaningSimulated : kOutMeaningExact));
+  SetMethodText(Method, QString::fromStdString(PoolMethodSentence(odds) + '\n' + OutMeaning(odds)));
 }
 
 // No standings: the table goes until there are some.

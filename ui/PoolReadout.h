@@ -13,6 +13,7 @@
 #include "engine/Pool.h"
 #include "engine/PoolWin.h"
 #include "files/ResultsFile.h"  // kEntriesFolderName
+#include "words/PoolWords.h"
 
 // The seeds of the readout's simulations and searches: the same figures for
 // the same lineup and results, and the command repeats them with --seed.
@@ -36,34 +37,6 @@ TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folde
 
 // True when both lists hold the same entries, names and picks, in order.
 bool SameEntries(const std::vector<TPoolEntry>& a, const std::vector<TPoolEntry>& b);
-
-// One row of the standings table, in standings order.
-struct TStandingsRow {
-  int Rank = 0;
-  int Entry = 0;  // index into the entries and TPoolOdds::Standings
-};
-
-// By chance to win, then expected points, highest first; entries equal in
-// both share a rank and keep their order, as in the command's pool report.
-std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds);
-
-// Points as the table shows them: whole points without decimals, else two.
-std::string PointsText(double points);
-// A chance to win as the table shows it: one decimal when exact, two when
-// simulated.
-std::string WinText(const TPoolOdds& odds, double chance);
-// The standard errors of a simulated pool, in percentage points, with one
-// number of decimals for the whole column: two significant digits of the
-// largest. Empty when exact.
-std::vector<std::string> StandardErrorTexts(const TPoolOdds& odds);
-
-// How the chances to win were worked out, in a sentence: exact over every
-// outcome, or simulated with how many tournaments, from which seed, and why.
-std::string PoolMethodSentence(const TPoolOdds& odds);
-
-// How the other entrants of a pool pick, as the third pick says it: "99
-// others picking favourites", "... like the chances", "... as FILE says".
-std::string OthersText(int poolSize, TFieldKind field, const std::string& sharesFile);
 
 // The figures of a bracket to win a pool: "Chance to win a pool of 100 (99
 // others picking favourites): 3.3% (± 0.02%); the best bracket for expected

@@ -1,0 +1,133 @@
+#include "words/PoolWords.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numeric>
+
+#include "files/CodePage.h"
+#include "words/Words.h"
+
+namespace {
+
+// Decimals that show two significant digits of `largest` percentage points.
+int DecimalsForTwoDigits(double largest) {
+  return largest > 0 ? std::clamp(1 - static_cast<int>(std::floor(std::log10(largest))), 2, 6) : 2;
+}
+
+std::string Games(int games) { return std::to_string(games) + (games == 1 ? " game" : " games"); }
+
+bool Simulated(const TPoolOdds& odds) { return odds.Method == TPoolMethod::Simulated; }
+
+}  // namespace
+
+std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds) {
+  const std::vector<TPoolStanding>& standings = odds.Standings;
+  std::vector<int> order(standings.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    if (standings[a].WinChance != standings[b].WinChance) return standings[a].WinChance > standings[b].WinChance;
+    return standings[a].Expected > standings[b].Expected;
+  });
+  std::vector<TStandingsRow> rows;
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    const TPoolStanding& s = standings[order[place]];
+    const bool sharesRank = place > 0 && s.WinChance == standings[order[place - 1]].WinChance &&
+                            s.Expected == standings[order[place - 1]].Expected;
+    rows.push_back({sharesRank ? rows.back().Rank : static_cast<int>(place) + 1, order[place]});
+  }
+  return rows;
+}
+
+std::string PointsText(double points) {
+  if (points == std::floor(points) && std::fabs(points) < 1e15) return NumberText(points, std::chars_format::fixed, 0);
+  return ExpectedPointsText(points);
+}
+
+std::string ExpectedPointsText(double points) {
+  return points < 1e13 ? NumberText(points, std::chars_format::fixed, 2) : NumberText(points);
+}
+
+std::string WinText(const TPoolOdds& odds, double chance) { return ChanceText(chance, Simulated(odds) ? 2 : 1); }
+
+std::vector<std::string> StandardErrorTexts(const TPoolOdds& odds) {
+  if (!Simulated(odds)) return {};
+  double largest = 0;
+  for (const TPoolStanding& s : odds.Standings) largest = std::max(largest, 100 * s.WinStandardError);
+  const int decimals = DecimalsForTwoDigits(largest);
+  std::vector<std::string> texts;
+  for (const TPoolStanding& s : odds.Standings)
+    texts.push_back(NumberText(100 * s.WinStandardError, std::chars_format::fixed, decimals));
+  return texts;
+}
+
+std::string OutMeaning(const TPoolOdds& odds) {
+  return Simulated(odds) ? "\"out\": cannot catch the leader even with every pick still alive right."
+                         : "\"out\": first in no outcome of the games left.";
+}
+
+std::string PoolMethodSentence(const TPoolOdds& odds, const TPoolMethodWords& words) {
+  if (!Simulated(odds))
+    return odds.UndecidedGames == 0 ? "Chances to win final: all 63 games decided."
+                                    : "Chances to win exact, over every outcome of the " +
+                                          Games(odds.UndecidedGames) + " left.";
+  std::string why;
+  if (words.SimulationAsked) {
+  } else if (odds.SimulationReason == TPoolSimulationReason::TooLong) {
+    const auto minutes = static_cast<std::uint64_t>(std::max(1.0, std::ceil(odds.ExactSecondsEstimate / 60)));
+    const std::string about = "about " + GroupedNumber(minutes) + (minutes == 1 ? " minute" : " minutes");
+    why = words.NameOptions ? ", as going through every outcome would take long (exact would take " + about +
+                                  "; --exact to wait for it)"
+                            : ", as going through every outcome would take " + about;
+  } else {
+    why = ", as more than " + std::to_string(kMostEnumeratedGames) +
+          " games are left (too many to go through every outcome)";
+  }
+  std::string sentence = "Chances to win simulated" + why + ": " + GroupedNumber(odds.Tournaments) +
+                         " tournaments of the " + Games(odds.UndecidedGames) + " left from seed " +
+                         std::to_string(odds.Seed) + ", with standard errors (" + words.ErrorSymbol +
+                         ") in percentage points.";
+  if (words.NameOptions && !words.SimulationAsked)
+    sentence += " --seed " + std::to_string(odds.Seed) + " plays the same tournaments again.";
+  return sentence;
+}
+
+std::string WinChanceText(double chance, double standardError) {
+  const int decimals = chance >= 0.01 ? 1 : chance >= 0.001 ? 2 : 3;
+  const double points = 100 * standardError;
+  // Two significant digits, fixed from 1e-4 up to 50, the largest there is.
+  const std::string error = points > 0 && points < 1e-4 ? "<0.0001" : NumberText(points, std::chars_format::general, 2);
+  return ChanceText(chance, decimals) + " (\u00b1 " + error + "%)";
+}
+
+std::string OthersText(int others, TFieldKind field, const std::string& sharesFile) {
+  const std::string who = GroupedNumber(static_cast<std::uint64_t>(others)) + (others == 1 ? " other" : " others");
+  switch (field) {
+    case TFieldKind::Favourites:
+      return who + " picking favourites";
+    case TFieldKind::Model:
+      return who + " picking with the model's chances";
+    case TFieldKind::Shares:
+      break;
+  }
+  return who + " picking as " + VisibleText(sharesFile) + " says";
+}
+
+std::string PoolWinChanceSentence(const TPoolWinResult& result, int poolSize, TFieldKind field,
+                                  const std::string& sharesFile) {
+  const std::size_t entries = std::max<std::size_t>(1, result.Entries.size());
+  return (entries == 1 ? std::string("Chance to win")
+                       : "Chance that one of our " + std::to_string(entries) + " entries wins") +
+         " a pool of " + GroupedNumber(static_cast<std::uint64_t>(poolSize)) + " (" +
+         OthersText(poolSize - static_cast<int>(entries), field, sharesFile) +
+         "): " + WinChanceText(result.Win, result.WinStandardError) + "; the best bracket for expected points: " +
+         WinChanceText(result.ExpectedPointsWin, result.ExpectedPointsWinStandardError) + ".";
+}
+
+std::string ExpectedPointsGivenSentence(std::size_t entries) {
+  return entries == 1 ? "No bracket beat the best bracket for expected points by more than two standard errors, "
+                        "so that one is given."
+                      : "No brackets beat the best brackets for expected points with the " +
+                            std::to_string(entries) +
+                            " most likely champions by more than two standard errors, so those are given.";
+}
