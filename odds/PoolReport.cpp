@@ -25,22 +25,14 @@ struct TColumn {
 
 constexpr const char* kErrorTitle = "+/-";
 
-std::vector<TColumn> TableColumns(const TPoolReport& report, const std::vector<TStandingsRow>& rows) {
-  const TPoolOdds& odds = report.Odds;
+std::vector<TColumn> TableColumns(const std::vector<TStandingsLine>& lines, bool simulated) {
   std::vector<TColumn> columns = {{"Rank", {}, false}, {"Entry", {}, true},    {"Points", {}, false},
                                   {"Possible", {}, false}, {"Expected", {}, false}, {"Win %", {}, false}};
-  const std::vector<std::string> errors = StandardErrorTexts(odds);
-  if (!errors.empty()) columns.push_back({kErrorTitle, {}, false});
-  for (const TStandingsRow& row : rows) {
-    const TPoolStanding& s = odds.Standings[row.Entry];
-    const std::string cells[] = {Whole(row.Rank),
-                                 VisibleText(report.EntryNames[row.Entry]),
-                                 PointsText(s.Points),
-                                 PointsText(s.Possible),
-                                 ExpectedPointsText(s.Expected),
-                                 WinText(odds, s.WinChance),
-                                 errors.empty() ? std::string() : errors[row.Entry]};
-    for (std::size_t c = 0; c < columns.size(); ++c) columns[c].Cells.push_back(cells[c]);
+  if (simulated) columns.push_back({kErrorTitle, {}, false});
+  for (const TStandingsLine& line : lines) {
+    const std::string* const cells[] = {&line.Rank,     &line.Name, &line.Points, &line.Possible,
+                                        &line.Expected, &line.Win,  &line.Error};
+    for (std::size_t c = 0; c < columns.size(); ++c) columns[c].Cells.push_back(*cells[c]);
   }
   return columns;
 }
@@ -59,8 +51,8 @@ void WriteTable(const TPoolReport& report, std::string& out) {
   EndLine(line, out);
   EndLine(line, out);
 
-  const std::vector<TStandingsRow> rows = StandingsRows(report.Odds);
-  const std::vector<TColumn> columns = TableColumns(report, rows);
+  const std::vector<TStandingsLine> lines = StandingsLines(report.Odds, report.EntryNames);
+  const std::vector<TColumn> columns = TableColumns(lines, Simulated(report));
   std::vector<std::size_t> widths;
   for (const TColumn& column : columns) {
     widths.push_back(Characters(column.Title));
@@ -72,9 +64,9 @@ void WriteTable(const TPoolReport& report, std::string& out) {
   };
   for (std::size_t c = 0; c < columns.size(); ++c) line += cell(c, columns[c].Title);
   EndLine(line, out);
-  for (std::size_t row = 0; row < rows.size(); ++row) {
+  for (std::size_t row = 0; row < lines.size(); ++row) {
     for (std::size_t c = 0; c < columns.size(); ++c) line += cell(c, columns[c].Cells[row]);
-    if (report.Odds.Standings[rows[row].Entry].Out) line += "  out";
+    if (lines[row].Out) line += "  out";
     EndLine(line, out);
   }
   EndLine(line, out);

@@ -193,21 +193,15 @@ void TPoolPage::Start(TInputs inputs) {
 
 void TPoolPage::ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds) {
   ClearTable();
-  const std::vector<std::string> errors = StandardErrorTexts(odds);
-  for (const TStandingsRow& row : StandingsRows(odds)) {
-    const TPoolStanding& s = odds.Standings[row.Entry];
-    const QList<QStandardItem*> cells = {
-        MakeCell(std::to_string(row.Rank), true),
-        MakeCell(VisibleText(names[row.Entry]), false),
-        MakeCell(PointsText(s.Points), true),
-        MakeCell(PointsText(s.Possible), true),
-        MakeCell(ExpectedPointsText(s.Expected), true),
-        MakeCell(WinText(odds, s.WinChance), true),
-        MakeCell(errors.empty() ? std::string() : errors[row.Entry], true),
-        MakeCell(s.Out ? "out" : "", false)};
+  const bool simulated = odds.Method == TPoolMethod::Simulated;
+  for (const TStandingsLine& line : StandingsLines(odds, names)) {
+    const QList<QStandardItem*> cells = {MakeCell(line.Rank, true),     MakeCell(line.Name, false),
+                                         MakeCell(line.Points, true),   MakeCell(line.Possible, true),
+                                         MakeCell(line.Expected, true), MakeCell(line.Win, true),
+                                         MakeCell(line.Error, true),    MakeCell(line.Out ? "out" : "", false)};
     Table->appendRow(cells);
   }
-  Standings->setColumnHidden(kErrorColumn, errors.empty());
+  Standings->setColumnHidden(kErrorColumn, !simulated);
   Standings->show();
   Standings->resizeColumnsToContents();
   Standings->setEnabled(true);

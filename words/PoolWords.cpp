@@ -61,6 +61,19 @@ std::vector<std::string> StandardErrorTexts(const TPoolOdds& odds) {
   return texts;
 }
 
+std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names) {
+  const std::vector<std::string> errors = StandardErrorTexts(odds);
+  std::vector<TStandingsLine> lines;
+  for (const TStandingsRow& row : StandingsRows(odds)) {
+    const TPoolStanding& s = odds.Standings[static_cast<std::size_t>(row.Entry)];
+    lines.push_back({row.Entry, std::to_string(row.Rank), VisibleText(names[static_cast<std::size_t>(row.Entry)]),
+                     PointsText(s.Points), PointsText(s.Possible), ExpectedPointsText(s.Expected),
+                     WinText(odds, s.WinChance),
+                     errors.empty() ? std::string() : errors[static_cast<std::size_t>(row.Entry)], s.Out});
+  }
+  return lines;
+}
+
 std::string OutMeaning(const TPoolOdds& odds) {
   return Simulated(odds) ? "\"out\": cannot catch the leader even with every pick still alive right."
                          : "\"out\": first in no outcome of the games left.";

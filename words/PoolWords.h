@@ -31,6 +31,16 @@ std::string WinText(const TPoolOdds& odds, double chance);
 // entries' order, with one number of decimals for the whole column: two
 // significant digits of the largest. Empty when exact.
 std::vector<std::string> StandardErrorTexts(const TPoolOdds& odds);
+// A row of the standings as both the command's table and the readout's show
+// it: every cell's text (the entry's name made visible), in standings order.
+struct TStandingsLine {
+  int Entry = 0;  // index into the entries and TPoolOdds::Standings
+  std::string Rank, Name, Points, Possible, Expected, Win;
+  std::string Error;  // "" when exact
+  bool Out = false;
+};
+std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names);
+
 // What the standings' "out" means for this method.
 std::string OutMeaning(const TPoolOdds& odds);
 
