@@ -146,7 +146,7 @@ TFileHandle OpenInputFile(const std::string& fileName, TPipes pipes, const TKind
   return file;
 }
 
-TResults ReadResultsFile(const std::string& fileName, TPipes pipes, TNames names) {
+std::string ReadResultsText(const std::string& fileName, TPipes pipes) {
   const auto refuse = [pipes](const std::string& name, TFileKind kind) {
     if (kind == TFileKind::Directory) throw EResultsFileError(name, 0, "a folder, not a results file");
     if (pipes == TPipes::Refuse && kind != TFileKind::Regular)
@@ -159,7 +159,11 @@ TResults ReadResultsFile(const std::string& fileName, TPipes pipes, TNames names
   if (!text)
     throw EResultsFileError(fileName, 0, "too large for a results file (over " +
                                              std::to_string(kLargestResultsFile >> 20) + " MiB)");
-  return ParseResultsText(*text, fileName, names);
+  return *text;
+}
+
+TResults ReadResultsFile(const std::string& fileName, TPipes pipes, TNames names) {
+  return ParseResultsText(ReadResultsText(fileName, pipes), fileName, names);
 }
 
 std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest) {

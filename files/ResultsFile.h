@@ -87,6 +87,10 @@ std::string QuotedField(const std::string& text);
 // than `largest` bytes (no more than one byte past that is read).
 std::optional<std::string> ReadAtMost(TFileHandle& file, std::size_t largest);
 
+// The text of results file `fileName`, read as ReadResultsFile reads it but
+// not parsed; the same errors but those of the contents.
+std::string ReadResultsText(const std::string& fileName, TPipes pipes = TPipes::Read);
+
 // Reads and parses results file `fileName`, a regular file or (with
 // TPipes::Read) a pipe, as ParseResultsText. Raises EInOutError when it cannot
 // be read, EResultsFileError when it is not a results file or its contents

@@ -1,6 +1,10 @@
 #include "ui/PoolPage.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSet>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,6 +38,9 @@ const struct {
     {"Out", "Out: cannot finish first"},
 };
 
+// How long the folder is left to settle after a change before it is read.
+constexpr int kSettleMs = 200;
+
 constexpr const char* kOutMeaningExact = "\"out\": first in no outcome of the games left.";
 constexpr const char* kOutMeaningSimulated =
     "\"out\": cannot catch the leader even with every pick still alive right.";
@@ -64,7 +71,10 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   ChooseEntries = MakeButton(this, QStringLiteral("Choose entries…"), "ChooseEntries",
                              QStringLiteral("Choose the folder of the pool's entries"));
   Source = MakeLabel(this, "PoolSource");
+  Refresh = MakeButton(this, QStringLiteral("Refresh"), "RefreshEntries",
+                       QStringLiteral("Read the pool's entries again"));
   top->addWidget(ChooseEntries, 0, Qt::AlignTop);
+  top->addWidget(Refresh, 0, Qt::AlignTop);
   top->addWidget(Source, 1);
   layout->addLayout(top);
   Problems = MakeLabel(this, "PoolProblems");
@@ -72,6 +82,20 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   layout->addWidget(Problems);
   Work = new TBackgroundWork(this, QStringLiteral("Working out the standings"), QStringLiteral("Pool"));
   layout->addWidget(Work);
+  // The folder is followed as it changes: entries saved, edited, added or
+  // taken away, by this program or another. A burst of changes (an editor's
+  // save) is read once, when it has settled.
+  Watcher = new QFileSystemWatcher(this);
+  Settle = new QTimer(this);
+  Settle->setSingleShot(true);
+  Settle->setInterval(kSettleMs);
+  connect(Watcher, &QFileSystemWatcher::directoryChanged, Settle, qOverload<>(&QTimer::start));
+  connect(Watcher, &QFileSystemWatcher::fileChanged, Settle, qOverload<>(&QTimer::start));
+  connect(Settle, &QTimer::timeout, this, [this] {
+    RunGuarded(this, [this] {
+      if (Model) Follow(*Model);
+    });
+  });
   Table = new QStandardItemModel(0, kColumnCount, this);
   for (int c = 0; c < kColumnCount; ++c) {
     auto* header = new QStandardItem(QString::fromUtf8(kColumns[c].Title));
@@ -86,7 +110,8 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   Standings->setSelectionBehavior(QAbstractItemView::SelectRows);
   Standings->setTabKeyNavigation(false);
   Standings->verticalHeader()->hide();
-  Standings->horizontalHeader()->setStretchLastSection(true);
+  // Each column as wide as its contents; the room left stays empty.
+  Standings->horizontalHeader()->setStretchLastSection(false);
   layout->addWidget(Standings, 1);
   Method = MakeLabel(this, "PoolMethod");
   layout->addWidget(Method);
@@ -105,6 +130,11 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
     SetMethodText(Method, QStringLiteral("The standings could not be worked out: %1").arg(why));
   };
   connect(ChooseEntries, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ChooseEntriesClick(); }); });
+  connect(Refresh, &QPushButton::clicked, this, [this] {
+    RunGuarded(this, [this] {
+      if (Model) Follow(*Model);
+    });
+  });
 }
 
 void TPoolPage::Follow(const TReadout& readout) {
@@ -116,6 +146,7 @@ void TPoolPage::Follow(const TReadout& readout) {
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
   const TEntriesFolder read = ReadEntriesFolder(Folder);
+  WatchFolder();
   ShowEntries(read);
   if (read.Entries.empty()) {
     Work->Drop();
@@ -148,6 +179,22 @@ void TPoolPage::ChooseEntriesClick() {
   Folder = folder.toStdString();
   Asked.reset();
   if (Model) Follow(*Model);
+}
+
+// The folder, each file in it, and the folder that holds it (where the
+// folder itself comes or goes).
+void TPoolPage::WatchFolder() {
+  const QString folder = QString::fromStdString(Folder);
+  QStringList paths{QFileInfo(QDir::current().absoluteFilePath(folder)).absolutePath()};
+  const QDir entries(folder);
+  if (entries.exists()) {
+    paths << entries.absolutePath();
+    for (const QFileInfo& file : entries.entryInfoList(QDir::Files)) paths << file.absoluteFilePath();
+  }
+  const QStringList watched = Watcher->files() + Watcher->directories();
+  if (QSet<QString>(watched.begin(), watched.end()) == QSet<QString>(paths.begin(), paths.end())) return;
+  if (!watched.isEmpty()) Watcher->removePaths(watched);
+  Watcher->addPaths(paths);
 }
 
 bool TPoolPage::SameInputs(const TInputs& inputs) const {

@@ -14,10 +14,12 @@
 #include "ui/PoolReadout.h"
 #include "ui/Readout.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class QTimer;
 class TBackgroundWork;
 
 class TPoolPage : public QWidget {
@@ -25,7 +27,7 @@ class TPoolPage : public QWidget {
   explicit TPoolPage(QWidget* parent);
   // Reads the entries again and, when they, the lineup or the results
   // changed since the standings shown (or being worked out), works the
-  // standings out anew.
+  // standings out anew. Also called by itself when the folder changes.
   void Follow(const TReadout& readout);
   // No playable lineup: no standings.
   void ShowNone();
@@ -34,6 +36,7 @@ class TPoolPage : public QWidget {
   void ChooseEntriesClick();
 
   QPushButton* ChooseEntries = nullptr;
+  QPushButton* Refresh = nullptr;  // the entries read again (the folder is also followed as it changes)
   QLabel* Source = nullptr;    // where the entries come from, and how many
   QLabel* Problems = nullptr;  // entries that could not be read; hidden when none
   QTableView* Standings = nullptr;
@@ -52,9 +55,12 @@ class TPoolPage : public QWidget {
   void Start(TInputs inputs);
   void ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds);
   void ClearTable();
+  void WatchFolder();
 
   std::string Folder;
   const TReadout* Model = nullptr;  // the readout's, which outlives the page's work
   std::optional<TInputs> Asked;     // of the standings shown or being worked out
   QStandardItemModel* Table = nullptr;
+  QFileSystemWatcher* Watcher = nullptr;
+  QTimer* Settle = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <atomic>
 
 #include "engine/Picks.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr int kDefaultPoolSize = 100;
+constexpr int kReservedLines = 4;      // the bracket found and its figures, on a readout of the usual width
+constexpr int kLongestShownName = 24;  // of a shares file, in characters
 
 // The field's choices, in the order shown; the last asks for a shares file.
 const struct {
@@ -67,6 +70,8 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   Field->setObjectName(QStringLiteral("PoolField"));
   Field->setAccessibleName(QStringLiteral("How the others in the pool pick"));
   for (const auto& field : kFields) Field->addItem(QString::fromUtf8(field.Text));
+  // As wide as the choice shown: a shares file's name, cut short when long.
+  Field->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   ask->addWidget(new QLabel(QStringLiteral("Best bracket to win a pool of"), this), 0, 0);
   ask->addWidget(PoolSize, 0, 1);
   ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this), 1, 0);
@@ -74,8 +79,9 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   ask->setColumnStretch(2, 1);
   grid->addLayout(ask, 0, 0, 1, 2);
   PickText = MakeLabel(this, "PoolWinBracket");
-  PickStatus = MakeLabel(this, "PoolWinStatus");
-  PickStatus->hide();
+  // Room for the bracket found and its figures from the start, so that the
+  // buttons around never move as a search starts or ends; it only grows.
+  PickText->setMinimumHeight(kReservedLines * PickText->fontMetrics().lineSpacing());
   ShowPick = MakeButton(this, QStringLiteral("Show in main window"), "ShowPoolWinBracket",
                         QStringLiteral("Show the best bracket to win the pool in the main window"));
   SaveEntry = MakeButton(this, QStringLiteral("Save as entry…"), "SaveEntryPoolWinBracket",
@@ -90,10 +96,9 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   buttons->addWidget(PrintPick, 1, 0);
   buttons->addWidget(SaveBracketPick, 1, 1);
   grid->addLayout(buttons, 1, 1, Qt::AlignTop);
-  grid->addWidget(PickStatus, 2, 0, 1, 2);
   Work = new TBackgroundWork(this, QStringLiteral("Searching for the bracket to win the pool"),
                              QStringLiteral("PoolWin"));
-  grid->addWidget(Work, 3, 0, 1, 2);
+  grid->addWidget(Work, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   Work->Cancelled = [this] {
     Asked.reset();
@@ -171,6 +176,8 @@ void TPoolWinPick::ShowFound() {
   SetLabelText(PickText, BracketText(Asked->PoolSize, found.Entries.front()) + QLatin1Char('\n') +
                              QString::fromStdString(PoolWinFigures(found, Asked->PoolSize, Asked->Field.Kind,
                                                                    Asked->SharesFile)));
+  if (PickText->width() > 0)
+    PickText->setMinimumHeight(std::max(PickText->minimumHeight(), PickText->heightForWidth(PickText->width())));
   for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(true);
 }
 
@@ -202,8 +209,7 @@ void TPoolWinPick::SaveEntryClick() {
                           .arg(fileName, QString::fromStdString(VisibleText(e.Reason))));
     return;
   }
-  SetLabelText(PickStatus, QStringLiteral("Saved %1 as an entry").arg(fileName));
-  PickStatus->show();
+  if (SavedEntry) SavedEntry(fileName);
 }
 
 std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const std::string& lineupName) const {
@@ -250,7 +256,10 @@ void TPoolWinPick::FieldChoice(int index) {
     }
     ChosenField = TPoolField{TFieldKind::Shares, shares};
     SharesFile = fileName.toStdString();
-    Field->setItemText(kSharesChoice, QStringLiteral("as %1 says").arg(QFileInfo(fileName).fileName()));
+    const QFontMetrics metrics = Field->fontMetrics();
+    const QString name = metrics.elidedText(QFileInfo(fileName).fileName(), Qt::ElideMiddle,
+                                            metrics.horizontalAdvance(QString(kLongestShownName, QLatin1Char('x'))));
+    Field->setItemText(kSharesChoice, QStringLiteral("as %1 says").arg(name));
     Field->setItemData(kSharesChoice, fileName, Qt::ToolTipRole);
   }
   FieldIndex = index;

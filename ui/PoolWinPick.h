@@ -48,12 +48,13 @@ class TPoolWinPick : public QWidget {
   QSpinBox* PoolSize = nullptr;
   QComboBox* Field = nullptr;
   QLabel* PickText = nullptr;
-  QLabel* PickStatus = nullptr;  // what the last Save as entry did; hidden till then
   QPushButton* ShowPick = nullptr;
   QPushButton* SaveEntry = nullptr;
   QPushButton* PrintPick = nullptr;        // its connections are the readout window's
   QPushButton* SaveBracketPick = nullptr;
   TBackgroundWork* Work = nullptr;
+  // Told the file of each entry saved.
+  std::function<void(const QString& fileName)> SavedEntry;
 
  private:
   // What a bracket was searched for.

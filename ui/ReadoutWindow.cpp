@@ -63,6 +63,7 @@ TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWind
   PicksPanel = new TPicksPanel(this);
   layout->addWidget(PicksPanel);
   PoolWinPick = new TPoolWinPick(this, [this](const TBracketPicks& picks) { FillMainWindow(picks); });
+  PoolWinPick->SavedEntry = [this](const QString& fileName) { SavedEntry(fileName); };
   layout->addWidget(PoolWinPick);
   CreateButtonRow(layout);
   ConnectHandlers();
@@ -136,7 +137,8 @@ void TReadoutWindow::ConnectHandlers() {
 }
 
 void TReadoutWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+  // An open list (a choice of winner, the field) takes its Escape itself.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !QApplication::activePopupWidget()) {
     close();
     return;
   }
@@ -147,6 +149,19 @@ void TReadoutWindow::closeEvent(QCloseEvent* event) {
   PoolPage->StopWork();
   PoolWinPick->StopWork();
   QWidget::closeEvent(event);
+}
+
+// Coming back to the readout: what was changed meanwhile in the folder (the
+// results file, the entries) is read again.
+void TReadoutWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !Model.Playable()) return;
+  RunGuarded(this, [this] {
+    if (Model.FollowHome())
+      FollowModel();
+    else
+      PoolPage->Follow(Model);
+  });
 }
 
 // The pool's work waits for the window to show (ShowLineup comes first).
@@ -162,8 +177,11 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const QString& slot1S
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
   Model.SetLineup();
-  SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
-                                    .arg(NameOf(1), slot1Strength, NameOf(15), slot15Strength));
+  // Rows without numbers have no strength worth showing.
+  SetLabelText(StrengthNumbers, Model.State() == TLineupState::NoLineup
+                                    ? QStringLiteral("Strength numbers: none before a lineup is there.")
+                                    : QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
+                                          .arg(NameOf(1), slot1Strength, NameOf(15), slot15Strength));
   ShowWarnings(refusedSave);
   switch (Model.State()) {
     case TLineupState::NoLineup:
@@ -220,8 +238,31 @@ void TReadoutWindow::ShowNoChances(const QString& why) {
   PoolWinPick->ShowNone();
 }
 
+// Before the results change: the home is read again if it was changed
+// outside, and results of other teams set aside in it are written over only
+// when the person says so. False when they stay as they are.
+bool TReadoutWindow::MayChangeResults() {
+  Model.FollowHome();
+  if (!Model.WouldWriteOverSetAside()) return true;
+  const QString file =
+      QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromStdString(Model.HomeFile())));
+  if (AskYesNo(this, QStringLiteral("%1 holds results of other teams, set aside. Write the results of these teams "
+                                    "over them?\n(To keep them, answer No and copy the file first.)")
+                         .arg(file)))
+    return true;
+  FollowModel();
+  ResultsPage->Show(Model, QStringLiteral("Nothing was changed: the results set aside stay in %1.").arg(file));
+  return false;
+}
+
 void TReadoutWindow::ResultChoiceChange(int round, int game, int slot) {
   if (!Model.Playable()) return;
+  // The choice already shown (a closed list opened and left) changes nothing.
+  if (Model.Results().Winner[round][game - 1] == slot) {
+    FollowModel();
+    return;
+  }
+  if (!MayChangeResults()) return;
   Model.Choose(round, game, slot);
   FollowModel();
 }
@@ -231,7 +272,7 @@ void TReadoutWindow::LoadResultsClick() {
   const QString fileName =
       AskOpenFileName(this, QStringLiteral("Load results"), QDir::current().filePath(QStringLiteral("results.csv")),
                       {QStringLiteral("Results (*.csv)"), QStringLiteral("All files (*)")});
-  if (fileName.isEmpty()) return;
+  if (fileName.isEmpty() || !MayChangeResults()) return;
   // File names reach the file layer as UTF-8 on every system (not in the
   // ANSI code page of Windows). A failure leaves the results as they were.
   const std::string failure = Model.Load(fileName.toStdString());
@@ -257,13 +298,18 @@ void TReadoutWindow::SaveResultsClick() {
 }
 
 void TReadoutWindow::ClearResultsClick() {
-  if (!Model.Playable()) return;
+  if (!Model.Playable() || !MayChangeResults()) return;
   Model.Clear();
   FollowModel();
 }
 
 void TReadoutWindow::UndoClick() {
-  if (!Model.CanUndo()) return;
+  // A home changed outside is shown before anything is undone.
+  if (Model.FollowHome()) {
+    FollowModel();
+    return;
+  }
+  if (Model.CanUndo() && !MayChangeResults()) return;
   Model.Undo();
   if (Model.Playable())
     FollowModel();
@@ -328,7 +374,13 @@ void TReadoutWindow::SaveEntryClick(int pick) {
     ReportError(this, QString::fromStdString(failure));
     return;
   }
-  SetLabelText(Status, QStringLiteral("Saved %1 as an entry").arg(fileName));
+  SavedEntry(fileName);
+}
+
+// Every pick's entry is said on the same line, and the Pool page counts it.
+void TReadoutWindow::SavedEntry(const QString& fileName) {
+  SetLabelText(Status, QStringLiteral("Saved %1 as an entry.").arg(QDir::toNativeSeparators(fileName)));
+  PoolPage->Follow(Model);
 }
 
 std::optional<TSheetRequest> TReadoutWindow::SheetOf(int bracket) const {

@@ -20,6 +20,7 @@
 #include "ui/Readout.h"
 
 class QCloseEvent;
+class QEvent;
 class QKeyEvent;
 class QShowEvent;
 class QLabel;
@@ -78,6 +79,7 @@ class TReadoutWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
+  void changeEvent(QEvent* event) override;       // the folder read again on coming back
   void closeEvent(QCloseEvent* event) override;   // the work off the window's thread stops
   void showEvent(QShowEvent* event) override;     // and starts again, when needed
 
@@ -93,6 +95,8 @@ class TReadoutWindow : public QWidget {
   // The summary, chances, picks and choices as the model has them now.
   void FollowModel();
   void ShowNoChances(const QString& why);
+  bool MayChangeResults();
+  void SavedEntry(const QString& fileName);
 
   QWidget* MainWindow;
   TFillMainWindow FillMainWindow;
