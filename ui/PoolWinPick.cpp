@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kDefaultPoolSize = 100;
-constexpr int kReservedLines = 4;      // the bracket found and its figures, on a readout of the usual width
 constexpr int kLongestShownName = 24;  // of a shares file, in characters
 
 // The field's choices, in the order shown; the last asks for a shares file.
@@ -46,6 +45,45 @@ QString BracketText(int poolSize, const TBracketPicks& picks) {
       .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(poolSize))), NameOf(picks.Champion),
            QString::fromLatin1(RegionOfSlot(picks.Champion)), finalFour.join(QStringLiteral(", ")),
            QString::number(picks.ExpectedPoints, 'f', 2));
+}
+
+// A wrapping label as high, at any width, as the longest text it is to show.
+class TRoomyLabel : public QLabel {
+ public:
+  explicit TRoomyLabel(QWidget* parent) : QLabel(parent), Longest(new QLabel(this)) {
+    Longest->setWordWrap(true);
+    Longest->hide();
+  }
+  void KeepRoomFor(const QString& text) {
+    if (text == Longest->text()) return;
+    Longest->setText(text);
+    updateGeometry();
+  }
+  int heightForWidth(int width) const override {
+    return std::max(QLabel::heightForWidth(width), Longest->heightForWidth(width));
+  }
+
+ private:
+  QLabel* Longest;  // never shown: it measures
+};
+
+// The longest text the pick shows at its width: the bracket found with the
+// lineup's longest name in every place, in the largest pool, with every
+// figure at its widest.
+QString LongestText() {
+  int longest = 1;
+  for (int slot = 2; slot <= kTeamCount; ++slot)
+    if (NameOf(slot).size() > NameOf(longest).size()) longest = slot;
+  TBracketPicks picks;
+  picks.Champion = longest;
+  picks.RoundOf4.fill(longest);
+  picks.ExpectedPoints = 192;
+  TPoolWinResult result;
+  result.Win = result.ExpectedPointsWin = 0.0555;
+  result.WinStandardError = result.ExpectedPointsWinStandardError = 0.000555;
+  result.ExpectedPointsGiven = true;
+  return BracketText(kLargestPool, picks) + QLatin1Char('\n') +
+         QString::fromStdString(PoolWinFigures(result, kLargestPool, TFieldKind::Shares, std::string(kLongestShownName, 'x')));
 }
 
 }  // namespace
@@ -78,10 +116,11 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   ask->addWidget(Field, 1, 1);
   ask->setColumnStretch(2, 1);
   grid->addLayout(ask, 0, 0, 1, 2);
-  PickText = MakeLabel(this, "PoolWinBracket");
-  // Room for the bracket found and its figures from the start, so that the
-  // buttons around never move as a search starts or ends; it only grows.
-  PickText->setMinimumHeight(kReservedLines * PickText->fontMetrics().lineSpacing());
+  PickText = new TRoomyLabel(this);
+  PickText->setObjectName(QStringLiteral("PoolWinBracket"));
+  PickText->setTextFormat(Qt::PlainText);  // names come from lineup files
+  PickText->setWordWrap(true);
+  PickText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   ShowPick = MakeButton(this, QStringLiteral("Show in main window"), "ShowPoolWinBracket",
                         QStringLiteral("Show the best bracket to win the pool in the main window"));
   SaveEntry = MakeButton(this, QStringLiteral("Save as entry…"), "SaveEntryPoolWinBracket",
@@ -117,6 +156,7 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   connect(ShowPick, &QPushButton::clicked, this, [guarded, this] { guarded([this] { ShowPickClick(); }); });
   connect(SaveEntry, &QPushButton::clicked, this, [guarded, this] { guarded([this] { SaveEntryClick(); }); });
   ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none yet."));
+  ReserveRoom();
 }
 
 void TPoolWinPick::Follow(const TReadout& readout) {
@@ -127,6 +167,7 @@ void TPoolWinPick::Follow(const TReadout& readout) {
   }
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
+  ReserveRoom();  // the names may have changed
   TInputs inputs{readout.Strengths(), readout.Exact(), readout.Results(), PoolSize->value(), ChosenField, SharesFile};
   if (Asked && SameInputs(*Asked, inputs)) {
     ShowFound();  // the names may have changed
@@ -134,6 +175,10 @@ void TPoolWinPick::Follow(const TReadout& readout) {
   }
   Start(std::move(inputs));
 }
+
+// The text keeps room for the longest it shows, so that the buttons around
+// never move as a search starts or ends: only a new width changes it.
+void TPoolWinPick::ReserveRoom() { static_cast<TRoomyLabel*>(PickText)->KeepRoomFor(LongestText()); }
 
 void TPoolWinPick::ShowNone() {
   Work->Drop();
@@ -176,8 +221,6 @@ void TPoolWinPick::ShowFound() {
   SetLabelText(PickText, BracketText(Asked->PoolSize, found.Entries.front()) + QLatin1Char('\n') +
                              QString::fromStdString(PoolWinFigures(found, Asked->PoolSize, Asked->Field.Kind,
                                                                    Asked->SharesFile)));
-  if (PickText->width() > 0)
-    PickText->setMinimumHeight(std::max(PickText->minimumHeight(), PickText->heightForWidth(PickText->width())));
   for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(true);
 }
 

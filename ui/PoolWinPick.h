@@ -67,6 +67,7 @@ class TPoolWinPick : public QWidget {
     std::string SharesFile;
   };
   static bool SameInputs(const TInputs& a, const TInputs& b);
+  void ReserveRoom();
   void Start(TInputs inputs);
   void ShowFound();
   void ShowWithoutBracket(const QString& text);
