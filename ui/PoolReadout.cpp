@@ -23,7 +23,8 @@ int DecimalsForTwoDigits(double largest) {
 std::string WinChanceText(double chance, double standardError) {
   const int decimals = chance >= 0.01 ? 1 : chance >= 0.001 ? 2 : 3;
   const double points = 100 * standardError;
-  return ChanceText(chance, decimals) + " (\u00b1 " +
+  // The "±" and its figure never part at a line's end.
+  return ChanceText(chance, decimals) + " (\u00b1\u00a0" +
          NumberText(points, std::chars_format::fixed, DecimalsForTwoDigits(points)) + "%)";
 }
 

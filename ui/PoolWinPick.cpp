@@ -6,8 +6,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 
 #include "engine/Picks.h"
@@ -30,9 +32,13 @@ constexpr int kLongestShownName = 24;  // of a shares file, in characters
 const struct {
   const char* Text;
   TFieldKind Kind;
-} kFields[] = {{"favourites", TFieldKind::Favourites},
-               {"like the chances", TFieldKind::Model},
-               {"from a file…", TFieldKind::Shares}};
+  const char* Word;  // as the command's --field and the settings file say it
+} kFields[] = {{"favourites", TFieldKind::Favourites, "favourites"},
+               {"like the chances", TFieldKind::Model, "model"},
+               {"from a file…", TFieldKind::Shares, "shares"}};
+
+// Where the readout keeps the pool's size and field, in the tournament folder.
+constexpr const char* kPoolSettingsFileName = "pool.ini";
 constexpr int kSharesChoice = 2;
 
 QString NameOf(int slot) { return QString::fromStdString(VisibleName(Teams[slot].Name.View())); }
@@ -150,6 +156,7 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   Work->Failed = [this](const QString& why) {
     ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none, as %1").arg(why));
   };
+  TakeSettings();
   const auto guarded = [this](std::function<void()> handler) { RunGuarded(this, handler); };
   connect(PoolSize, &QSpinBox::valueChanged, this, [guarded, this] { guarded([this] { PoolSizeChange(); }); });
   connect(Field, &QComboBox::activated, this, [guarded, this](int index) { guarded([this, index] { FieldChoice(index); }); });
@@ -271,6 +278,7 @@ std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const 
 }
 
 void TPoolWinPick::PoolSizeChange() {
+  KeepSettings();
   if (Model) Follow(*Model);
 }
 
@@ -283,28 +291,67 @@ void TPoolWinPick::FieldChoice(int index) {
     const QString fileName =
         AskOpenFileName(this, QStringLiteral("How the pool picks (shares)"), QDir::current().path(),
                         {QStringLiteral("Shares (*.csv)"), QStringLiteral("All files (*)")});
-    TFieldShares shares{};
-    std::string failure;
-    try {
-      if (!fileName.isEmpty()) shares = ReadFieldSharesFile(fileName.toStdString());
-    } catch (const EFieldSharesError& e) {
-      failure = VisibleText(e.what());
-    } catch (const EInOutError& e) {
-      failure = VisibleText(fileName.toStdString()) + ": " + VisibleText(e.Reason);
-    }
+    const std::string failure = fileName.isEmpty() ? std::string() : TakeShares(fileName);
     if (fileName.isEmpty() || !failure.empty()) {
       Field->setCurrentIndex(FieldIndex);
       if (!failure.empty()) ReportError(this, QStringLiteral("Could not read the shares: %1").arg(QString::fromStdString(failure)));
       return;
     }
-    ChosenField = TPoolField{TFieldKind::Shares, shares};
-    SharesFile = fileName.toStdString();
-    const QFontMetrics metrics = Field->fontMetrics();
-    const QString name = metrics.elidedText(QFileInfo(fileName).fileName(), Qt::ElideMiddle,
-                                            metrics.horizontalAdvance(QString(kLongestShownName, QLatin1Char('x'))));
-    Field->setItemText(kSharesChoice, QStringLiteral("as %1 says").arg(name));
-    Field->setItemData(kSharesChoice, fileName, Qt::ToolTipRole);
   }
   FieldIndex = index;
+  KeepSettings();
   if (Model) Follow(*Model);
+}
+
+// The field of shares file `fileName`; "" or why it cannot be read.
+std::string TPoolWinPick::TakeShares(const QString& fileName) {
+  TFieldShares shares{};
+  try {
+    shares = ReadFieldSharesFile(fileName.toStdString());
+  } catch (const EFieldSharesError& e) {
+    return VisibleText(e.what());
+  } catch (const EInOutError& e) {
+    return VisibleText(fileName.toStdString()) + ": " + VisibleText(e.Reason);
+  }
+  ChosenField = TPoolField{TFieldKind::Shares, shares};
+  SharesFile = fileName.toStdString();
+  const QFontMetrics metrics = Field->fontMetrics();
+  const QString name = metrics.elidedText(QFileInfo(fileName).fileName(), Qt::ElideMiddle,
+                                          metrics.horizontalAdvance(QString(kLongestShownName, QLatin1Char('x'))));
+  Field->setItemText(kSharesChoice, QStringLiteral("as %1 says").arg(name));
+  Field->setItemData(kSharesChoice, fileName, Qt::ToolTipRole);
+  return "";
+}
+
+// The pool's size and field are kept with the tournament folder, as the
+// command's words for them (--pool-size, --field), a shares file by its
+// name from the folder.
+void TPoolWinPick::KeepSettings() const {
+  QSettings kept(QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName)), QSettings::IniFormat);
+  kept.setValue(QStringLiteral("pool-size"), PoolSize->value());
+  kept.setValue(QStringLiteral("field"), QString::fromLatin1(kFields[FieldIndex].Word));
+  if (ChosenField.Kind == TFieldKind::Shares)
+    kept.setValue(QStringLiteral("shares"), QDir::current().relativeFilePath(QString::fromStdString(SharesFile)));
+  else
+    kept.remove(QStringLiteral("shares"));
+}
+
+// A shares file that cannot be read any more leaves the field at favourites.
+void TPoolWinPick::TakeSettings() {
+  const QString file = QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName));
+  if (!QFileInfo(file).isFile()) return;
+  const QSettings kept(file, QSettings::IniFormat);
+  PoolSize->setValue(std::clamp(kept.value(QStringLiteral("pool-size"), kDefaultPoolSize).toInt(), kSmallestPool,
+                                kLargestPool));
+  const QString word = kept.value(QStringLiteral("field")).toString();
+  for (int index = 0; index < static_cast<int>(std::size(kFields)); ++index) {
+    if (word != QString::fromLatin1(kFields[index].Word)) continue;
+    if (kFields[index].Kind == TFieldKind::Shares) {
+      if (!TakeShares(QDir::current().filePath(kept.value(QStringLiteral("shares")).toString())).empty()) return;
+    } else {
+      ChosenField = TPoolField{kFields[index].Kind, {}};
+    }
+    FieldIndex = index;
+    Field->setCurrentIndex(index);
+  }
 }

@@ -68,6 +68,9 @@ class TPoolWinPick : public QWidget {
   };
   static bool SameInputs(const TInputs& a, const TInputs& b);
   void ReserveRoom();
+  std::string TakeShares(const QString& fileName);
+  void KeepSettings() const;
+  void TakeSettings();
   void Start(TInputs inputs);
   void ShowFound();
   void ShowWithoutBracket(const QString& text);
