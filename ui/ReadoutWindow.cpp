@@ -321,11 +321,16 @@ void TReadoutWindow::UndoClick() {
 // shrinks it to the room there is beside the main window.
 QSize TReadoutWindow::DefaultSize() const {
   const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+  return kReadoutSize.expandedTo(smallest).expandedTo(
+      QSize(WidthAround(std::max(ChancesPage->WidthForAllColumns(), ResultsPage->WidthForWholeBracket())), 0));
+}
+
+// The readout's width for a page `page` wide: the tab pane's frame and
+// margins around it, and the window's.
+int TReadoutWindow::WidthAround(int page) const {
   const QMargins margins = contentsMargins();
-  // The tab pane's frame and margins around a page.
   const int pageFrame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Pages) + 24;
-  const int pages = std::max(ChancesPage->WidthForAllColumns(), ResultsPage->WidthForWholeBracket());
-  return kReadoutSize.expandedTo(smallest).expandedTo(QSize(pages + margins.left() + margins.right() + pageFrame, 0));
+  return page + margins.left() + margins.right() + pageFrame;
 }
 
 void TReadoutWindow::ShowBesideMainWindow() {
@@ -333,8 +338,12 @@ void TReadoutWindow::ShowBesideMainWindow() {
     const QRect mainFrame = MainWindow->frameGeometry();
     const QRect screen = MainWindow->screen()->availableGeometry();
     // The layout may need more than the smallest size we allow (large fonts,
-    // another system's metrics): the window is never placed smaller than that.
-    const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+    // another system's metrics): the window is never placed smaller than that,
+    // nor narrower than every chance column where the screen is that wide
+    // (beside the main window if there is room, else over part of it).
+    const QSize smallest =
+        kSmallestReadout.expandedTo(minimumSizeHint())
+            .expandedTo(QSize(std::min(WidthAround(ChancesPage->WidthForAllColumns()), screen.width() - 2 * kGapToMainWindow), 0));
     const QSize wanted = DefaultSize();
     const auto place = [&](const QSize& frame) {
       const QRect p = PlaceBeside(mainFrame, wanted + frame, smallest + frame, screen, kGapToMainWindow);

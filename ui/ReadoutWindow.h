@@ -96,6 +96,7 @@ class TReadoutWindow : public QWidget {
   void FollowModel();
   void ShowNoChances(const QString& why);
   bool MayChangeResults();
+  int WidthAround(int page) const;
   void SavedEntry(const QString& fileName);
 
   QWidget* MainWindow;
