@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -16,6 +17,7 @@
 
 #include "files/CodePage.h"
 #include "ui/BackgroundWork.h"
+#include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
 #include "ui/ReadoutPages.h"
 #include "words/Words.h"
@@ -40,6 +42,9 @@ const struct {
 
 // How long the folder is left to settle after a change before it is read.
 constexpr int kSettleMs = 200;
+
+// The rank cell's role that holds the row's entry (its index in the entries shown).
+constexpr int kEntryRole = Qt::UserRole + 1;
 
 constexpr const char* kOutMeaningExact = "\"out\": first in no outcome of the games left.";
 constexpr const char* kOutMeaningSimulated =
@@ -113,10 +118,22 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   // Each column as wide as its contents; the room left stays empty.
   Standings->horizontalHeader()->setStretchLastSection(false);
   layout->addWidget(Standings, 1);
+  // The entry chosen in the table, in the main window or on paper.
+  auto* entryRow = new QHBoxLayout();
+  ShowEntry = MakeButton(this, QStringLiteral("Show in main window"), "ShowEntry",
+                         QStringLiteral("Show the entry chosen in the main window"));
+  const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the entry chosen"), "Entry");
+  PrintEntry = paper.Print;
+  SaveEntryBracket = paper.Save;
+  for (QPushButton* button : {ShowEntry, PrintEntry, SaveEntryBracket}) entryRow->addWidget(button);
+  entryRow->addStretch(1);
+  layout->addLayout(entryRow);
+  connect(Standings->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { FollowChoice(); });
   Method = MakeLabel(this, "PoolMethod");
   layout->addWidget(Method);
   layout->addStretch();
   ClearTable();
+  FollowChoice();
   SetMethodText(Method, QString());
   Work->Cancelled = [this] {
     Asked.reset();
@@ -236,40 +253,57 @@ void TPoolPage::Start(TInputs inputs) {
       progress(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
     };
     TPoolOdds odds = ComputePoolOdds(inputs.Strengths, inputs.Results, kDoublingScoring, inputs.Entries, control);
-    std::vector<std::string> names;
-    for (const TPoolEntry& entry : inputs.Entries) names.push_back(entry.Name);
-    return std::function<void()>([this, names = std::move(names), odds = std::move(odds)] { ShowStandings(names, odds); });
+    return std::function<void()>(
+        [this, entries = inputs.Entries, odds = std::move(odds)] { ShowStandings(entries, odds); });
   });
 }
 
-void TPoolPage::ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds) {
+void TPoolPage::ShowStandings(const std::vector<TPoolEntry>& entries, const TPoolOdds& odds) {
   ClearTable();
+  ShownEntries = entries;
   const std::vector<std::string> errors = StandardErrorTexts(odds);
   for (const TStandingsRow& row : StandingsRows(odds)) {
     const TPoolStanding& s = odds.Standings[row.Entry];
     const QList<QStandardItem*> cells = {
         MakeCell(std::to_string(row.Rank), true),
-        MakeCell(VisibleText(names[row.Entry]), false),
+        MakeCell(VisibleText(entries[row.Entry].Name), false),
         MakeCell(PointsText(s.Points), true),
         MakeCell(PointsText(s.Possible), true),
         MakeCell(NumberText(s.Expected, std::chars_format::fixed, 2), true),
         MakeCell(WinText(odds, s.WinChance), true),
         MakeCell(errors.empty() ? std::string() : errors[row.Entry], true),
         MakeCell(s.Out ? "out" : "", false)};
+    cells[kRankColumn]->setData(row.Entry, kEntryRole);
     Table->appendRow(cells);
   }
   Standings->setColumnHidden(kErrorColumn, errors.empty());
   Standings->show();
   Standings->resizeColumnsToContents();
   Standings->setEnabled(true);
+  FollowChoice();
   const bool simulated = odds.Method == TPoolMethod::Simulated;
   SetMethodText(Method, QString::fromStdString(PoolMethodSentence(odds)) + QLatin1Char('\n') +
                            QString::fromLatin1(simulated ? kOutMeaningSimulated : kOutMeaningExact));
 }
 
+std::optional<TPoolEntry> TPoolPage::ChosenEntry() const {
+  const QModelIndex current = Standings->currentIndex();
+  if (!current.isValid() || Standings->isHidden()) return std::nullopt;
+  const QVariant entry = Table->index(current.row(), kRankColumn).data(kEntryRole);
+  if (!entry.isValid() || entry.toInt() < 0 || entry.toInt() >= static_cast<int>(ShownEntries.size()))
+    return std::nullopt;
+  return ShownEntries[static_cast<std::size_t>(entry.toInt())];
+}
+
+void TPoolPage::FollowChoice() {
+  const bool chosen = ChosenEntry().has_value();
+  for (QPushButton* button : {ShowEntry, PrintEntry, SaveEntryBracket}) button->setEnabled(chosen);
+}
+
 // No standings: the table goes until there are some.
 void TPoolPage::ClearTable() {
   Table->removeRows(0, Table->rowCount());
+  ShownEntries.clear();
   Standings->setEnabled(true);
   Standings->hide();
 }

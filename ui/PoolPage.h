@@ -34,12 +34,17 @@ class TPoolPage : public QWidget {
   // The readout closes: the work is stopped and its thread joined.
   void StopWork();
   void ChooseEntriesClick();
+  // The entry of the row chosen in the standings; none when no row is.
+  std::optional<TPoolEntry> ChosenEntry() const;
 
   QPushButton* ChooseEntries = nullptr;
   QPushButton* Refresh = nullptr;  // the entries read again (the folder is also followed as it changes)
   QLabel* Source = nullptr;    // where the entries come from, and how many
   QLabel* Problems = nullptr;  // entries that could not be read; hidden when none
   QTableView* Standings = nullptr;
+  QPushButton* ShowEntry = nullptr;  // the entry chosen; their connections are the readout window's
+  QPushButton* PrintEntry = nullptr;
+  QPushButton* SaveEntryBracket = nullptr;
   QLabel* Method = nullptr;  // how the chances were worked out, under the table
   TBackgroundWork* Work = nullptr;
 
@@ -53,7 +58,8 @@ class TPoolPage : public QWidget {
   bool SameInputs(const TInputs& inputs) const;
   void ShowEntries(const TEntriesFolder& read);
   void Start(TInputs inputs);
-  void ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds);
+  void ShowStandings(const std::vector<TPoolEntry>& entries, const TPoolOdds& odds);
+  void FollowChoice();
   void ClearTable();
   void WatchFolder();
 
@@ -61,6 +67,7 @@ class TPoolPage : public QWidget {
   const TReadout* Model = nullptr;  // the readout's, which outlives the page's work
   std::optional<TInputs> Asked;     // of the standings shown or being worked out
   QStandardItemModel* Table = nullptr;
+  std::vector<TPoolEntry> ShownEntries;  // of the standings shown, in file order
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Settle = nullptr;
 };

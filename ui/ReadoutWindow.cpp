@@ -123,6 +123,11 @@ void TReadoutWindow::ConnectHandlers() {
     onClick(PicksPanel->SaveBracketButtons[k], [this, k] { SaveBracketClick(k); });
   }
   onClick(PoolWinPick->PrintPick, [this] { PrintBracketClick(kPoolWinBracket); });
+  onClick(PoolPage->ShowEntry, [this] {
+    if (const auto entry = PoolPage->ChosenEntry()) FillMainWindow(PicksOfResults(entry->Picks));
+  });
+  onClick(PoolPage->PrintEntry, [this] { PrintBracketClick(kEntryBracket); });
+  onClick(PoolPage->SaveEntryBracket, [this] { SaveBracketClick(kEntryBracket); });
   onClick(PoolWinPick->SaveBracketPick, [this] { SaveBracketClick(kPoolWinBracket); });
   onClick(ResultsPage->PrintResults, [this] { PrintBracketClick(kResultsBracket); });
   onClick(ResultsPage->SaveResultsBracket, [this] { SaveBracketClick(kResultsBracket); });
@@ -395,6 +400,17 @@ void TReadoutWindow::SavedEntry(const QString& fileName) {
 std::optional<TSheetRequest> TReadoutWindow::SheetOf(int bracket) const {
   if (bracket == kPoolWinBracket) return PoolWinPick->Sheet(Model, LineupName.toStdString());
   if (!Model.Playable()) return std::nullopt;
+  if (bracket == kEntryBracket) {
+    const auto entry = PoolPage->ChosenEntry();
+    if (!entry) return std::nullopt;
+    TSheetRequest request;
+    request.Kind = TSheetKind::Entry;
+    request.LineupName = LineupName.toStdString();
+    request.EntryName = entry->Name;
+    request.Picks = entry->Picks;
+    request.Results = Model.Results();
+    return request;
+  }
   return ReadoutSheet(Model, bracket, LineupName.toStdString());
 }
 

@@ -62,7 +62,8 @@ class TReadoutWindow : public QWidget {
   // Event handlers.
   void ShowPickClick(int pick);  // 0 the most likely bracket, 1 the best for a pool
   void SaveEntryClick(int pick);
-  // A pick (its number) or the results so far (kResultsBracket) as a bracket on paper.
+  // A pick (its number), the results so far (kResultsBracket) or the entry
+  // chosen on the Pool page (kEntryBracket) as a bracket on paper.
   void PrintBracketClick(int bracket);
   void SaveBracketClick(int bracket);
   void SavePictureClick();
@@ -88,8 +89,8 @@ class TReadoutWindow : public QWidget {
   void CreatePages(QVBoxLayout* layout);
   void CreateButtonRow(QVBoxLayout* layout);
   void ConnectHandlers();
-  // A bracket of the readout on paper: a pick's number, kResultsBracket or
-  // kPoolWinBracket; none while it has no bracket.
+  // A bracket of the readout on paper: a pick's number, kResultsBracket,
+  // kPoolWinBracket or kEntryBracket; none while it has no bracket.
   std::optional<TSheetRequest> SheetOf(int bracket) const;
   void ShowWarnings(const QString& refusedSave);
   // The summary, chances, picks and choices as the model has them now.
