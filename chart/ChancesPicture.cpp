@@ -226,7 +226,8 @@ std::string WriteChancesPicture(const std::string& lineupName, const TTeamRoundT
   if (IsSvgFileName(fileName)) {
 #if TALLYFORGE_SVG_PICTURES
     const std::string failure =
-        WriteSvg(buffer, QSize(kChancesPictureWidth, kChancesPictureHeight), kChancesDotsPerInch, TitleStart(results) + Shown(lineupName),
+        WriteSvg(buffer, QSize(kChancesPictureWidth, kChancesPictureHeight), kChancesDotsPerInch,
+                 TitleStart(results) + Shown(lineupName),
                  [&](QPainter& painter) { PaintChances(painter, lineupName, exact, results); });
     if (!failure.empty()) return failure;
 #else

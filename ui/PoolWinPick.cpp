@@ -89,7 +89,8 @@ QString LongestText() {
   result.WinStandardError = result.ExpectedPointsWinStandardError = 0.000555;
   result.ExpectedPointsGiven = true;
   return BracketText(kLargestPool, picks) + QLatin1Char('\n') +
-         QString::fromStdString(PoolWinFigures(result, kLargestPool, TFieldKind::Shares, std::string(kLongestShownName, 'x')));
+         QString::fromStdString(
+             PoolWinFigures(result, kLargestPool, TFieldKind::Shares, std::string(kLongestShownName, 'x')));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "ui/Readout.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstddef>
 
 #include "files/CodePage.h"
 #include "files/FileIo.h"
@@ -98,7 +98,8 @@ void TReadout::SetLineup() {
       std::erase_if(Left, [&](const TSeenResults& s) { return SameTeams(s.Lineup, Snapshot); });
       if (DecidedGames(before) > 0) Left.push_back({Snapshot, before, false});
     }
-    const auto left = std::find_if(Left.begin(), Left.end(), [&](const TSeenResults& s) { return SameTeams(s.Lineup, lineup); });
+    const auto left =
+        std::find_if(Left.begin(), Left.end(), [&](const TSeenResults& s) { return SameTeams(s.Lineup, lineup); });
     if (left != Left.end()) {
       Decided = left->Results;
       Left.erase(left);
@@ -197,12 +198,11 @@ void TReadout::Undo() {
   if (FollowHome()) return;
   // The last state of these teams that differs from the one shown; states
   // equal to it were no step.
-  for (auto s = UndoStack.rbegin(); s != UndoStack.rend(); ++s) {
-    if (!SameTeams(s->Lineup, Snapshot)) continue;
-    const bool step = s->Results != Decided;
-    const TResults results = s->Results;
-    UndoStack.erase(std::next(s).base());
-    if (!step) continue;
+  for (std::size_t k = UndoStack.size(); k-- > 0;) {
+    if (!SameTeams(UndoStack[k].Lineup, Snapshot)) continue;
+    const TResults results = UndoStack[k].Results;
+    UndoStack.erase(UndoStack.begin() + static_cast<std::ptrdiff_t>(k));
+    if (results == Decided) continue;
     Decided = results;
     Note = "The last change of the results was undone.";
     KeepInHome();

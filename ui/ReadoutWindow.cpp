@@ -346,9 +346,8 @@ void TReadoutWindow::ShowBesideMainWindow() {
     // another system's metrics): the window is never placed smaller than that,
     // nor narrower than every chance column where the screen is that wide
     // (beside the main window if there is room, else over part of it).
-    const QSize smallest =
-        kSmallestReadout.expandedTo(minimumSizeHint())
-            .expandedTo(QSize(std::min(WidthAround(ChancesPage->WidthForAllColumns()), screen.width() - 2 * kGapToMainWindow), 0));
+    const int chances = std::min(WidthAround(ChancesPage->WidthForAllColumns()), screen.width());
+    const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint()).expandedTo(QSize(chances, 0));
     const QSize wanted = DefaultSize();
     const auto place = [&](const QSize& frame) {
       const QRect p = PlaceBeside(mainFrame, wanted + frame, smallest + frame, screen, kGapToMainWindow);
