@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
 
 #include "chart/ChancesPicture.h"
 #include "chart/SvgOutput.h"
@@ -19,6 +20,8 @@ namespace {
 const QColor kInk(33, 37, 41), kRule(120, 128, 136);
 // Qt maps a PNG's quality q to zlib level (100 - q) * 9 / 91.
 constexpr int kQuickPngQuality = 80;
+// The PDF's page margins, in millimetres; an SVG is as large as the page holds.
+const QMarginsF kPageMargins(10, 10, 10, 10);
 
 // Each style's font, in the order of TTextStyle.
 struct TStyleFont {
@@ -124,8 +127,7 @@ std::string WriteBracketPicture(const TBracketSheet& sheet, const std::string& f
   buffer.open(QIODevice::WriteOnly);
   if (IsPdfFileName(fileName)) {
     QPdfWriter pdf(&buffer);
-    pdf.setPageLayout(QPageLayout(PageSizeOf(paper), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
-                                  QPageLayout::Millimeter));
+    pdf.setPageLayout(QPageLayout(PageSizeOf(paper), QPageLayout::Landscape, kPageMargins, QPageLayout::Millimeter));
     pdf.setTitle(title);
     pdf.setCreator(QStringLiteral("Tallyforge"));
     QPainter painter(&pdf);
@@ -133,7 +135,15 @@ std::string WriteBracketPicture(const TBracketSheet& sheet, const std::string& f
     PaintBracketSheet(painter, QRectF(0, 0, paintRect.width(), paintRect.height()), drawing);
   } else if (IsSvgFileName(fileName)) {
 #if TALLYFORGE_SVG_PICTURES
-    const std::string failure = WriteSvg(buffer, QSize(kSheetWidth, kSheetHeight), title, [&](QPainter& painter) {
+    // As large as the PDF's page holds it, not the 635 mm that Qt's 72
+    // pixels an inch would make of it.
+    const QSizeF page = QPageLayout(PageSizeOf(paper), QPageLayout::Landscape, kPageMargins, QPageLayout::Millimeter)
+                            .paintRect(QPageLayout::Inch)
+                            .size();
+    const int dotsPerInch = static_cast<int>(
+        std::ceil(std::max(kSheetWidth / page.width(), kSheetHeight / page.height())));
+    const std::string failure =
+        WriteSvg(buffer, QSize(kSheetWidth, kSheetHeight), dotsPerInch, title, [&](QPainter& painter) {
       PaintBracketSheet(painter, QRectF(0, 0, kSheetWidth, kSheetHeight), drawing);
     });
     if (!failure.empty()) return failure;

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The size an SVG of the chances declares: a pixel at 1/72 inch, as it
+// always has.
+constexpr int kChancesDotsPerInch = 72;
+
 constexpr int kMargin = 24;
 constexpr int kTitleHeight = 64;
 constexpr int kHeaderHeight = 42;  // two lines: "Reaches" over "2nd round"
@@ -224,7 +228,8 @@ std::string WriteChancesPicture(const std::string& lineupName, const TLineup& li
   if (IsSvgFileName(fileName)) {
 #if TALLYFORGE_SVG_PICTURES
     const std::string failure =
-        WriteSvg(buffer, QSize(kChancesPictureWidth, kChancesPictureHeight), TitleStart(results) + Shown(lineupName),
+        WriteSvg(buffer, QSize(kChancesPictureWidth, kChancesPictureHeight), kChancesDotsPerInch,
+                 TitleStart(results) + Shown(lineupName),
                  [&](QPainter& painter) { PaintChances(painter, lineupName, lineup, exact, results); });
     if (!failure.empty()) return failure;
 #else

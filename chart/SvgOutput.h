@@ -18,6 +18,8 @@ class QString;
 using TSvgPaint = std::function<void(QPainter& painter)>;
 
 // Writes to `output` (open for writing) an SVG document of `size` pixels,
-// its view box the same, titled `title`, with what `paint` draws. Returns ""
-// when written, else the reason.
-std::string WriteSvg(QIODevice& output, const QSize& size, const QString& title, const TSvgPaint& paint);
+// its view box the same, titled `title`, with what `paint` draws; it
+// declares itself `size` at `dotsPerInch` (96 is a screen's pixels). Returns
+// "" when written, else the reason.
+std::string WriteSvg(QIODevice& output, const QSize& size, int dotsPerInch, const QString& title,
+                     const TSvgPaint& paint);

@@ -6,9 +6,11 @@
 
 #include "chart/SvgOutput.h"
 
-std::string WriteSvg(QIODevice& output, const QSize& size, const QString& title, const TSvgPaint& paint) {
+std::string WriteSvg(QIODevice& output, const QSize& size, int dotsPerInch, const QString& title,
+                     const TSvgPaint& paint) {
   QSvgGenerator svg;
   svg.setOutputDevice(&output);
+  svg.setResolution(dotsPerInch);
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setTitle(title);

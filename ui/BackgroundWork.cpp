@@ -46,6 +46,11 @@ TBackgroundWork::TBackgroundWork(QWidget* parent, const QString& what, const QSt
   row->addWidget(StartAgainButton);
   row->addStretch();
   StartAgainButton->hide();
+  // The row keeps its room when hidden, so that what lies around it never
+  // moves as work starts and ends.
+  QSizePolicy policy = sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  setSizePolicy(policy);
   connect(CancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
   connect(StartAgainButton, &QPushButton::clicked, this, [this] {
     if (StartAgain) StartAgain();

@@ -45,7 +45,7 @@ class TBackgroundWork : public QWidget {
   // was running counts as cancelled.
   void CloseDown();
   // Nothing is left to work out: the work is told to stop, without waiting
-  // for its thread, and the row hides.
+  // for its thread, and the row hides (keeping its room).
   void Drop();
   bool Working() const { return CurrentRun != 0; }
 

@@ -35,6 +35,7 @@ TPrintPreview PrintPreview;
 QString SuggestedName(int bracket) {
   if (bracket == kResultsBracket) return QStringLiteral("results-bracket.pdf");
   if (bracket == kPoolWinBracket) return QStringLiteral("pool-win-bracket.pdf");
+  if (bracket == kEntryBracket) return QStringLiteral("entry-bracket.pdf");
   return bracket == kLikelyPick ? QStringLiteral("likely-bracket.pdf") : QStringLiteral("best-bracket.pdf");
 }
 

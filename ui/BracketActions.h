@@ -21,6 +21,8 @@ class QWidget;
 inline constexpr int kResultsBracket = -1;
 // The third pick's bracket (the best to win a pool), for its file's name.
 inline constexpr int kPoolWinBracket = -2;
+// The pool entry chosen on the Pool page.
+inline constexpr int kEntryBracket = -3;
 
 // The two buttons of one bracket, made in `parent`; `what` names the bracket
 // for a screen reader ("the most likely bracket"), `nameStem` the buttons'

@@ -13,6 +13,7 @@ TErrorReport ErrorReport;
 TSaveFileQuestion SaveFileQuestion;
 TSaveFileQuestion OpenFileQuestion;
 TFolderQuestion FolderQuestion;
+TYesNoQuestion YesNoQuestion;
 
 // The suffix a name filter such as "PNG image (*.png)" stands for: "png".
 QString SuffixOf(const QString& filter) {
@@ -82,4 +83,12 @@ void SetFolderQuestion(TFolderQuestion question) { FolderQuestion = std::move(qu
 QString AskFolderName(QWidget* parent, const QString& caption, const QString& suggested) {
   if (FolderQuestion) return FolderQuestion(parent, caption, suggested);
   return QFileDialog::getExistingDirectory(parent, caption, suggested);
+}
+
+void SetYesNoQuestion(TYesNoQuestion question) { YesNoQuestion = std::move(question); }
+
+bool AskYesNo(QWidget* parent, const QString& text) {
+  if (YesNoQuestion) return YesNoQuestion(parent, text);
+  return QMessageBox::question(parent, parent ? MessageTitle(parent->window()->windowTitle()) : QString(), text,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }

@@ -44,3 +44,9 @@ QString AskOpenFileName(QWidget* parent, const QString& caption, const QString& 
 using TFolderQuestion = std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)>;
 void SetFolderQuestion(TFolderQuestion question);
 QString AskFolderName(QWidget* parent, const QString& caption, const QString& suggested);
+
+// Asks a question that a person answers Yes or No (No the default); tests
+// put their own answer in its place.
+using TYesNoQuestion = std::function<bool(QWidget* parent, const QString& text)>;
+void SetYesNoQuestion(TYesNoQuestion question);
+bool AskYesNo(QWidget* parent, const QString& text);

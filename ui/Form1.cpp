@@ -237,7 +237,8 @@ void TForm1::CreateWindowControls() {
   Button4->setAccessibleName(
       QStringLiteral("Open the readout: strength numbers of slots 1 and 15, chances, pool picks"));
   Button4->setToolTip(QStringLiteral("Opens the readout: the strength numbers of slots 1 and 15, every team's "
-                                     "chances to reach each round and two brackets for a pool"));
+                                     "chances to reach each round, the results so far, three brackets for a pool "
+                                     "and the pool's standings"));
   Button2->setFont(BoldFont());
 
   // The readout follows Teams: it is worked out anew after every handler that

@@ -19,7 +19,8 @@
 // of Qt from being called.
 struct TPaperModule {
   const char* Build;
-  std::string (*WriteSvg)(QIODevice& output, const QSize& size, const QString& title, const TSvgPaint& paint);
+  std::string (*WriteSvg)(QIODevice& output, const QSize& size, int dotsPerInch, const QString& title,
+                          const TSvgPaint& paint);
   std::string (*ShowPrintPreview)(QWidget* parent, const QString& title, const TPagePainter& paint);
 };
 inline constexpr const char* kPaperModuleBuild = "tallyforge " TALLYFORGE_VERSION ", Qt " QT_VERSION_STR;

@@ -52,9 +52,10 @@ const TLoaded& Loaded() {
 
 }  // namespace
 
-std::string WriteSvg(QIODevice& output, const QSize& size, const QString& title, const TSvgPaint& paint) {
+std::string WriteSvg(QIODevice& output, const QSize& size, int dotsPerInch, const QString& title,
+                     const TSvgPaint& paint) {
   const TLoaded& loaded = Loaded();
-  return loaded.Module ? loaded.Module->WriteSvg(output, size, title, paint) : loaded.Failure;
+  return loaded.Module ? loaded.Module->WriteSvg(output, size, dotsPerInch, title, paint) : loaded.Failure;
 }
 
 std::string ShowPrintPreview(QWidget* parent, const QString& title, const TPagePainter& paint) {

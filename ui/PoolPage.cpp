@@ -1,8 +1,13 @@
 #include "ui/PoolPage.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QSet>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -12,6 +17,7 @@
 
 #include "files/CodePage.h"
 #include "ui/BackgroundWork.h"
+#include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
 #include "ui/ReadoutPages.h"
 #include "words/Words.h"
@@ -33,6 +39,12 @@ const struct {
     {"\u00b1", "The standard error of a simulated chance, in percentage points"},
     {"Out", "Out: cannot finish first"},
 };
+
+// How long the folder is left to settle after a change before it is read.
+constexpr int kSettleMs = 200;
+
+// The rank cell's role that holds the row's entry (its index in the entries shown).
+constexpr int kEntryRole = Qt::UserRole + 1;
 
 QStandardItem* MakeCell(const std::string& text, bool number) {
   auto* item = new QStandardItem(QString::fromStdString(text));
@@ -60,7 +72,10 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   ChooseEntries = MakeButton(this, QStringLiteral("Choose entries…"), "ChooseEntries",
                              QStringLiteral("Choose the folder of the pool's entries"));
   Source = MakeLabel(this, "PoolSource");
+  Refresh = MakeButton(this, QStringLiteral("Refresh"), "RefreshEntries",
+                       QStringLiteral("Read the pool's entries again"));
   top->addWidget(ChooseEntries, 0, Qt::AlignTop);
+  top->addWidget(Refresh, 0, Qt::AlignTop);
   top->addWidget(Source, 1);
   layout->addLayout(top);
   Problems = MakeLabel(this, "PoolProblems");
@@ -68,6 +83,20 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   layout->addWidget(Problems);
   Work = new TBackgroundWork(this, QStringLiteral("Working out the standings"), QStringLiteral("Pool"));
   layout->addWidget(Work);
+  // The folder is followed as it changes: entries saved, edited, added or
+  // taken away, by this program or another. A burst of changes (an editor's
+  // save) is read once, when it has settled.
+  Watcher = new QFileSystemWatcher(this);
+  Settle = new QTimer(this);
+  Settle->setSingleShot(true);
+  Settle->setInterval(kSettleMs);
+  connect(Watcher, &QFileSystemWatcher::directoryChanged, Settle, qOverload<>(&QTimer::start));
+  connect(Watcher, &QFileSystemWatcher::fileChanged, Settle, qOverload<>(&QTimer::start));
+  connect(Settle, &QTimer::timeout, this, [this] {
+    RunGuarded(this, [this] {
+      if (Model) Follow(*Model);
+    });
+  });
   Table = new QStandardItemModel(0, kColumnCount, this);
   for (int c = 0; c < kColumnCount; ++c) {
     auto* header = new QStandardItem(QString::fromUtf8(kColumns[c].Title));
@@ -82,12 +111,25 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   Standings->setSelectionBehavior(QAbstractItemView::SelectRows);
   Standings->setTabKeyNavigation(false);
   Standings->verticalHeader()->hide();
-  Standings->horizontalHeader()->setStretchLastSection(true);
+  // Each column as wide as its contents; the room left stays empty.
+  Standings->horizontalHeader()->setStretchLastSection(false);
   layout->addWidget(Standings, 1);
+  // The entry chosen in the table, in the main window or on paper.
+  auto* entryRow = new QHBoxLayout();
+  ShowEntry = MakeButton(this, QStringLiteral("Show in main window"), "ShowEntry",
+                         QStringLiteral("Show the entry chosen in the main window"));
+  const TBracketButtons paper = MakeBracketButtons(this, QStringLiteral("the entry chosen"), "Entry");
+  PrintEntry = paper.Print;
+  SaveEntryBracket = paper.Save;
+  for (QPushButton* button : {ShowEntry, PrintEntry, SaveEntryBracket}) entryRow->addWidget(button);
+  entryRow->addStretch(1);
+  layout->addLayout(entryRow);
+  connect(Standings->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { FollowChoice(); });
   Method = MakeLabel(this, "PoolMethod");
   layout->addWidget(Method);
   layout->addStretch();
   ClearTable();
+  FollowChoice();
   SetMethodText(Method, QString());
   Work->Cancelled = [this] {
     Asked.reset();
@@ -101,6 +143,11 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
     SetMethodText(Method, QStringLiteral("The standings could not be worked out: %1").arg(why));
   };
   connect(ChooseEntries, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ChooseEntriesClick(); }); });
+  connect(Refresh, &QPushButton::clicked, this, [this] {
+    RunGuarded(this, [this] {
+      if (Model) Follow(*Model);
+    });
+  });
 }
 
 void TPoolPage::Follow(const TReadout& readout) {
@@ -112,6 +159,7 @@ void TPoolPage::Follow(const TReadout& readout) {
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
   const TEntriesFolder read = ReadEntriesFolder(readout.Lineup(), Folder);
+  WatchFolder();
   ShowEntries(read);
   if (read.Entries.empty()) {
     Work->Drop();
@@ -144,6 +192,22 @@ void TPoolPage::ChooseEntriesClick() {
   Folder = folder.toStdString();
   Asked.reset();
   if (Model) Follow(*Model);
+}
+
+// The folder, each file in it, and the folder that holds it (where the
+// folder itself comes or goes).
+void TPoolPage::WatchFolder() {
+  const QString folder = QString::fromStdString(Folder);
+  QStringList paths{QFileInfo(QDir::current().absoluteFilePath(folder)).absolutePath()};
+  const QDir entries(folder);
+  if (entries.exists()) {
+    paths << entries.absolutePath();
+    for (const QFileInfo& file : entries.entryInfoList(QDir::Files)) paths << file.absoluteFilePath();
+  }
+  const QStringList watched = Watcher->files() + Watcher->directories();
+  if (QSet<QString>(watched.begin(), watched.end()) == QSet<QString>(paths.begin(), paths.end())) return;
+  if (!watched.isEmpty()) Watcher->removePaths(watched);
+  Watcher->addPaths(paths);
 }
 
 bool TPoolPage::SameInputs(const TInputs& inputs) const {
@@ -185,32 +249,51 @@ void TPoolPage::Start(TInputs inputs) {
       progress(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
     };
     TPoolOdds odds = ComputePoolOdds(inputs.Chances, inputs.Results, kDoublingScoring, inputs.Entries, control);
-    std::vector<std::string> names;
-    for (const TPoolEntry& entry : inputs.Entries) names.push_back(entry.Name);
-    return std::function<void()>([this, names = std::move(names), odds = std::move(odds)] { ShowStandings(names, odds); });
+    return std::function<void()>(
+        [this, entries = inputs.Entries, odds = std::move(odds)] { ShowStandings(entries, odds); });
   });
 }
 
-void TPoolPage::ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds) {
+void TPoolPage::ShowStandings(const std::vector<TPoolEntry>& entries, const TPoolOdds& odds) {
   ClearTable();
+  ShownEntries = entries;
+  std::vector<std::string> names;
+  for (const TPoolEntry& entry : entries) names.push_back(entry.Name);
   const bool simulated = odds.Method == TPoolMethod::Simulated;
   for (const TStandingsLine& line : StandingsLines(odds, names)) {
     const QList<QStandardItem*> cells = {MakeCell(line.Rank, true),     MakeCell(line.Name, false),
                                          MakeCell(line.Points, true),   MakeCell(line.Possible, true),
                                          MakeCell(line.Expected, true), MakeCell(line.Win, true),
                                          MakeCell(line.Error, true),    MakeCell(line.Out ? "out" : "", false)};
+    cells[kRankColumn]->setData(line.Entry, kEntryRole);
     Table->appendRow(cells);
   }
   Standings->setColumnHidden(kErrorColumn, !simulated);
   Standings->show();
   Standings->resizeColumnsToContents();
   Standings->setEnabled(true);
+  FollowChoice();
   SetMethodText(Method, QString::fromStdString(PoolMethodSentence(odds) + '\n' + OutMeaning(odds)));
+}
+
+std::optional<TPoolEntry> TPoolPage::ChosenEntry() const {
+  const QModelIndex current = Standings->currentIndex();
+  if (!current.isValid() || Standings->isHidden()) return std::nullopt;
+  const QVariant entry = Table->index(current.row(), kRankColumn).data(kEntryRole);
+  if (!entry.isValid() || entry.toInt() < 0 || entry.toInt() >= static_cast<int>(ShownEntries.size()))
+    return std::nullopt;
+  return ShownEntries[static_cast<std::size_t>(entry.toInt())];
+}
+
+void TPoolPage::FollowChoice() {
+  const bool chosen = ChosenEntry().has_value();
+  for (QPushButton* button : {ShowEntry, PrintEntry, SaveEntryBracket}) button->setEnabled(chosen);
 }
 
 // No standings: the table goes until there are some.
 void TPoolPage::ClearTable() {
   Table->removeRows(0, Table->rowCount());
+  ShownEntries.clear();
   Standings->setEnabled(true);
   Standings->hide();
 }

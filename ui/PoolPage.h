@@ -14,10 +14,12 @@
 #include "ui/PoolReadout.h"
 #include "ui/Readout.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
+class QTimer;
 class TBackgroundWork;
 
 class TPoolPage : public QWidget {
@@ -25,18 +27,24 @@ class TPoolPage : public QWidget {
   explicit TPoolPage(QWidget* parent);
   // Reads the entries again and, when they, the lineup or the results
   // changed since the standings shown (or being worked out), works the
-  // standings out anew.
+  // standings out anew. Also called by itself when the folder changes.
   void Follow(const TReadout& readout);
   // No playable lineup: no standings.
   void ShowNone();
   // The readout closes: the work is stopped and its thread joined.
   void StopWork();
   void ChooseEntriesClick();
+  // The entry of the row chosen in the standings; none when no row is.
+  std::optional<TPoolEntry> ChosenEntry() const;
 
   QPushButton* ChooseEntries = nullptr;
+  QPushButton* Refresh = nullptr;  // the entries read again (the folder is also followed as it changes)
   QLabel* Source = nullptr;    // where the entries come from, and how many
   QLabel* Problems = nullptr;  // entries that could not be read; hidden when none
   QTableView* Standings = nullptr;
+  QPushButton* ShowEntry = nullptr;  // the entry chosen; their connections are the readout window's
+  QPushButton* PrintEntry = nullptr;
+  QPushButton* SaveEntryBracket = nullptr;
   QLabel* Method = nullptr;  // how the chances were worked out, under the table
   TBackgroundWork* Work = nullptr;
 
@@ -50,11 +58,16 @@ class TPoolPage : public QWidget {
   bool SameInputs(const TInputs& inputs) const;
   void ShowEntries(const TEntriesFolder& read);
   void Start(TInputs inputs);
-  void ShowStandings(const std::vector<std::string>& names, const TPoolOdds& odds);
+  void ShowStandings(const std::vector<TPoolEntry>& entries, const TPoolOdds& odds);
+  void FollowChoice();
   void ClearTable();
+  void WatchFolder();
 
   std::string Folder;
   const TReadout* Model = nullptr;  // the readout's, which outlives the page's work
   std::optional<TInputs> Asked;     // of the standings shown or being worked out
   QStandardItemModel* Table = nullptr;
+  std::vector<TPoolEntry> ShownEntries;  // of the standings shown, in file order
+  QFileSystemWatcher* Watcher = nullptr;
+  QTimer* Settle = nullptr;
 };

@@ -36,6 +36,20 @@ TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folde
   return read;
 }
 
+TBracketPicks PicksOfResults(const TResults& bracket) {
+  TBracketPicks picks;
+  const auto copy = [&bracket](auto& round, int index) {
+    std::copy_n(bracket.Winner[index].begin(), round.size(), round.begin());
+  };
+  copy(picks.RoundOf32, 0);
+  copy(picks.RoundOf16, 1);
+  copy(picks.RoundOf8, 2);
+  copy(picks.RoundOf4, 3);
+  copy(picks.RoundOf2, 4);
+  picks.Champion = bracket.Winner[kRoundCount - 1][0];
+  return picks;
+}
+
 bool SameEntries(const std::vector<TPoolEntry>& a, const std::vector<TPoolEntry>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TPoolEntry& x, const TPoolEntry& y) {
     return x.Name == y.Name && x.Picks == y.Picks;
@@ -46,5 +60,9 @@ std::string PoolWinFigures(const TPoolWinResult& result, int poolSize, TFieldKin
                            const std::string& sharesFile) {
   std::string figures = PoolWinChanceSentence(result, poolSize, field, sharesFile);
   if (result.ExpectedPointsGiven) figures += " " + ExpectedPointsGivenSentence(result.Entries.size());
+  // In a label that wraps, a "±" and its figure never part at a line's end.
+  const std::string apart = "\u00b1 ", together = "\u00b1\u00a0";
+  for (std::size_t at = 0; (at = figures.find(apart, at)) != std::string::npos; at += together.size())
+    figures.replace(at, apart.size(), together);
   return figures;
 }

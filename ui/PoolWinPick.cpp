@@ -6,8 +6,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <algorithm>
+#include <iterator>
 #include <atomic>
+#include <utility>
 
 #include "engine/Picks.h"
 #include "files/CodePage.h"
@@ -23,14 +27,19 @@
 namespace {
 
 constexpr int kDefaultPoolSize = 100;
+constexpr int kLongestShownName = 24;  // of a shares file, in characters
 
 // The field's choices, in the order shown; the last asks for a shares file.
 const struct {
   const char* Text;
   TFieldKind Kind;
-} kFields[] = {{"favourites", TFieldKind::Favourites},
-               {"like the chances", TFieldKind::Model},
-               {"from a file…", TFieldKind::Shares}};
+  const char* Word;  // as the command's --field and the settings file say it
+} kFields[] = {{"favourites", TFieldKind::Favourites, "favourites"},
+               {"like the chances", TFieldKind::Model, "model"},
+               {"from a file…", TFieldKind::Shares, "shares"}};
+
+// Where the readout keeps the pool's size and field, in the tournament folder.
+constexpr const char* kPoolSettingsFileName = "pool.ini";
 constexpr int kSharesChoice = 2;
 
 // The pick in words: its champion and Final Four, and its expected points.
@@ -41,6 +50,46 @@ QString BracketText(const TLineup& lineup, int poolSize, const TBracketPicks& pi
       .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(poolSize))), NameOf(lineup, picks.Champion),
            QString::fromLatin1(RegionOfSlot(picks.Champion)), finalFour.join(QStringLiteral(", ")),
            QString::number(picks.ExpectedPoints, 'f', 2));
+}
+
+// A wrapping label as high, at any width, as the longest text it is to show.
+class TRoomyLabel : public QLabel {
+ public:
+  explicit TRoomyLabel(QWidget* parent) : QLabel(parent), Longest(new QLabel(this)) {
+    Longest->setWordWrap(true);
+    Longest->hide();
+  }
+  void KeepRoomFor(const QString& text) {
+    if (text == Longest->text()) return;
+    Longest->setText(text);
+    updateGeometry();
+  }
+  int heightForWidth(int width) const override {
+    return std::max(QLabel::heightForWidth(width), Longest->heightForWidth(width));
+  }
+
+ private:
+  QLabel* Longest;  // never shown: it measures
+};
+
+// The longest text the pick shows at its width: the bracket found with the
+// lineup's longest name in every place, in the largest pool, with every
+// figure at its widest.
+QString LongestText(const TLineup& lineup) {
+  int longest = 1;
+  for (int slot = 2; slot <= kTeamCount; ++slot)
+    if (NameOf(lineup, slot).size() > NameOf(lineup, longest).size()) longest = slot;
+  TBracketPicks picks;
+  picks.Champion = longest;
+  picks.RoundOf4.fill(longest);
+  picks.ExpectedPoints = 192;
+  TPoolWinResult result;
+  result.Win = result.ExpectedPointsWin = 0.0555;
+  result.WinStandardError = result.ExpectedPointsWinStandardError = 0.000555;
+  result.ExpectedPointsGiven = true;
+  return BracketText(lineup, kLargestPool, picks) + QLatin1Char('\n') +
+         QString::fromStdString(
+             PoolWinFigures(result, kLargestPool, TFieldKind::Shares, std::string(kLongestShownName, 'x')));
 }
 
 }  // namespace
@@ -65,15 +114,19 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   Field->setObjectName(QStringLiteral("PoolField"));
   Field->setAccessibleName(QStringLiteral("How the others in the pool pick"));
   for (const auto& field : kFields) Field->addItem(QString::fromUtf8(field.Text));
+  // As wide as the choice shown: a shares file's name, cut short when long.
+  Field->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   ask->addWidget(new QLabel(QStringLiteral("Best bracket to win a pool of"), this), 0, 0);
   ask->addWidget(PoolSize, 0, 1);
   ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this), 1, 0);
   ask->addWidget(Field, 1, 1);
   ask->setColumnStretch(2, 1);
   grid->addLayout(ask, 0, 0, 1, 2);
-  PickText = MakeLabel(this, "PoolWinBracket");
-  PickStatus = MakeLabel(this, "PoolWinStatus");
-  PickStatus->hide();
+  PickText = new TRoomyLabel(this);
+  PickText->setObjectName(QStringLiteral("PoolWinBracket"));
+  PickText->setTextFormat(Qt::PlainText);  // names come from lineup files
+  PickText->setWordWrap(true);
+  PickText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   ShowPick = MakeButton(this, QStringLiteral("Show in main window"), "ShowPoolWinBracket",
                         QStringLiteral("Show the best bracket to win the pool in the main window"));
   SaveEntry = MakeButton(this, QStringLiteral("Save as entry…"), "SaveEntryPoolWinBracket",
@@ -88,10 +141,9 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   buttons->addWidget(PrintPick, 1, 0);
   buttons->addWidget(SaveBracketPick, 1, 1);
   grid->addLayout(buttons, 1, 1, Qt::AlignTop);
-  grid->addWidget(PickStatus, 2, 0, 1, 2);
   Work = new TBackgroundWork(this, QStringLiteral("Searching for the bracket to win the pool"),
                              QStringLiteral("PoolWin"));
-  grid->addWidget(Work, 3, 0, 1, 2);
+  grid->addWidget(Work, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   Work->Cancelled = [this] {
     Asked.reset();
@@ -104,12 +156,14 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   Work->Failed = [this](const QString& why) {
     ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none, as %1").arg(why));
   };
+  TakeSettings();
   const auto guarded = [this](std::function<void()> handler) { RunGuarded(this, handler); };
   connect(PoolSize, &QSpinBox::valueChanged, this, [guarded, this] { guarded([this] { PoolSizeChange(); }); });
   connect(Field, &QComboBox::activated, this, [guarded, this](int index) { guarded([this, index] { FieldChoice(index); }); });
   connect(ShowPick, &QPushButton::clicked, this, [guarded, this] { guarded([this] { ShowPickClick(); }); });
   connect(SaveEntry, &QPushButton::clicked, this, [guarded, this] { guarded([this] { SaveEntryClick(); }); });
   ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none yet."));
+  ReserveRoom();
 }
 
 void TPoolWinPick::Follow(const TReadout& readout) {
@@ -120,12 +174,26 @@ void TPoolWinPick::Follow(const TReadout& readout) {
   }
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
+  ReserveRoom();  // the names may have changed
+  // A shares file kept with the folder is checked against the lineup's names
+  // once there is one; one that no longer fits leaves the field at favourites.
+  if (!KeptShares.isEmpty() && !TakeShares(std::exchange(KeptShares, QString()), readout.Lineup()).empty()) {
+    ChosenField = TPoolField{};
+    FieldIndex = 0;
+    Field->setCurrentIndex(0);
+  }
   TInputs inputs{readout.Question().Chances, readout.Exact(), readout.Results(), PoolSize->value(), ChosenField, SharesFile};
   if (Asked && SameInputs(*Asked, inputs)) {
     ShowFound();  // the names may have changed
     return;
   }
   Start(std::move(inputs));
+}
+
+// The text keeps room for the longest it shows, so that the buttons around
+// never move as a search starts or ends: only a new width changes it.
+void TPoolWinPick::ReserveRoom() {
+  static_cast<TRoomyLabel*>(PickText)->KeepRoomFor(LongestText(Model ? Model->Lineup() : TLineup{}));
 }
 
 void TPoolWinPick::ShowNone() {
@@ -200,8 +268,7 @@ void TPoolWinPick::SaveEntryClick() {
                           .arg(fileName, QString::fromStdString(VisibleText(e.Reason))));
     return;
   }
-  SetLabelText(PickStatus, QStringLiteral("Saved %1 as an entry").arg(fileName));
-  PickStatus->show();
+  if (SavedEntry) SavedEntry(fileName);
 }
 
 std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const std::string& lineupName) const {
@@ -221,6 +288,7 @@ std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const 
 }
 
 void TPoolWinPick::PoolSizeChange() {
+  KeepSettings();
   if (Model) Follow(*Model);
 }
 
@@ -233,25 +301,70 @@ void TPoolWinPick::FieldChoice(int index) {
     const QString fileName =
         AskOpenFileName(this, QStringLiteral("How the pool picks (shares)"), QDir::current().path(),
                         {QStringLiteral("Shares (*.csv)"), QStringLiteral("All files (*)")});
-    TFieldShares shares{};
-    std::string failure;
-    try {
-      if (!fileName.isEmpty()) shares = ReadFieldSharesFile(Model ? Model->Lineup() : TLineup{}, fileName.toStdString());
-    } catch (const EFieldSharesError& e) {
-      failure = VisibleText(e.what());
-    } catch (const EInOutError& e) {
-      failure = VisibleText(fileName.toStdString()) + ": " + VisibleText(e.Reason);
-    }
+    const std::string failure =
+        fileName.isEmpty() ? std::string() : TakeShares(fileName, Model ? Model->Lineup() : TLineup{});
     if (fileName.isEmpty() || !failure.empty()) {
       Field->setCurrentIndex(FieldIndex);
       if (!failure.empty()) ReportError(this, QStringLiteral("Could not read the shares: %1").arg(QString::fromStdString(failure)));
       return;
     }
-    ChosenField = TPoolField{TFieldKind::Shares, shares};
-    SharesFile = fileName.toStdString();
-    Field->setItemText(kSharesChoice, QStringLiteral("as %1 says").arg(QFileInfo(fileName).fileName()));
-    Field->setItemData(kSharesChoice, fileName, Qt::ToolTipRole);
   }
   FieldIndex = index;
+  KeepSettings();
   if (Model) Follow(*Model);
+}
+
+// The field of shares file `fileName`; "" or why it cannot be read.
+std::string TPoolWinPick::TakeShares(const QString& fileName, const TLineup& lineup) {
+  TFieldShares shares{};
+  try {
+    shares = ReadFieldSharesFile(lineup, fileName.toStdString());
+  } catch (const EFieldSharesError& e) {
+    return VisibleText(e.what());
+  } catch (const EInOutError& e) {
+    return VisibleText(fileName.toStdString()) + ": " + VisibleText(e.Reason);
+  }
+  ChosenField = TPoolField{TFieldKind::Shares, shares};
+  SharesFile = fileName.toStdString();
+  const QFontMetrics metrics = Field->fontMetrics();
+  const QString name = metrics.elidedText(QFileInfo(fileName).fileName(), Qt::ElideMiddle,
+                                          metrics.horizontalAdvance(QString(kLongestShownName, QLatin1Char('x'))));
+  Field->setItemText(kSharesChoice, QStringLiteral("as %1 says").arg(name));
+  Field->setItemData(kSharesChoice, fileName, Qt::ToolTipRole);
+  return "";
+}
+
+// The pool's size and field are kept with the tournament folder, as the
+// command's words for them (--pool-size, --field), a shares file by its
+// name from the folder.
+void TPoolWinPick::KeepSettings() const {
+  QSettings kept(QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName)), QSettings::IniFormat);
+  kept.setValue(QStringLiteral("pool-size"), PoolSize->value());
+  kept.setValue(QStringLiteral("field"), QString::fromLatin1(kFields[FieldIndex].Word));
+  if (ChosenField.Kind == TFieldKind::Shares)
+    kept.setValue(QStringLiteral("shares"), QDir::current().relativeFilePath(QString::fromStdString(SharesFile)));
+  else
+    kept.remove(QStringLiteral("shares"));
+}
+
+// A shares file that cannot be read any more leaves the field at favourites.
+void TPoolWinPick::TakeSettings() {
+  const QString file = QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName));
+  if (!QFileInfo(file).isFile()) return;
+  const QSettings kept(file, QSettings::IniFormat);
+  PoolSize->setValue(std::clamp(kept.value(QStringLiteral("pool-size"), kDefaultPoolSize).toInt(), kSmallestPool,
+                                kLargestPool));
+  const QString word = kept.value(QStringLiteral("field")).toString();
+  for (int index = 0; index < static_cast<int>(std::size(kFields)); ++index) {
+    if (word != QString::fromLatin1(kFields[index].Word)) continue;
+    if (kFields[index].Kind == TFieldKind::Shares) {
+      const QString shares = kept.value(QStringLiteral("shares")).toString();
+      if (shares.isEmpty()) return;
+      KeptShares = QDir::current().filePath(shares);
+    } else {
+      ChosenField = TPoolField{kFields[index].Kind, {}};
+    }
+    FieldIndex = index;
+    Field->setCurrentIndex(index);
+  }
 }

@@ -48,12 +48,13 @@ class TPoolWinPick : public QWidget {
   QSpinBox* PoolSize = nullptr;
   QComboBox* Field = nullptr;
   QLabel* PickText = nullptr;
-  QLabel* PickStatus = nullptr;  // what the last Save as entry did; hidden till then
   QPushButton* ShowPick = nullptr;
   QPushButton* SaveEntry = nullptr;
   QPushButton* PrintPick = nullptr;        // its connections are the readout window's
   QPushButton* SaveBracketPick = nullptr;
   TBackgroundWork* Work = nullptr;
+  // Told the file of each entry saved.
+  std::function<void(const QString& fileName)> SavedEntry;
 
  private:
   // What a bracket was searched for.
@@ -66,6 +67,10 @@ class TPoolWinPick : public QWidget {
     std::string SharesFile;
   };
   static bool SameInputs(const TInputs& a, const TInputs& b);
+  void ReserveRoom();
+  std::string TakeShares(const QString& fileName, const TLineup& lineup);
+  void KeepSettings() const;
+  void TakeSettings();
   void Start(TInputs inputs);
   void ShowFound();
   void ShowWithoutBracket(const QString& text);
@@ -75,6 +80,7 @@ class TPoolWinPick : public QWidget {
   TPoolField ChosenField;           // as the field's choice says
   std::string SharesFile;           // of a field from a file
   int FieldIndex = 0;               // the field's choice before the last
+  QString KeptShares;               // a shares file kept with the folder, read once a lineup comes
   std::optional<TInputs> Asked;     // of the bracket shown or being searched for
   std::optional<TPoolWinResult> Found;
 };

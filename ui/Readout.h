@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,9 +44,10 @@ class TReadout {
   // the results. A file that cannot be read as results is never written.
   explicit TReadout(std::string home = "") : Home(std::move(home)) {}
 
-  // Works everything out anew for `lineup`. Results chosen for
-  // other teams are set aside (Undo brings them back) and the note says so;
-  // for the same teams, whatever their numbers, they stay.
+  // Works everything out anew for `lineup`. Results chosen for other teams
+  // are set aside (Undo brings them back while these teams stay) and the
+  // note says so; for the same teams, whatever their numbers, they stay. A
+  // lineup whose teams were shown before gets back the results it had then.
   void SetLineup(const TLineup& lineup);
 
   TLineupState State() const { return LineupState; }
@@ -81,11 +83,26 @@ class TReadout {
   std::string Save(const std::string& fileName);
   std::string SaveEntry(int kind, const std::string& fileName) const;
 
-  // Every change of the results can be taken back, the last first.
-  bool CanUndo() const { return !UndoStack.empty(); }
+  // Every change of the results of these teams can be taken back, the last
+  // first, one state shown a step; then the note says "Nothing to undo.".
+  bool CanUndo() const;
   void Undo();
 
+  // Reads the home again when it changed since the readout last read or
+  // wrote it (an editor, the command, another program): its results take
+  // the place of those in the window, Undo bringing these back, and the note
+  // says so. A home changed so that it cannot be read is left alone from
+  // then on. Every change of the results does this first. Returns true when
+  // anything shown changed.
+  bool FollowHome();
+  // True when the home holds results of other teams, set aside, that the
+  // next change of the results would write over.
+  bool WouldWriteOverSetAside() const { return HomeStanding == THomeState::SetAside; }
+
   const std::string& HomeFile() const { return Home; }
+  // How many games the home decides, for whichever teams; nullopt when there
+  // is none or it cannot be read as results.
+  std::optional<int> GamesInHome() const;
   THomeState HomeState() const { return HomeStanding; }
   // Why the home does not keep the results (Unreadable, NotSaved): "line 3:
   // ...", or the system's words.
@@ -96,8 +113,14 @@ class TReadout {
   std::string TakeNote();
 
  private:
+  // Results as a person saw them with a lineup's teams.
+  struct TSeenResults {
+    TLineup Lineup;
+    TResults Results;
+    bool SetAside = false;  // those of other teams, offered back while this lineup stays
+  };
   void ChangeResults(const TResults& results, std::string note);
-  void SetAside(std::string note);
+  void AddHomeNote(const std::string& note);
   void FollowResults();
   void TakeFromHome();
   void KeepInHome();
@@ -110,10 +133,15 @@ class TReadout {
   TResults Decided;
   TTeamRoundTable ExactTable{};
   std::array<TBracketPicks, kPickCount> Picks{};
-  std::vector<TResults> UndoStack;
+  std::vector<TSeenResults> UndoStack;  // of every lineup; Undo takes the last of these teams
+  std::vector<TSeenResults> Left;       // the results each other lineup had when it was left
   std::string Note;
+  std::string HomeNote;  // the home read again, said before Note
   std::string Home;
   THomeState HomeStanding = THomeState::None;
   std::string Trouble;
   bool HomeLookedAt = false;  // read for the teams of the lineup, or holding the results set aside
+  // The home's text as last read or written, to tell a change made outside;
+  // nullopt before that or when it could not be read.
+  std::optional<std::string> HomeSeen;
 };

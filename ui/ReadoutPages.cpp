@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <string>
 
@@ -30,6 +31,20 @@ namespace {
 // holds, so that a choice never moves the bracket and the whole bracket fits
 // the readout's width.
 constexpr int kChoiceLength = 14;
+
+// A choice of a game's winner that the mouse wheel never changes: the wheel
+// scrolls the bracket, over whichever choice the pointer passes. The list,
+// once open, still scrolls with it, and the keyboard chooses as ever.
+class TGameChoice : public QComboBox {
+ public:
+  explicit TGameChoice(QWidget* parent) : QComboBox(parent) {
+    // Neither does the wheel give it the focus.
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
 
 // The row of the bracket's grid of first-round game `index` (from 0): the
 // titles of the rounds on row 0, then each region's name on a row above its
@@ -107,14 +122,17 @@ QStandardItem* MakeChanceItem(const TReadout& readout, int slot, int round) {
   return cell;
 }
 
+// The room a choice of winner makes for its text (Qt counts its contents in X's).
+int ChoiceTextWidth(const QComboBox* choice) {
+  return choice->fontMetrics().horizontalAdvance(QString(kChoiceLength, QLatin1Char('X')));
+}
+
 // A team as a choice of winner shows it: its seed and its name, "(16) Tex
 // A&M-CC", never its slot. A name too long for the choices' width is elided,
 // the whole of it in the item's tooltip, so that the bracket keeps its width.
 void AddTeamChoice(QComboBox* choice, const TLineup& lineup, int slot) {
   const QString text = QStringLiteral("(%1) %2").arg(lineup.Team(slot).Rank).arg(NameOf(lineup, slot));
-  // As wide as the choice makes room for (Qt counts its contents in X's).
-  const int widest = choice->fontMetrics().horizontalAdvance(QString(kChoiceLength, QLatin1Char('X')));
-  choice->addItem(choice->fontMetrics().elidedText(text, Qt::ElideRight, widest), slot);
+  choice->addItem(choice->fontMetrics().elidedText(text, Qt::ElideRight, ChoiceTextWidth(choice)), slot);
   choice->setItemData(choice->count() - 1, text, Qt::ToolTipRole);
 }
 
@@ -151,6 +169,19 @@ QString HomeLine(const TReadout& readout) {
       return QStringLiteral("The results could not be saved to %1 (%2): %3").arg(file, trouble, inWindowOnly);
   }
   return QString();
+}
+
+// What the results page says before a lineup that can be played: what the
+// home keeps for one, and what brings it.
+QString WaitingLine(const TReadout& readout) {
+  const QString none = QStringLiteral("No results can be chosen before a lineup that can be played is there.");
+  const std::optional<int> kept = readout.GamesInHome();
+  if (!kept || *kept == 0) return none;
+  return QStringLiteral("%1 %2 holds %3 decided %4: they are shown once a lineup with their teams is saved or loaded "
+                        "(Save, Load Lineup or Load From Text).")
+      .arg(none, QString::fromStdString(VisibleText(readout.HomeFile())))
+      .arg(*kept)
+      .arg(*kept == 1 ? QStringLiteral("game") : QStringLiteral("games"));
 }
 
 }  // namespace
@@ -359,7 +390,7 @@ void TResultsPage::CreateChoices(QVBoxLayout* layout) {
   for (int round = 0; round < kRoundCount; ++round) {
     grid->addWidget(new QLabel(RoundTitle(round), bracket), 0, round, Qt::AlignHCenter);
     for (int game = 1; game <= GamesIn(round); ++game) {
-      auto* choice = new QComboBox(bracket);
+      auto* choice = new TGameChoice(bracket);
       choice->setObjectName(QStringLiteral("Result_%1_%2").arg(round + 1).arg(game));
       choice->setAccessibleName(GameName(round, game) + QStringLiteral(": winner"));
       choice->setToolTip(GameName(round, game));
@@ -396,7 +427,15 @@ void TResultsPage::Show(const TReadout& readout, const QString& note) {
       choice->addItem(QStringLiteral("not played"), 0);
       if (known)
         for (const int slot : {entrants.First, entrants.Second}) AddTeamChoice(choice, readout.Lineup(), slot);
-      choice->setCurrentIndex(std::max(0, choice->findData(results.Winner[round][game - 1])));
+      const int winner = results.Winner[round][game - 1];
+      // An undecided game shows who plays it, closed too ("Team A v Team B");
+      // opened, it offers "not played" and the two teams.
+      const QString pairing = known ? QStringLiteral("%1 v %2").arg(NameOf(readout.Lineup(), entrants.First), NameOf(readout.Lineup(), entrants.Second))
+                                    : QString();
+      choice->setPlaceholderText(choice->fontMetrics().elidedText(pairing, Qt::ElideRight, ChoiceTextWidth(choice)));
+      choice->setToolTip(known && winner == 0 ? GameName(round, game) + QStringLiteral(": ") + pairing
+                                              : GameName(round, game));
+      choice->setCurrentIndex(known && winner == 0 ? -1 : std::max(0, choice->findData(winner)));
       choice->setEnabled(readout.Playable() && known);
       choice->blockSignals(false);
     }
@@ -406,11 +445,16 @@ void TResultsPage::Show(const TReadout& readout, const QString& note) {
   UndoResults->setEnabled(readout.CanUndo());
   PrintResults->setEnabled(readout.Playable());
   SaveResultsBracket->setEnabled(readout.Playable());
-  // How many games are decided, then what the last action did.
+  // How many games are decided, then what the last action did; without a
+  // lineup to play, what is kept and what brings it.
   const int decided = DecidedGames(results);
-  SetLabelText(ResultsStatus, QStringLiteral("%1 of 63 games decided.%2")
-                                  .arg(decided == 0 ? QStringLiteral("None") : QString::number(decided))
-                                  .arg(note.isEmpty() ? QString() : QLatin1Char(' ') + note));
+  const QString said = note.isEmpty() ? QString() : QLatin1Char(' ') + note;
+  if (readout.Playable())
+    SetLabelText(ResultsStatus, QStringLiteral("%1 of 63 games decided.%2")
+                                    .arg(decided == 0 ? QStringLiteral("None") : QString::number(decided))
+                                    .arg(said));
+  else
+    SetLabelText(ResultsStatus, WaitingLine(readout) + said);
   const QString home = HomeLine(readout);
   SetLabelText(ResultsHome, home);
   ResultsHome->setVisible(!home.isEmpty());

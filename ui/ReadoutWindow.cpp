@@ -62,6 +62,7 @@ TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWind
   PicksPanel = new TPicksPanel(this);
   layout->addWidget(PicksPanel);
   PoolWinPick = new TPoolWinPick(this, [this](const TBracketPicks& picks) { FillMainWindow(picks); });
+  PoolWinPick->SavedEntry = [this](const QString& fileName) { SavedEntry(fileName); };
   layout->addWidget(PoolWinPick);
   CreateButtonRow(layout);
   ConnectHandlers();
@@ -121,6 +122,11 @@ void TReadoutWindow::ConnectHandlers() {
     onClick(PicksPanel->SaveBracketButtons[k], [this, k] { SaveBracketClick(k); });
   }
   onClick(PoolWinPick->PrintPick, [this] { PrintBracketClick(kPoolWinBracket); });
+  onClick(PoolPage->ShowEntry, [this] {
+    if (const auto entry = PoolPage->ChosenEntry()) FillMainWindow(PicksOfResults(entry->Picks));
+  });
+  onClick(PoolPage->PrintEntry, [this] { PrintBracketClick(kEntryBracket); });
+  onClick(PoolPage->SaveEntryBracket, [this] { SaveBracketClick(kEntryBracket); });
   onClick(PoolWinPick->SaveBracketPick, [this] { SaveBracketClick(kPoolWinBracket); });
   onClick(ResultsPage->PrintResults, [this] { PrintBracketClick(kResultsBracket); });
   onClick(ResultsPage->SaveResultsBracket, [this] { SaveBracketClick(kResultsBracket); });
@@ -135,7 +141,8 @@ void TReadoutWindow::ConnectHandlers() {
 }
 
 void TReadoutWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+  // An open list (a choice of winner, the field) takes its Escape itself.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !QApplication::activePopupWidget()) {
     close();
     return;
   }
@@ -146,6 +153,19 @@ void TReadoutWindow::closeEvent(QCloseEvent* event) {
   PoolPage->StopWork();
   PoolWinPick->StopWork();
   QWidget::closeEvent(event);
+}
+
+// Coming back to the readout: what was changed meanwhile in the folder (the
+// results file, the entries) is read again.
+void TReadoutWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !Model.Playable()) return;
+  RunGuarded(this, [this] {
+    if (Model.FollowHome())
+      FollowModel();
+    else
+      PoolPage->Follow(Model);
+  });
 }
 
 // The pool's work waits for the window to show (ShowLineup comes first).
@@ -161,8 +181,12 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const TLineup& lineup
   LineupName = lineupName;
   SetLabelText(Status, kStatusHint);
   Model.SetLineup(lineup);
-  SetLabelText(StrengthNumbers, QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
-                                    .arg(NameOf(Model.Lineup(), 1), slot1Strength, NameOf(Model.Lineup(), 15), slot15Strength));
+  // Rows without numbers have no strength worth showing.
+  SetLabelText(StrengthNumbers, Model.State() == TLineupState::NoLineup
+                                    ? QStringLiteral("Strength numbers: none before a lineup is there.")
+                                    : QStringLiteral("Strength numbers: slot 1 (%1) %2, slot 15 (%3) %4")
+                                          .arg(NameOf(Model.Lineup(), 1), slot1Strength, NameOf(Model.Lineup(), 15),
+                                               slot15Strength));
   ShowWarnings(refusedSave);
   switch (Model.State()) {
     case TLineupState::NoLineup:
@@ -219,8 +243,31 @@ void TReadoutWindow::ShowNoChances(const QString& why) {
   PoolWinPick->ShowNone();
 }
 
+// Before the results change: the home is read again if it was changed
+// outside, and results of other teams set aside in it are written over only
+// when the person says so. False when they stay as they are.
+bool TReadoutWindow::MayChangeResults() {
+  Model.FollowHome();
+  if (!Model.WouldWriteOverSetAside()) return true;
+  const QString file =
+      QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromStdString(Model.HomeFile())));
+  if (AskYesNo(this, QStringLiteral("%1 holds results of other teams, set aside. Write the results of these teams "
+                                    "over them?\n(To keep them, answer No and copy the file first.)")
+                         .arg(file)))
+    return true;
+  FollowModel();
+  ResultsPage->Show(Model, QStringLiteral("Nothing was changed: the results set aside stay in %1.").arg(file));
+  return false;
+}
+
 void TReadoutWindow::ResultChoiceChange(int round, int game, int slot) {
   if (!Model.Playable()) return;
+  // The choice already shown (a closed list opened and left) changes nothing.
+  if (Model.Results().Winner[round][game - 1] == slot) {
+    FollowModel();
+    return;
+  }
+  if (!MayChangeResults()) return;
   Model.Choose(round, game, slot);
   FollowModel();
 }
@@ -230,7 +277,7 @@ void TReadoutWindow::LoadResultsClick() {
   const QString fileName =
       AskOpenFileName(this, QStringLiteral("Load results"), QDir::current().filePath(QStringLiteral("results.csv")),
                       {QStringLiteral("Results (*.csv)"), QStringLiteral("All files (*)")});
-  if (fileName.isEmpty()) return;
+  if (fileName.isEmpty() || !MayChangeResults()) return;
   // File names reach the file layer as UTF-8 on every system (not in the
   // ANSI code page of Windows). A failure leaves the results as they were.
   const std::string failure = Model.Load(fileName.toStdString());
@@ -256,13 +303,18 @@ void TReadoutWindow::SaveResultsClick() {
 }
 
 void TReadoutWindow::ClearResultsClick() {
-  if (!Model.Playable()) return;
+  if (!Model.Playable() || !MayChangeResults()) return;
   Model.Clear();
   FollowModel();
 }
 
 void TReadoutWindow::UndoClick() {
-  if (!Model.CanUndo()) return;
+  // A home changed outside is shown before anything is undone.
+  if (Model.FollowHome()) {
+    FollowModel();
+    return;
+  }
+  if (Model.CanUndo() && !MayChangeResults()) return;
   Model.Undo();
   if (Model.Playable())
     FollowModel();
@@ -274,11 +326,16 @@ void TReadoutWindow::UndoClick() {
 // shrinks it to the room there is beside the main window.
 QSize TReadoutWindow::DefaultSize() const {
   const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+  return kReadoutSize.expandedTo(smallest).expandedTo(
+      QSize(WidthAround(std::max(ChancesPage->WidthForAllColumns(), ResultsPage->WidthForWholeBracket())), 0));
+}
+
+// The readout's width for a page `page` wide: the tab pane's frame and
+// margins around it, and the window's.
+int TReadoutWindow::WidthAround(int page) const {
   const QMargins margins = contentsMargins();
-  // The tab pane's frame and margins around a page.
   const int pageFrame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Pages) + 24;
-  const int pages = std::max(ChancesPage->WidthForAllColumns(), ResultsPage->WidthForWholeBracket());
-  return kReadoutSize.expandedTo(smallest).expandedTo(QSize(pages + margins.left() + margins.right() + pageFrame, 0));
+  return page + margins.left() + margins.right() + pageFrame;
 }
 
 void TReadoutWindow::ShowBesideMainWindow() {
@@ -286,8 +343,11 @@ void TReadoutWindow::ShowBesideMainWindow() {
     const QRect mainFrame = MainWindow->frameGeometry();
     const QRect screen = MainWindow->screen()->availableGeometry();
     // The layout may need more than the smallest size we allow (large fonts,
-    // another system's metrics): the window is never placed smaller than that.
-    const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint());
+    // another system's metrics): the window is never placed smaller than that,
+    // nor narrower than every chance column where the screen is that wide
+    // (beside the main window if there is room, else over part of it).
+    const int chances = std::min(WidthAround(ChancesPage->WidthForAllColumns()), screen.width());
+    const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint()).expandedTo(QSize(chances, 0));
     const QSize wanted = DefaultSize();
     const auto place = [&](const QSize& frame) {
       const QRect p = PlaceBeside(mainFrame, wanted + frame, smallest + frame, screen, kGapToMainWindow);
@@ -327,12 +387,29 @@ void TReadoutWindow::SaveEntryClick(int pick) {
     ReportError(this, QString::fromStdString(failure));
     return;
   }
-  SetLabelText(Status, QStringLiteral("Saved %1 as an entry").arg(fileName));
+  SavedEntry(fileName);
+}
+
+// Every pick's entry is said on the same line, and the Pool page counts it.
+void TReadoutWindow::SavedEntry(const QString& fileName) {
+  SetLabelText(Status, QStringLiteral("Saved %1 as an entry.").arg(QDir::toNativeSeparators(fileName)));
+  PoolPage->Follow(Model);
 }
 
 std::optional<TSheetRequest> TReadoutWindow::SheetOf(int bracket) const {
   if (bracket == kPoolWinBracket) return PoolWinPick->Sheet(Model, LineupName.toStdString());
   if (!Model.Playable()) return std::nullopt;
+  if (bracket == kEntryBracket) {
+    const auto entry = PoolPage->ChosenEntry();
+    if (!entry) return std::nullopt;
+    TSheetRequest request;
+    request.Kind = TSheetKind::Entry;
+    request.LineupName = LineupName.toStdString();
+    request.EntryName = entry->Name;
+    request.Picks = entry->Picks;
+    request.Results = Model.Results();
+    return request;
+  }
   return ReadoutSheet(Model, bracket, LineupName.toStdString());
 }
 

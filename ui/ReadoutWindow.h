@@ -20,6 +20,7 @@
 #include "ui/Readout.h"
 
 class QCloseEvent;
+class QEvent;
 class QKeyEvent;
 class QShowEvent;
 class QLabel;
@@ -62,7 +63,8 @@ class TReadoutWindow : public QWidget {
   // Event handlers.
   void ShowPickClick(int pick);  // 0 the most likely bracket, 1 the best for a pool
   void SaveEntryClick(int pick);
-  // A pick (its number) or the results so far (kResultsBracket) as a bracket on paper.
+  // A pick (its number), the results so far (kResultsBracket) or the entry
+  // chosen on the Pool page (kEntryBracket) as a bracket on paper.
   void PrintBracketClick(int bracket);
   void SaveBracketClick(int bracket);
   void SavePictureClick();
@@ -79,6 +81,7 @@ class TReadoutWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;  // Escape closes the readout
+  void changeEvent(QEvent* event) override;       // the folder read again on coming back
   void closeEvent(QCloseEvent* event) override;   // the work off the window's thread stops
   void showEvent(QShowEvent* event) override;     // and starts again, when needed
 
@@ -87,13 +90,16 @@ class TReadoutWindow : public QWidget {
   void CreatePages(QVBoxLayout* layout);
   void CreateButtonRow(QVBoxLayout* layout);
   void ConnectHandlers();
-  // A bracket of the readout on paper: a pick's number, kResultsBracket or
-  // kPoolWinBracket; none while it has no bracket.
+  // A bracket of the readout on paper: a pick's number, kResultsBracket,
+  // kPoolWinBracket or kEntryBracket; none while it has no bracket.
   std::optional<TSheetRequest> SheetOf(int bracket) const;
   void ShowWarnings(const QString& refusedSave);
   // The summary, chances, picks and choices as the model has them now.
   void FollowModel();
   void ShowNoChances(const QString& why);
+  bool MayChangeResults();
+  int WidthAround(int page) const;
+  void SavedEntry(const QString& fileName);
 
   QWidget* MainWindow;
   TFillMainWindow FillMainWindow;

@@ -15,6 +15,7 @@
 #include "engine/Tables.h"
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
+#include "ui/Dialogs.h"
 #include "ui/Form1.h"
 #include "ui/ReadoutWindow.h"
 
@@ -27,11 +28,16 @@ class FormTest : public TempDirTest {
     ClearCurrentTeam();
     EntryValid = false;
     SetErrorReport([this](const QString& text) { Reports << text; });
+    SetYesNoQuestion([this](QWidget*, const QString& text) {
+      Questions << text;
+      return YesAnswer;
+    });
     Form = std::make_unique<TForm1>();
   }
   void TearDown() override {
     Form.reset();
     SetErrorReport(nullptr);
+    SetYesNoQuestion(nullptr);
     TempDirTest::TearDown();
   }
 
@@ -65,4 +71,6 @@ class FormTest : public TempDirTest {
 
   std::unique_ptr<TForm1> Form;
   QStringList Reports;
+  QStringList Questions;  // asked Yes or No, answered YesAnswer
+  bool YesAnswer = true;
 };

@@ -127,6 +127,82 @@ TEST_F(ReadoutModelTest, UndoTakesBackEachChangeLastFirst) {
   EXPECT_FALSE(Readout.CanUndo());
 }
 
+// Each lineup keeps its own results and its own steps back: coming back to
+// a lineup shows what it had, and Undo walks its states one by one, never
+// giving its slots the results chosen for other teams.
+TEST_F(ReadoutModelTest, UndoWalksBackTheStatesOfTheseTeamsThroughAChangeOfLineupAndBack) {
+  Readout.Choose(0, 1, 2);
+  const TResults one = Readout.Results();
+  Readout.Choose(0, 2, 3);
+  const TResults two = Readout.Results();
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
+  Readout.SetLineup(LineupOf(Teams));
+  EXPECT_EQ(Readout.Results(), kNoResults);
+  Readout.Choose(0, 1, 1);
+  const TResults other = Readout.Results();
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupA(n);
+  Readout.SetLineup(LineupOf(Teams));
+  EXPECT_EQ(Readout.Results(), two) << "the first teams get back what they had";
+  ExpectFiguresFollowResults();
+  Readout.TakeNote();
+  for (const TResults& expected : {one, kNoResults}) {
+    ASSERT_TRUE(Readout.CanUndo());
+    Readout.Undo();
+    EXPECT_EQ(Readout.Results(), expected);
+    EXPECT_EQ(Readout.TakeNote(), "The last change of the results was undone.");
+    ExpectFiguresFollowResults();
+  }
+  EXPECT_FALSE(Readout.CanUndo());
+  Readout.Undo();
+  EXPECT_EQ(Readout.Results(), kNoResults);
+  EXPECT_EQ(Readout.TakeNote(), "Nothing to undo.");
+  // The other teams too: theirs, then their one step back, then nothing.
+  for (int n = 1; n <= kTeamCount; ++n) Teams[n] = LineupB(n);
+  Readout.SetLineup(LineupOf(Teams));
+  EXPECT_EQ(Readout.Results(), other);
+  Readout.Undo();
+  EXPECT_EQ(Readout.Results(), kNoResults);
+  EXPECT_FALSE(Readout.CanUndo());
+  Readout.TakeNote();
+  Readout.Undo();
+  EXPECT_EQ(Readout.TakeNote(), "Nothing to undo.");
+}
+
+// A home changed outside the readout (an editor, the command) is read again
+// before anything is written to it: the edit stays, Undo brings back what the
+// window had, and one changed so that it cannot be read is never written over.
+TEST_F(ReadoutModelTest, AHomeChangedOutsideIsReadAgainBeforeItIsWritten) {
+  TReadout kept("results.csv");
+  kept.SetLineup(LineupOf(Teams));
+  kept.Choose(0, 1, 2);
+  const TResults window = kept.Results();
+  TResults edited = window;
+  edited.Winner[0][5] = 11;
+  WriteFile("results.csv", ResultsFileText(LineupOf(Teams), edited));
+  EXPECT_EQ(kept.Choose(0, 2, 3), 0);
+  TResults expected = edited;
+  expected.Winner[0][1] = 3;
+  EXPECT_EQ(kept.Results(), expected) << "the edit and the choice";
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), expected);
+  EXPECT_NE(kept.TakeNote().find("results.csv was changed"), std::string::npos);
+  ExpectFiguresFollowResults();
+  kept.Undo();
+  EXPECT_EQ(kept.Results(), edited);
+  kept.Undo();
+  EXPECT_EQ(kept.Results(), window) << "what the window had before the file was read again";
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), window);
+
+  // Changed so that it cannot be read: left alone from then on.
+  const std::string broken = "round,game,slot,name\n1,1,1,\n1,1,2,\n";
+  WriteFile("results.csv", broken);
+  EXPECT_TRUE(kept.FollowHome());
+  EXPECT_EQ(kept.HomeState(), THomeState::Unreadable);
+  kept.Choose(0, 3, 5);
+  EXPECT_EQ(kept.Results().Winner[0][2], 5);
+  EXPECT_EQ(ReadFile("results.csv"), broken);
+  EXPECT_FALSE(kept.FollowHome()) << "said once";
+}
+
 TEST_F(ReadoutModelTest, ResultsAreSavedAndLoadedAndAFailureReadsAlikeBothWays) {
   Readout.Choose(0, 1, 2);
   Readout.Choose(0, 2, 3);

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,74 @@ TEST_F(ReadoutPoolTest, ThePoolPageShowsTheStandingsOfTheEntriesFolderAndFollows
   ASSERT_TRUE(WaitFor([] { return Text("PoolMethod").contains("8 games left"); })) << Text("PoolMethod").toStdString();
   ExpectStandings(entries, ComputePoolOdds(GameRuleChances(Strengths), Readout()->ResultsSoFar(), kDoublingScoring, entries));
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
+}
+
+// The Pool page follows its folder: the folder made by Save as entry, an
+// entry added by another program, and one edited there, without a click.
+TEST_F(ReadoutPoolTest, ThePoolPageFollowsEntriesSavedAddedAndEditedInItsFolder) {
+  Click("Button4");
+  LoadResults(FirstRounds(4, 5));
+  EXPECT_TRUE(Text("PoolSource").contains("there is no folder")) << Text("PoolSource").toStdString();
+  SetSaveFileQuestion([](QWidget*, const QString&, const QString& suggested, const QStringList&) { return suggested; });
+  Part<QPushButton>("SaveEntryLikelyBracket")->click();
+  SetSaveFileQuestion(nullptr);
+  EXPECT_TRUE(Text("PoolSource").startsWith("1 entry from the folder \"entries\"")) << Text("PoolSource").toStdString();
+  EXPECT_TRUE(Text("Status").contains("as an entry.")) << Text("Status").toStdString();
+
+  const TResults& results = Readout()->ResultsSoFar();
+  const std::vector<TPoolEntry> saved = ReadEntriesFolder(LineupOf(Teams), "entries").Entries;
+  ASSERT_EQ(saved.size(), 1u);
+  // Two brackets whose points so far differ, so that the table tells them apart.
+  const TPoolEntry added{"added", DrawnBracket(21)}, edited{"added", DrawnBracket(22)};
+  ASSERT_NE(ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, {added}).Standings[0].Points,
+            ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, {edited}).Standings[0].Points);
+  for (const TPoolEntry& entry : {added, edited}) {
+    SCOPED_TRACE(entry.Picks == added.Picks ? "added" : "edited");
+    WriteFile("entries/added.csv", ResultsFileText(LineupOf(Teams), entry.Picks));
+    const std::vector<TPoolEntry> entries = {entry, saved[0]};
+    const TPoolOdds odds = ComputePoolOdds(GameRuleChances(Strengths), results, kDoublingScoring, entries);
+    const QString points = QString::fromStdString(PointsText(odds.Standings[0].Points));
+    ASSERT_TRUE(WaitFor([&] {
+      QAbstractItemModel* table = Part<QTableView>("PoolStandings")->model();
+      for (int row = 0; row < table->rowCount(); ++row)
+        if (table->index(row, 1).data().toString() == "added") return table->index(row, 2).data().toString() == points;
+      return false;
+    }));
+    EXPECT_TRUE(Text("PoolSource").startsWith("2 entries")) << Text("PoolSource").toStdString();
+    // The entries in file order: added.csv before likely.csv.
+    ExpectStandings(entries, odds);
+  }
+  EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
+}
+
+// What lies below the pages keeps its place while a search runs and ends,
+// and on every page, so that a click never lands on another button.
+TEST_F(ReadoutPoolTest, TheButtonsKeepTheirPlaceWhileASearchRunsAndOnEveryPage) {
+  Click("Button4");
+  // The size it asks for, as on a screen with room for it.
+  Readout()->resize(Readout()->DefaultSize());
+  const auto places = [] {
+    for (int pass = 0; pass < 4; ++pass) QApplication::processEvents();
+    std::map<std::string, QPoint> at;
+    for (const char* name : {"ShowLikelyBracket", "SaveEntryLikelyBracket", "PrintLikelyBracket", "PoolSize",
+                             "PoolField", "ShowPoolWinBracket", "SaveEntryPoolWinBracket", "PrintPoolWinBracket",
+                             "SavePicture", "CopyChances"})
+      at[name] = Part<QWidget>(name)->mapTo(Readout(), QPoint(0, 0));
+    return at;
+  };
+  LoadResults(FirstRounds(4, 5));
+  ASSERT_TRUE(Part<QPushButton>("PoolWinCancel")->isVisible()) << "searching";
+  const auto searching = places();
+  ASSERT_TRUE(WaitFor([] { return Text("PoolWinBracket").contains("Chance to win a pool of 100 "); }));
+  EXPECT_EQ(places(), searching) << "the search ended";
+  auto* pages = Part<QTabWidget>("ReadoutPages");
+  for (int page = 0; page < pages->count(); ++page) {
+    pages->setCurrentIndex(page);
+    EXPECT_EQ(places(), searching) << "page " << page;
+  }
+  Part<QSpinBox>("PoolSize")->setValue(10);
+  ASSERT_TRUE(Part<QPushButton>("PoolWinCancel")->isVisible()) << "searching again";
+  EXPECT_EQ(places(), searching) << "a search started";
 }
 
 TEST_F(ReadoutPoolTest, CancellingALongPoolLeavesTheReadoutUsable) {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTabWidget>
 #include <QImage>
+#include <QWheelEvent>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -392,6 +393,77 @@ TEST_F(ReadoutResultsTest, ClearingAndEveryClearedLaterResultCanBeUndone) {
   Part<QPushButton>(QStringLiteral("UndoResults"))->click();
   EXPECT_EQ(Readout()->ResultsSoFar(), chosen);
   EXPECT_TRUE(Status().contains("undone")) << Status().toStdString();
+}
+
+// The page is scrolled with the wheel over its choices: a choice leaves the
+// wheel to the page and never changes a result, decided or not, whichever
+// way the wheel turns.
+TEST_F(ReadoutResultsTest, TheWheelOverAChoiceChangesNoResultAndIsLeftToThePage) {
+  Choose(1, 1, 2);
+  const TResults before = Readout()->ResultsSoFar();
+  const std::string kept = ReadFile("results.csv");
+  Part<QTabWidget>(QStringLiteral("ReadoutPages"))->setCurrentWidget(Part<QWidget>(QStringLiteral("ResultsPage")));
+  for (QComboBox* choice : {Choice(1, 1), Choice(1, 2)})
+    for (const int turn : {-120, 120, -120}) {
+      SCOPED_TRACE(choice->objectName().toStdString() + " " + std::to_string(turn));
+      const QPointF inside(choice->width() / 2.0, choice->height() / 2.0);
+      QWheelEvent wheel(inside, choice->mapToGlobal(inside), QPoint(), QPoint(0, turn), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(choice, &wheel);
+      EXPECT_FALSE(wheel.isAccepted()) << "left to the page, which scrolls";
+      EXPECT_EQ(Readout()->ResultsSoFar(), before);
+    }
+  EXPECT_EQ(ReadFile("results.csv"), kept);
+}
+
+// results.csv edited by hand while the readout is open: the next result
+// chosen in the window keeps the edit, and the page says it was read again.
+TEST_F(ReadoutResultsTest, AResultsFileEditedOutsideIsKeptWhenAResultIsChosen) {
+  Choose(1, 1, 2);
+  TResults expected = Readout()->ResultsSoFar();
+  expected.Winner[0][5] = 11;
+  WriteFile("results.csv", ResultsFileText(LineupOf(Teams), expected));
+  Choose(1, 2, 3);
+  expected.Winner[0][1] = 3;
+  EXPECT_EQ(Readout()->ResultsSoFar(), expected);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), expected);
+  EXPECT_EQ(Choice(1, 6)->currentData().toInt(), 11);
+  EXPECT_TRUE(Status().contains("results.csv was changed") && Status().contains("Undo")) << Status().toStdString();
+}
+
+// Through a change of lineup and back, Undo shows the states these teams
+// had, one a click, and then that there is nothing to undo; the results set
+// aside in results.csv are written over only when the person says so.
+TEST_F(ReadoutResultsTest, UndoThroughAChangeOfLineupAndBackShowsTheStatesSeen) {
+  Choose(1, 1, 2);
+  const TResults one = Readout()->ResultsSoFar();
+  Choose(1, 2, 3);
+  const TResults two = Readout()->ResultsSoFar();
+  for (int n = 1; n <= 64; ++n) Teams[n] = LineupB(n);
+  Click("Button4");
+  YesAnswer = false;
+  Choose(1, 1, 1);
+  ASSERT_EQ(Questions.size(), 1);
+  EXPECT_TRUE(Questions[0].contains("results.csv holds results of other teams")) << Questions[0].toStdString();
+  EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv", TPipes::Read, TNames::Ignore), two) << "left as it was";
+  YesAnswer = true;
+  Choose(1, 1, 1);
+  EXPECT_EQ(Questions.size(), 2);
+  EXPECT_EQ(ReadResultsFile(LineupOf(Teams), "results.csv"), Readout()->ResultsSoFar());
+  for (int n = 1; n <= 64; ++n) Teams[n] = LineupA(n);
+  Click("Button4");
+  EXPECT_EQ(Readout()->ResultsSoFar(), two);
+  auto* undo = Part<QPushButton>(QStringLiteral("UndoResults"));
+  for (const TResults& expected : {one, kNoResults}) {
+    ASSERT_TRUE(undo->isEnabled());
+    undo->click();
+    EXPECT_EQ(Readout()->ResultsSoFar(), expected);
+  }
+  EXPECT_FALSE(undo->isEnabled());
+  Readout()->UndoClick();  // as Ctrl+Z does
+  EXPECT_EQ(Readout()->ResultsSoFar(), kNoResults);
+  EXPECT_TRUE(Status().contains("Nothing to undo.")) << Status().toStdString();
 }
 
 TEST_F(ReadoutResultsTest, ChoicesShowSeedsAndNamesWholeAtTheDefaultSize) {

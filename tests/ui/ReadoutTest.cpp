@@ -330,7 +330,6 @@ TEST_F(ReadoutTest, ShowsTheStrengthNumbersAsTheButtonWorksThemOut) {
     TTeam slot1, slot15;
     const char *text1, *text15;
   } cases[] = {
-      {TTeam{}, TTeam{}, "0.367", "0.367"},  // nothing loaded yet: zero records
       {MakeTeam("Alabama", 1, 1, 0), MakeTeam("Fifteen", 15, 3, 20), "0.495", nullptr},
   };
   for (const auto& c : cases) {
@@ -345,6 +344,11 @@ TEST_F(ReadoutTest, ShowsTheStrengthNumbersAsTheButtonWorksThemOut) {
     EXPECT_TRUE(shown.contains(QStringLiteral("slot 15 (%1) %2").arg(NameText(c.slot15), fifteen)))
         << shown.toStdString();
   }
+}
+
+TEST_F(ReadoutTest, BeforeAnyLineupTheStrengthLineSaysSoRatherThanNameEmptyRows) {
+  Click("Button4");
+  EXPECT_EQ(Part<QLabel>("StrengthNumbers")->text(), "Strength numbers: none before a lineup is there.");
 }
 
 TEST_F(ReadoutTest, ShowsItsNumbersAlikeUnderEveryLocale) {
@@ -640,11 +644,11 @@ TEST_F(ReadoutTest, ScreenReadersCanNameEveryControlAndReadEveryCell) {
     EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
     ++named;
   }
-  EXPECT_EQ(named, 11 + 2 + 2 * 2 + 6 + 2 + 63 + 4 + 8)
+  EXPECT_EQ(named, 11 + 2 + 2 * 2 + 6 + 2 + 63 + 8 + 8)
       << "three labels, the table, two picks with their buttons, two buttons and the status; a button to save "
          "each pick as an entry; a Print and a Save bracket button for each pick; the results' four buttons, "
          "status and where they are kept, their Print and Save bracket, and a choice for each of the 63 games; the "
-         "pool page's Choose entries and where they come from, its work's status and Cancel; the third pick with "
+         "pool page's Choose entries, Refresh and where they come from, the chosen entry's three buttons, its work's status and Cancel; the third pick with "
          "its field, its four buttons, and its search's status and Cancel";
 
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Part<QTableView>("Chances"));
