@@ -43,8 +43,9 @@ const struct {
 // How long the folder is left to settle after a change before it is read.
 constexpr int kSettleMs = 200;
 
-// The rank cell's role that holds the row's entry (its index in the entries shown).
-constexpr int kEntryRole = Qt::UserRole + 1;
+// The rank cell's role that holds its row in the standings' lines, which
+// stays with the row however the table is sorted.
+constexpr int kRowRole = Qt::UserRole + 1;
 
 QStandardItem* MakeCell(const std::string& text, bool number) {
   auto* item = new QStandardItem(QString::fromStdString(text));
@@ -65,7 +66,7 @@ QString Plural(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderName) {
+TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PoolPage"));
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout();
@@ -132,14 +133,14 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent), Folder(kEntriesFolderNa
   FollowChoice();
   SetMethodText(Method, QString());
   Work->Cancelled = [this] {
-    Asked.reset();
+    Pool.Forget();
     SetMethodText(Method, QStringLiteral("The standings were not worked out: cancelled."));
   };
   Work->StartAgain = [this] {
     if (Model) Follow(*Model);
   };
   Work->Failed = [this](const QString& why) {
-    Asked.reset();
+    Pool.Forget();
     SetMethodText(Method, QStringLiteral("The standings could not be worked out: %1").arg(why));
   };
   connect(ChooseEntries, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ChooseEntriesClick(); }); });
@@ -158,24 +159,21 @@ void TPoolPage::Follow(const TReadout& readout) {
   }
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
-  const TEntriesFolder read = ReadEntriesFolder(readout.Lineup(), Folder);
+  const std::optional<TPoolStandings::TRequest> request = Pool.Follow(readout.Question(), readout.Results());
   WatchFolder();
-  ShowEntries(read);
-  if (read.Entries.empty()) {
+  ShowEntries();
+  if (request) {
+    Start(*request);
+  } else if (!Pool.HasStandings() && !Pool.Working()) {
     Work->Drop();
-    Asked.reset();
     ClearTable();
     SetMethodText(Method, QString());
-    return;
   }
-  TInputs inputs{readout.Question().Chances, readout.Results(), read.Entries};
-  if (SameInputs(inputs) && (Work->Working() || Table->rowCount() > 0)) return;
-  Start(std::move(inputs));
 }
 
 void TPoolPage::ShowNone() {
   Work->Drop();
-  Asked.reset();
+  Pool.Clear();
   ClearTable();
   SetLabelText(Source, QStringLiteral("No standings without a lineup that can be played."));
   Problems->hide();
@@ -186,18 +184,17 @@ void TPoolPage::StopWork() { Work->CloseDown(); }
 
 void TPoolPage::ChooseEntriesClick() {
   const QString folder = AskFolderName(this, QStringLiteral("Choose entries"),
-                                       QDir::current().filePath(QString::fromStdString(Folder)));
+                                       QDir::current().filePath(QString::fromStdString(Pool.Folder())));
   if (folder.isEmpty()) return;
   // Names reach the file layer as UTF-8 on every system.
-  Folder = folder.toStdString();
-  Asked.reset();
+  Pool.ChooseFolder(folder.toStdString());
   if (Model) Follow(*Model);
 }
 
 // The folder, each file in it, and the folder that holds it (where the
 // folder itself comes or goes).
 void TPoolPage::WatchFolder() {
-  const QString folder = QString::fromStdString(Folder);
+  const QString folder = QString::fromStdString(Pool.Folder());
   QStringList paths{QFileInfo(QDir::current().absoluteFilePath(folder)).absolutePath()};
   const QDir entries(folder);
   if (entries.exists()) {
@@ -210,14 +207,10 @@ void TPoolPage::WatchFolder() {
   Watcher->addPaths(paths);
 }
 
-bool TPoolPage::SameInputs(const TInputs& inputs) const {
-  return Asked && Asked->Chances == inputs.Chances && Asked->Results == inputs.Results &&
-         SameEntries(Asked->Entries, inputs.Entries);
-}
-
 // Where the entries come from, and those that could not be read.
-void TPoolPage::ShowEntries(const TEntriesFolder& read) {
-  const QString folder = QString::fromStdString(VisibleText(Folder));
+void TPoolPage::ShowEntries() {
+  const TEntriesFolder& read = Pool.Read();
+  const QString folder = QString::fromStdString(VisibleText(Pool.Folder()));
   if (!read.Found)
     SetLabelText(Source, QStringLiteral("No entries: %1. A pool's entries are results files of all 63 games in "
                                         "one folder (Save as entry… saves a pick as one); Choose entries… "
@@ -236,53 +229,43 @@ void TPoolPage::ShowEntries(const TEntriesFolder& read) {
 }
 
 // The standings shown until then stay, greyed, until the new ones come.
-void TPoolPage::Start(TInputs inputs) {
-  Asked = inputs;
+void TPoolPage::Start(const TPoolStandings::TRequest& request) {
   Standings->setEnabled(false);
   SetMethodText(Method, QStringLiteral("Working out the standings for the results as they are now…"));
-  Work->Start([this, inputs = std::move(inputs)](const std::atomic<bool>& stop,
-                                                  const TBackgroundWork::TProgress& progress) {
-    TPoolControl control;
-    control.Seed = kReadoutPoolSeed;
-    control.Stop = &stop;
-    control.Progress = [&progress](std::uint64_t done, std::uint64_t total) {
-      progress(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total));
-    };
-    TPoolOdds odds = ComputePoolOdds(inputs.Chances, inputs.Results, kDoublingScoring, inputs.Entries, control);
-    return std::function<void()>(
-        [this, entries = inputs.Entries, odds = std::move(odds)] { ShowStandings(entries, odds); });
+  Work->Start([this, request](const std::atomic<bool>& stop, const TBackgroundWork::TProgress& progress) {
+    TPoolOdds odds = TPoolStandings::Work(request, stop, progress);
+    return std::function<void()>([this, id = request.Id, odds = std::move(odds)]() mutable {
+      if (Pool.Take(id, std::move(odds))) ShowStandings();
+    });
   });
 }
 
-void TPoolPage::ShowStandings(const std::vector<TPoolEntry>& entries, const TPoolOdds& odds) {
+void TPoolPage::ShowStandings() {
   ClearTable();
-  ShownEntries = entries;
-  std::vector<std::string> names;
-  for (const TPoolEntry& entry : entries) names.push_back(entry.Name);
-  const bool simulated = odds.Method == TPoolMethod::Simulated;
-  for (const TStandingsLine& line : StandingsLines(odds, names)) {
+  const std::vector<TStandingsLine>& lines = Pool.Lines();
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    const TStandingsLine& line = lines[row];
     const QList<QStandardItem*> cells = {MakeCell(line.Rank, true),     MakeCell(line.Name, false),
                                          MakeCell(line.Points, true),   MakeCell(line.Possible, true),
                                          MakeCell(line.Expected, true), MakeCell(line.Win, true),
                                          MakeCell(line.Error, true),    MakeCell(line.Out ? "out" : "", false)};
-    cells[kRankColumn]->setData(line.Entry, kEntryRole);
+    cells[kRankColumn]->setData(static_cast<int>(row), kRowRole);
     Table->appendRow(cells);
   }
-  Standings->setColumnHidden(kErrorColumn, !simulated);
+  Standings->setColumnHidden(kErrorColumn, !Pool.Simulated());
   Standings->show();
   Standings->resizeColumnsToContents();
   Standings->setEnabled(true);
   FollowChoice();
-  SetMethodText(Method, QString::fromStdString(PoolMethodSentence(odds) + '\n' + OutMeaning(odds)));
+  SetMethodText(Method, QString::fromStdString(Pool.MethodText()));
 }
 
 std::optional<TPoolEntry> TPoolPage::ChosenEntry() const {
   const QModelIndex current = Standings->currentIndex();
   if (!current.isValid() || Standings->isHidden()) return std::nullopt;
-  const QVariant entry = Table->index(current.row(), kRankColumn).data(kEntryRole);
-  if (!entry.isValid() || entry.toInt() < 0 || entry.toInt() >= static_cast<int>(ShownEntries.size()))
-    return std::nullopt;
-  return ShownEntries[static_cast<std::size_t>(entry.toInt())];
+  const QVariant row = Table->index(current.row(), kRankColumn).data(kRowRole);
+  if (!row.isValid() || row.toInt() < 0) return std::nullopt;
+  return Pool.EntryOfRow(static_cast<std::size_t>(row.toInt()));
 }
 
 void TPoolPage::FollowChoice() {
@@ -293,7 +276,6 @@ void TPoolPage::FollowChoice() {
 // No standings: the table goes until there are some.
 void TPoolPage::ClearTable() {
   Table->removeRows(0, Table->rowCount());
-  ShownEntries.clear();
   Standings->setEnabled(true);
   Standings->hide();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/Pool.h"
 #include "ui/PoolReadout.h"
+#include "ui/PoolStandings.h"
 #include "ui/Readout.h"
 
 class QFileSystemWatcher;
@@ -49,25 +50,16 @@ class TPoolPage : public QWidget {
   TBackgroundWork* Work = nullptr;
 
  private:
-  // What a table of standings was worked out for.
-  struct TInputs {
-    TGameChances Chances;
-    TResults Results;
-    std::vector<TPoolEntry> Entries;
-  };
-  bool SameInputs(const TInputs& inputs) const;
-  void ShowEntries(const TEntriesFolder& read);
-  void Start(TInputs inputs);
-  void ShowStandings(const std::vector<TPoolEntry>& entries, const TPoolOdds& odds);
+  void ShowEntries();
+  void Start(const TPoolStandings::TRequest& request);
+  void ShowStandings();
   void FollowChoice();
   void ClearTable();
   void WatchFolder();
 
-  std::string Folder;
+  TPoolStandings Pool;              // what the page shows, and what it asks to have worked out
   const TReadout* Model = nullptr;  // the readout's, which outlives the page's work
-  std::optional<TInputs> Asked;     // of the standings shown or being worked out
   QStandardItemModel* Table = nullptr;
-  std::vector<TPoolEntry> ShownEntries;  // of the standings shown, in file order
   QFileSystemWatcher* Watcher = nullptr;
   QTimer* Settle = nullptr;
 };

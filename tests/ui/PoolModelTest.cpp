@@ -1,0 +1,139 @@
+// The Pool page's model without a window: what it asks to have worked out as
+// the results and the entries' folder change, which result it takes, and a
+// cancelled work asked for again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "files/ResultsFile.h"
+#include "tests/TempDirTest.h"
+#include "ui/PoolStandings.h"
+
+namespace {
+
+// Every game won by its first team, but the final by its second when `upset`.
+TResults Bracket(bool upset) {
+  TResults bracket;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) {
+      const TEntrants two = Entrants(bracket, round, game);
+      bracket.Winner[round][game - 1] = upset && round == kRoundCount - 1 ? two.Second : two.First;
+    }
+  return bracket;
+}
+
+// Every game of the first four rounds decided, under the doubling scoring.
+constexpr double kDecidedPoints = 32 * kDoublingScoring[0] + 16 * kDoublingScoring[1] + 8 * kDoublingScoring[2] +
+                                  4 * kDoublingScoring[3];
+
+class PoolModelTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    for (int slot = 1; slot <= kTeamCount; ++slot)
+      Question.Lineup.Teams[static_cast<std::size_t>(slot - 1)] = {"Team " + std::to_string(slot), 1, 10, 5};
+    // A table of chances of its own: the lower slot wins 60% of its games.
+    Question.Chances = TGameChances([](int, int, int) { return 0.6; });
+    // The semifinals and the final left open.
+    Results = Bracket(false);
+    Results.Winner[4] = {};
+    Results.Winner[5] = {};
+    std::filesystem::create_directory("entries");
+    Save("entries/favourite.csv", Bracket(false));
+    Save("entries/upset.csv", Bracket(true));
+  }
+  void Save(const std::string& file, const TResults& bracket) { SaveResultsFile(Question.Lineup, file, bracket); }
+  // Works out a request as the page does, off any window.
+  static TPoolOdds Worked(const TPoolStandings::TRequest& request) {
+    const std::atomic<bool> stop{false};
+    return TPoolStandings::Work(request, stop, nullptr);
+  }
+  // The points so far of the entry named `name` in the standings taken.
+  static std::string PointsOf(const TPoolStandings& pool, const std::string& name) {
+    for (const TStandingsLine& line : pool.Lines())
+      if (line.Name == name) return line.Points;
+    return "none";
+  }
+
+  TQuestion Question;
+  TResults Results;
+  TPoolStandings Pool;
+};
+
+TEST_F(PoolModelTest, TheStandingsFollowTheResultsAndTakeOnlyTheLastAskedFor) {
+  const auto first = Pool.Follow(Question, Results);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Entries.size(), 2u);
+  EXPECT_TRUE(Pool.Working());
+  EXPECT_FALSE(Pool.Follow(Question, Results)) << "the same inputs are being worked out already";
+  ASSERT_TRUE(Pool.Take(first->Id, Worked(*first)));
+  EXPECT_FALSE(Pool.Working());
+  EXPECT_EQ(PointsOf(Pool, "favourite"), PointsText(kDecidedPoints));
+  EXPECT_FALSE(Pool.Follow(Question, Results)) << "nothing changed";
+
+  // Slot 1 wins its semifinal: both entries picked it.
+  Results.Winner[4][0] = 1;
+  const auto second = Pool.Follow(Question, Results);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->Id, first->Id);
+  EXPECT_FALSE(Pool.Take(first->Id, Worked(*first))) << "an older result is not taken";
+  EXPECT_EQ(PointsOf(Pool, "favourite"), PointsText(kDecidedPoints)) << "the standings shown stay until the new ones come";
+  ASSERT_TRUE(Pool.Take(second->Id, Worked(*second)));
+  EXPECT_EQ(PointsOf(Pool, "favourite"), PointsText(kDecidedPoints + kDoublingScoring[4]));
+  EXPECT_EQ(PointsOf(Pool, "upset"), PointsText(kDecidedPoints + kDoublingScoring[4]));
+}
+
+TEST_F(PoolModelTest, TheStandingsFollowTheEntriesInTheFolder) {
+  const auto first = Pool.Follow(Question, Results);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(Pool.Take(first->Id, Worked(*first)));
+
+  Save("entries/third.csv", Bracket(true));
+  const auto added = Pool.Follow(Question, Results);
+  ASSERT_TRUE(added) << "a new entry file";
+  EXPECT_EQ(added->Entries.size(), 3u);
+  ASSERT_TRUE(Pool.Take(added->Id, Worked(*added)));
+  EXPECT_EQ(Pool.Lines().size(), 3u);
+
+  // An entry edited: its semifinal pick changed (and the final's with it).
+  TResults edited = Bracket(false);
+  edited.Winner[4][0] = 17;
+  edited.Winner[5][0] = 17;
+  Save("entries/third.csv", edited);
+  const auto changed = Pool.Follow(Question, Results);
+  ASSERT_TRUE(changed) << "an entry file edited";
+  ASSERT_EQ(changed->Entries[1].Name, "third");  // the files in name order
+  EXPECT_EQ(changed->Entries[1].Picks, edited);
+  ASSERT_TRUE(Pool.Take(changed->Id, Worked(*changed)));
+
+  // A broken entry is named and left out; the others' standings stand.
+  TempDirTest::WriteFile("entries/broken.csv", "round,game,slot,name\n1,1,99,Nobody\n");
+  EXPECT_FALSE(Pool.Follow(Question, Results)) << "the same entries as the standings shown";
+  EXPECT_EQ(Pool.Lines().size(), 3u);
+  ASSERT_EQ(Pool.Read().Problems.size(), 1u);
+  EXPECT_NE(Pool.Read().Problems[0].find("broken.csv"), std::string::npos);
+
+  // No entry file left: nothing to work out, nothing shown.
+  std::filesystem::remove_all("entries");
+  EXPECT_FALSE(Pool.Follow(Question, Results));
+  EXPECT_FALSE(Pool.HasStandings());
+  EXPECT_FALSE(Pool.Working());
+}
+
+TEST_F(PoolModelTest, ACancelledWorkIsAskedForAgainAndItsResultNeverTaken) {
+  const auto asked = Pool.Follow(Question, Results);
+  ASSERT_TRUE(asked);
+  Pool.Forget();
+  EXPECT_FALSE(Pool.Working());
+  const auto again = Pool.Follow(Question, Results);
+  ASSERT_TRUE(again) << "the same inputs, asked for again";
+  EXPECT_FALSE(Pool.Take(asked->Id, Worked(*asked)));
+  EXPECT_FALSE(Pool.HasStandings());
+  ASSERT_TRUE(Pool.Take(again->Id, Worked(*again)));
+  EXPECT_TRUE(Pool.HasStandings());
+  EXPECT_EQ(Pool.EntryOfRow(0)->Picks, Pool.Lines()[0].Name == "favourite" ? Bracket(false) : Bracket(true));
+}
+
+}  // namespace
