@@ -15,7 +15,6 @@
 
 #include "engine/Picks.h"
 #include "files/CodePage.h"
-#include "files/FieldShares.h"
 #include "files/ResultsFile.h"
 #include "ui/BackgroundWork.h"
 #include "ui/BracketActions.h"
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr int kDefaultPoolSize = 100;
 constexpr int kLongestShownName = 24;  // of a shares file, in characters
 
 // The field's choices, in the order shown; the last asks for a shares file.
@@ -146,11 +144,11 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   grid->addWidget(Work, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
   Work->Cancelled = [this] {
-    Asked.reset();
+    Choice.Forget();
     ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: not searched for, cancelled."));
   };
   Work->StartAgain = [this] {
-    Asked.reset();
+    Choice.Forget();
     if (Model) Follow(*Model);
   };
   Work->Failed = [this](const QString& why) {
@@ -178,16 +176,17 @@ void TPoolWinPick::Follow(const TReadout& readout) {
   // A shares file kept with the folder is checked against the lineup's names
   // once there is one; one that no longer fits leaves the field at favourites.
   if (!KeptShares.isEmpty() && !TakeShares(std::exchange(KeptShares, QString()), readout.Lineup()).empty()) {
-    ChosenField = TPoolField{};
+    Choice.SetField(TFieldKind::Favourites);
     FieldIndex = 0;
     Field->setCurrentIndex(0);
   }
-  TInputs inputs{readout.Question().Chances, readout.Exact(), readout.Results(), PoolSize->value(), ChosenField, SharesFile};
-  if (Asked && SameInputs(*Asked, inputs)) {
+  Choice.SetPoolSize(PoolSize->value());
+  const std::optional<TPoolWinChoice::TRequest> request =
+      Choice.Follow(readout.Question(), readout.Exact(), readout.Results());
+  if (request)
+    Start(*request);
+  else
     ShowFound();  // the names may have changed
-    return;
-  }
-  Start(std::move(inputs));
 }
 
 // The text keeps room for the longest it shows, so that the buttons around
@@ -198,62 +197,46 @@ void TPoolWinPick::ReserveRoom() {
 
 void TPoolWinPick::ShowNone() {
   Work->Drop();
-  Asked.reset();
+  Choice.Forget();
   ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none."));
 }
 
 void TPoolWinPick::StopWork() { Work->CloseDown(); }
 
-bool TPoolWinPick::SameInputs(const TInputs& a, const TInputs& b) {
-  return a.Chances == b.Chances && a.Exact == b.Exact && a.Results == b.Results && a.PoolSize == b.PoolSize &&
-         a.Field.Kind == b.Field.Kind && a.Field.Shares == b.Field.Shares && a.SharesFile == b.SharesFile;
-}
-
-void TPoolWinPick::Start(TInputs inputs) {
-  Asked = inputs;
-  Found.reset();
+void TPoolWinPick::Start(const TPoolWinChoice::TRequest& request) {
   ShowWithoutBracket(QStringLiteral("Best bracket to win a pool of %1: searching…")
-                         .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(inputs.PoolSize)))));
-  Work->Start([this, inputs = std::move(inputs)](const std::atomic<bool>& stop,
-                                                  const TBackgroundWork::TProgress& progress) {
-    TPoolWinRequest request;
-    request.PoolSize = inputs.PoolSize;
-    request.Field = inputs.Field;
-    request.Seed = kReadoutPoolSeed;
-    request.Stop = &stop;
-    request.Progress = progress;
-    TPoolWinResult result =
-        FindPoolWinningBrackets(inputs.Chances, inputs.Exact, kDoublingScoring, inputs.Results, request);
-    return std::function<void()>([this, result = std::move(result)] {
-      Found = result;
-      ShowFound();
+                         .arg(QString::fromStdString(GroupedNumber(static_cast<std::uint64_t>(request.PoolSize)))));
+  Work->Start([this, request](const std::atomic<bool>& stop, const TBackgroundWork::TProgress& progress) {
+    TPoolWinResult result = TPoolWinChoice::Work(request, stop, progress);
+    return std::function<void()>([this, id = request.Id, result = std::move(result)]() mutable {
+      if (Choice.Take(id, std::move(result))) ShowFound();
     });
   });
 }
 
 void TPoolWinPick::ShowFound() {
-  if (!Found || !Asked || !Model || Found->Entries.empty()) return;
-  const TPoolWinResult& found = *Found;
-  SetLabelText(PickText, BracketText(Model->Lineup(), Asked->PoolSize, found.Entries.front()) + QLatin1Char('\n') +
-                             QString::fromStdString(PoolWinFigures(found, Asked->PoolSize, Asked->Field.Kind,
-                                                                   Asked->SharesFile)));
+  const std::optional<TPoolWinResult>& found = Choice.Result();
+  if (!found || !Choice.Request() || !Model || found->Entries.empty()) return;
+  SetLabelText(PickText, BracketText(Model->Lineup(), Choice.Request()->PoolSize, found->Entries.front()) +
+                             QLatin1Char('\n') + QString::fromStdString(Choice.Figures()));
   for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(true);
 }
 
 void TPoolWinPick::ShowWithoutBracket(const QString& text) {
-  Found.reset();
   SetLabelText(PickText, text);
   for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(false);
 }
 
 void TPoolWinPick::ShowPickClick() {
-  if (Found && !Found->Entries.empty()) ShowInMainWindow(Found->Entries.front());
+  const std::optional<TPoolWinResult>& found = Choice.Result();
+  if (found && !found->Entries.empty()) ShowInMainWindow(found->Entries.front());
 }
 
 // A pool's entry is the bracket as a results file of all 63 games, kept by
 // default with the pool's other entries, as the other picks' are.
 void TPoolWinPick::SaveEntryClick() {
-  if (!Found || !Model || Found->Entries.empty()) return;
+  const std::optional<TPoolWinResult>& found = Choice.Result();
+  if (!found || !Model || found->Entries.empty()) return;
   const QString entries = QString::fromUtf8(kEntriesFolderName);
   const QDir folder = QDir::current().mkpath(entries) ? QDir(QDir::current().filePath(entries)) : QDir::current();
   const QString fileName = AskSaveFileName(this, QStringLiteral("Save as entry"),
@@ -262,7 +245,7 @@ void TPoolWinPick::SaveEntryClick() {
   if (fileName.isEmpty()) return;
   // Names reach the file layer as UTF-8 on every system.
   try {
-    SaveResultsFile(Model->Lineup(), fileName.toStdString(), ResultsOfPicks(Found->Entries.front()));
+    SaveResultsFile(Model->Lineup(), fileName.toStdString(), ResultsOfPicks(found->Entries.front()));
   } catch (const EInOutError& e) {
     ReportError(this, QStringLiteral("Could not save the entry to %1: %2")
                           .arg(fileName, QString::fromStdString(VisibleText(e.Reason))));
@@ -272,18 +255,19 @@ void TPoolWinPick::SaveEntryClick() {
 }
 
 std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const std::string& lineupName) const {
-  if (!Found || !Asked || Found->Entries.empty() || !readout.Playable()) return std::nullopt;
-  const TBracketPicks& picks = Found->Entries.front();
+  const std::optional<TPoolWinResult>& found = Choice.Result();
+  if (!found || !Choice.Request() || found->Entries.empty() || !readout.Playable()) return std::nullopt;
+  const TBracketPicks& picks = found->Entries.front();
   TSheetRequest request;
   request.Kind = TSheetKind::PoolWin;
   request.LineupName = lineupName;
   request.Lineup = readout.Lineup();
-  request.PoolSize = Asked->PoolSize;
+  request.PoolSize = Choice.Request()->PoolSize;
   request.Picks = ResultsOfPicks(picks);
   request.Results = readout.Results();
   request.Chance = picks.Probability;
   request.ExpectedPoints = picks.ExpectedPoints;
-  request.WinChance = Found->Win;
+  request.WinChance = found->Win;
   return request;
 }
 
@@ -294,8 +278,7 @@ void TPoolWinPick::PoolSizeChange() {
 
 void TPoolWinPick::FieldChoice(int index) {
   if (kFields[index].Kind != TFieldKind::Shares) {
-    ChosenField = TPoolField{kFields[index].Kind, {}};
-    SharesFile.clear();
+    Choice.SetField(kFields[index].Kind);
     Field->setItemText(kSharesChoice, QString::fromUtf8(kFields[kSharesChoice].Text));
   } else {
     const QString fileName =
@@ -316,16 +299,8 @@ void TPoolWinPick::FieldChoice(int index) {
 
 // The field of shares file `fileName`; "" or why it cannot be read.
 std::string TPoolWinPick::TakeShares(const QString& fileName, const TLineup& lineup) {
-  TFieldShares shares{};
-  try {
-    shares = ReadFieldSharesFile(lineup, fileName.toStdString());
-  } catch (const EFieldSharesError& e) {
-    return VisibleText(e.what());
-  } catch (const EInOutError& e) {
-    return VisibleText(fileName.toStdString()) + ": " + VisibleText(e.Reason);
-  }
-  ChosenField = TPoolField{TFieldKind::Shares, shares};
-  SharesFile = fileName.toStdString();
+  // Names reach the file layer as UTF-8 on every system.
+  if (std::string failure = Choice.TakeShares(fileName.toStdString(), lineup); !failure.empty()) return failure;
   const QFontMetrics metrics = Field->fontMetrics();
   const QString name = metrics.elidedText(QFileInfo(fileName).fileName(), Qt::ElideMiddle,
                                           metrics.horizontalAdvance(QString(kLongestShownName, QLatin1Char('x'))));
@@ -341,8 +316,9 @@ void TPoolWinPick::KeepSettings() const {
   QSettings kept(QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName)), QSettings::IniFormat);
   kept.setValue(QStringLiteral("pool-size"), PoolSize->value());
   kept.setValue(QStringLiteral("field"), QString::fromLatin1(kFields[FieldIndex].Word));
-  if (ChosenField.Kind == TFieldKind::Shares)
-    kept.setValue(QStringLiteral("shares"), QDir::current().relativeFilePath(QString::fromStdString(SharesFile)));
+  if (Choice.Field().Kind == TFieldKind::Shares)
+    kept.setValue(QStringLiteral("shares"),
+                  QDir::current().relativeFilePath(QString::fromStdString(Choice.SharesFile())));
   else
     kept.remove(QStringLiteral("shares"));
 }
@@ -362,7 +338,7 @@ void TPoolWinPick::TakeSettings() {
       if (shares.isEmpty()) return;
       KeptShares = QDir::current().filePath(shares);
     } else {
-      ChosenField = TPoolField{kFields[index].Kind, {}};
+      Choice.SetField(kFields[index].Kind);
     }
     FieldIndex = index;
     Field->setCurrentIndex(index);

@@ -13,6 +13,7 @@
 
 #include "chart/BracketSheet.h"
 #include "engine/PoolWin.h"
+#include "ui/PoolWinChoice.h"
 #include "ui/Readout.h"
 
 class QComboBox;
@@ -57,30 +58,17 @@ class TPoolWinPick : public QWidget {
   std::function<void(const QString& fileName)> SavedEntry;
 
  private:
-  // What a bracket was searched for.
-  struct TInputs {
-    TGameChances Chances;
-    TTeamRoundTable Exact{};
-    TResults Results;
-    int PoolSize = 0;
-    TPoolField Field;
-    std::string SharesFile;
-  };
-  static bool SameInputs(const TInputs& a, const TInputs& b);
   void ReserveRoom();
   std::string TakeShares(const QString& fileName, const TLineup& lineup);
   void KeepSettings() const;
   void TakeSettings();
-  void Start(TInputs inputs);
+  void Start(const TPoolWinChoice::TRequest& request);
   void ShowFound();
   void ShowWithoutBracket(const QString& text);
 
   TShowBracket ShowInMainWindow;
   const TReadout* Model = nullptr;  // the readout's, which outlives the search
-  TPoolField ChosenField;           // as the field's choice says
-  std::string SharesFile;           // of a field from a file
+  TPoolWinChoice Choice;            // the question asked, and the bracket searched for
   int FieldIndex = 0;               // the field's choice before the last
   QString KeptShares;               // a shares file kept with the folder, read once a lineup comes
-  std::optional<TInputs> Asked;     // of the bracket shown or being searched for
-  std::optional<TPoolWinResult> Found;
 };

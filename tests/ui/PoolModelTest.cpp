@@ -9,7 +9,9 @@
 
 #include "files/ResultsFile.h"
 #include "tests/TempDirTest.h"
+#include "engine/Odds.h"
 #include "ui/PoolStandings.h"
+#include "ui/PoolWinChoice.h"
 
 namespace {
 
@@ -134,6 +136,84 @@ TEST_F(PoolModelTest, ACancelledWorkIsAskedForAgainAndItsResultNeverTaken) {
   ASSERT_TRUE(Pool.Take(again->Id, Worked(*again)));
   EXPECT_TRUE(Pool.HasStandings());
   EXPECT_EQ(Pool.EntryOfRow(0)->Picks, Pool.Lines()[0].Name == "favourite" ? Bracket(false) : Bracket(true));
+}
+
+}  // namespace
+
+namespace {
+
+// The third pick's model: its question, what it asks to have searched for
+// as the question and the results change, and which result it takes. The
+// search itself is the engine's; a result is made up here.
+class PoolWinChoiceTest : public PoolModelTest {
+ protected:
+  TPoolWinResult MadeUp(double win) const {
+    TPoolWinResult result;
+    result.Entries = {PicksOfResults(Bracket(false))};
+    result.Win = win;
+    return result;
+  }
+  TTeamRoundTable Exact() const { return ComputeExactOdds(Question.Chances, Results); }
+  TPoolWinChoice Choice;
+};
+
+TEST_F(PoolWinChoiceTest, TheQuestionAndTheResultsAskForANewSearchAndOnlyTheLastIsTaken) {
+  const auto first = Choice.Follow(Question, Exact(), Results);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->PoolSize, kDefaultPoolSize);
+  EXPECT_EQ(first->Field.Kind, TFieldKind::Favourites);
+  EXPECT_FALSE(Choice.Follow(Question, Exact(), Results)) << "the same search is under way";
+  ASSERT_TRUE(Choice.Take(first->Id, MadeUp(0.25)));
+  ASSERT_TRUE(Choice.Result());
+  EXPECT_NE(Choice.Figures().find("Chance to win a pool of 100 (99 others picking favourites): 25"), std::string::npos)
+      << Choice.Figures();
+
+  Choice.SetPoolSize(1000);
+  const auto larger = Choice.Follow(Question, Exact(), Results);
+  ASSERT_TRUE(larger);
+  EXPECT_EQ(larger->PoolSize, 1000);
+  EXPECT_FALSE(Choice.Result()) << "no bracket shown for a question it was not searched for";
+
+  Results.Winner[4][0] = 1;
+  const auto decided = Choice.Follow(Question, Exact(), Results);
+  ASSERT_TRUE(decided);
+  EXPECT_FALSE(Choice.Take(larger->Id, MadeUp(0.5))) << "a search for results no longer there";
+  EXPECT_TRUE(Choice.Take(decided->Id, MadeUp(0.5)));
+}
+
+TEST_F(PoolWinChoiceTest, ACancelledSearchIsAskedForAgain) {
+  const auto asked = Choice.Follow(Question, Exact(), Results);
+  ASSERT_TRUE(asked);
+  Choice.Forget();
+  const auto again = Choice.Follow(Question, Exact(), Results);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(Choice.Take(asked->Id, MadeUp(0.1)));
+  EXPECT_FALSE(Choice.Result());
+}
+
+TEST_F(PoolWinChoiceTest, ASharesFileIsReadForTheLineupAndABadOneLeavesTheFieldAsItWas) {
+  std::string shares = "slot,name,r1,r2,r3,r4,r5,r6\n";
+  for (int slot = 1; slot <= kTeamCount; ++slot) {
+    const bool first = slot % 2 == 1;
+    const double round1 = first ? 0.75 : 0.25;
+    shares += std::to_string(slot) + ",Team " + std::to_string(slot) + "," + std::to_string(round1) + "," +
+              std::to_string(round1 / 2) + "," + std::to_string(round1 / 4) + "," + std::to_string(round1 / 8) + "," +
+              std::to_string(round1 / 16) + "," + std::to_string(round1 / 32) + "\n";
+  }
+  TempDirTest::WriteFile("shares.csv", shares);
+  TempDirTest::WriteFile("other.csv", "slot,name,r1,r2,r3,r4,r5,r6\n1,Somebody,1,1,1,1,1,1\n");
+  EXPECT_NE(Choice.TakeShares("other.csv", Question.Lineup).find("'Team 1' in the lineup, not 'Somebody'"),
+            std::string::npos);
+  EXPECT_EQ(Choice.Field().Kind, TFieldKind::Favourites);
+  ASSERT_EQ(Choice.TakeShares("shares.csv", Question.Lineup), "");
+  EXPECT_EQ(Choice.Field().Kind, TFieldKind::Shares);
+  EXPECT_EQ(Choice.Field().Shares[0][0], 0.75);
+  const auto request = Choice.Follow(Question, Exact(), Results);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->SharesFile, "shares.csv");
+  Choice.SetField(TFieldKind::Model);
+  EXPECT_EQ(Choice.SharesFile(), "");
+  EXPECT_TRUE(Choice.Follow(Question, Exact(), Results)) << "another field, another search";
 }
 
 }  // namespace
