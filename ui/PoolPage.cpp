@@ -84,9 +84,27 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(Problems);
   Work = new TBackgroundWork(this, QStringLiteral("Working out the standings"), QStringLiteral("Pool"));
   layout->addWidget(Work);
-  // The folder is followed as it changes: entries saved, edited, added or
-  // taken away, by this program or another. A burst of changes (an editor's
-  // save) is read once, when it has settled.
+  MakeFollowers();
+  MakeStandings(layout);
+  Method = MakeLabel(this, "PoolMethod");
+  layout->addWidget(Method);
+  layout->addStretch();
+  ClearTable();
+  FollowChoice();
+  SetMethodText(Method, QString());
+  connect(ChooseEntries, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ChooseEntriesClick(); }); });
+  connect(Refresh, &QPushButton::clicked, this, [this] {
+    RunGuarded(this, [this] {
+      if (Model) Follow(*Model);
+    });
+  });
+}
+
+// The folder is followed as it changes: entries saved, edited, added or
+// taken away, by this program or another. A burst of changes (an editor's
+// save) is read once, when it has settled. The work, cancelled or failed,
+// says so.
+void TPoolPage::MakeFollowers() {
   Watcher = new QFileSystemWatcher(this);
   Settle = new QTimer(this);
   Settle->setSingleShot(true);
@@ -98,6 +116,22 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent) {
       if (Model) Follow(*Model);
     });
   });
+  Work->Cancelled = [this] {
+    Pool.Forget();
+    SetMethodText(Method, QStringLiteral("The standings were not worked out: cancelled."));
+  };
+  Work->StartAgain = [this] {
+    if (Model) Follow(*Model);
+  };
+  Work->Failed = [this](const QString& why) {
+    Pool.Forget();
+    SetMethodText(Method, QStringLiteral("The standings could not be worked out: %1").arg(why));
+  };
+}
+
+// The table of standings, and under it what can be done with the entry of
+// the row chosen: in the main window or on paper.
+void TPoolPage::MakeStandings(QVBoxLayout* layout) {
   Table = new QStandardItemModel(0, kColumnCount, this);
   for (int c = 0; c < kColumnCount; ++c) {
     auto* header = new QStandardItem(QString::fromUtf8(kColumns[c].Title));
@@ -126,29 +160,6 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent) {
   entryRow->addStretch(1);
   layout->addLayout(entryRow);
   connect(Standings->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { FollowChoice(); });
-  Method = MakeLabel(this, "PoolMethod");
-  layout->addWidget(Method);
-  layout->addStretch();
-  ClearTable();
-  FollowChoice();
-  SetMethodText(Method, QString());
-  Work->Cancelled = [this] {
-    Pool.Forget();
-    SetMethodText(Method, QStringLiteral("The standings were not worked out: cancelled."));
-  };
-  Work->StartAgain = [this] {
-    if (Model) Follow(*Model);
-  };
-  Work->Failed = [this](const QString& why) {
-    Pool.Forget();
-    SetMethodText(Method, QStringLiteral("The standings could not be worked out: %1").arg(why));
-  };
-  connect(ChooseEntries, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ChooseEntriesClick(); }); });
-  connect(Refresh, &QPushButton::clicked, this, [this] {
-    RunGuarded(this, [this] {
-      if (Model) Follow(*Model);
-    });
-  });
 }
 
 void TPoolPage::Follow(const TReadout& readout) {

@@ -21,6 +21,7 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 class TBackgroundWork;
 
 class TPoolPage : public QWidget {
@@ -50,6 +51,8 @@ class TPoolPage : public QWidget {
   TBackgroundWork* Work = nullptr;
 
  private:
+  void MakeFollowers();
+  void MakeStandings(QVBoxLayout* layout);
   void ShowEntries();
   void Start(const TPoolStandings::TRequest& request);
   void ShowStandings();

@@ -97,29 +97,7 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   setObjectName(QStringLiteral("PoolWinPick"));
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
-  // The question on two rows and the buttons two by two, so that the
-  // readout stays narrow enough for a small screen in any font.
-  auto* ask = new QGridLayout();
-  PoolSize = new QSpinBox(this);
-  PoolSize->setObjectName(QStringLiteral("PoolSize"));
-  PoolSize->setAccessibleName(QStringLiteral("Entries in the pool, ours included"));
-  PoolSize->setRange(kSmallestPool, kLargestPool);
-  PoolSize->setValue(kDefaultPoolSize);
-  PoolSize->setGroupSeparatorShown(true);
-  // A number typed is taken when it is complete (Enter, or the focus leaves).
-  PoolSize->setKeyboardTracking(false);
-  Field = new QComboBox(this);
-  Field->setObjectName(QStringLiteral("PoolField"));
-  Field->setAccessibleName(QStringLiteral("How the others in the pool pick"));
-  for (const auto& field : kFields) Field->addItem(QString::fromUtf8(field.Text));
-  // As wide as the choice shown: a shares file's name, cut short when long.
-  Field->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  ask->addWidget(new QLabel(QStringLiteral("Best bracket to win a pool of"), this), 0, 0);
-  ask->addWidget(PoolSize, 0, 1);
-  ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this), 1, 0);
-  ask->addWidget(Field, 1, 1);
-  ask->setColumnStretch(2, 1);
-  grid->addLayout(ask, 0, 0, 1, 2);
+  grid->addLayout(MakeQuestion(), 0, 0, 1, 2);
   PickText = new TRoomyLabel(this);
   PickText->setObjectName(QStringLiteral("PoolWinBracket"));
   PickText->setTextFormat(Qt::PlainText);  // names come from lineup files
@@ -143,6 +121,45 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
                              QStringLiteral("PoolWin"));
   grid->addWidget(Work, 2, 0, 1, 2);
   grid->setColumnStretch(0, 1);
+  FollowWork();
+  TakeSettings();
+  const auto guarded = [this](std::function<void()> handler) { RunGuarded(this, handler); };
+  connect(PoolSize, &QSpinBox::valueChanged, this, [guarded, this] { guarded([this] { PoolSizeChange(); }); });
+  connect(Field, &QComboBox::activated, this, [guarded, this](int index) { guarded([this, index] { FieldChoice(index); }); });
+  connect(ShowPick, &QPushButton::clicked, this, [guarded, this] { guarded([this] { ShowPickClick(); }); });
+  connect(SaveEntry, &QPushButton::clicked, this, [guarded, this] { guarded([this] { SaveEntryClick(); }); });
+  ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none yet."));
+  ReserveRoom();
+}
+
+// The question on two rows (the buttons go two by two beside the pick), so
+// that the readout stays narrow enough for a small screen in any font.
+QGridLayout* TPoolWinPick::MakeQuestion() {
+  auto* ask = new QGridLayout();
+  PoolSize = new QSpinBox(this);
+  PoolSize->setObjectName(QStringLiteral("PoolSize"));
+  PoolSize->setAccessibleName(QStringLiteral("Entries in the pool, ours included"));
+  PoolSize->setRange(kSmallestPool, kLargestPool);
+  PoolSize->setValue(kDefaultPoolSize);
+  PoolSize->setGroupSeparatorShown(true);
+  // A number typed is taken when it is complete (Enter, or the focus leaves).
+  PoolSize->setKeyboardTracking(false);
+  Field = new QComboBox(this);
+  Field->setObjectName(QStringLiteral("PoolField"));
+  Field->setAccessibleName(QStringLiteral("How the others in the pool pick"));
+  for (const auto& field : kFields) Field->addItem(QString::fromUtf8(field.Text));
+  // As wide as the choice shown: a shares file's name, cut short when long.
+  Field->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  ask->addWidget(new QLabel(QStringLiteral("Best bracket to win a pool of"), this), 0, 0);
+  ask->addWidget(PoolSize, 0, 1);
+  ask->addWidget(new QLabel(QStringLiteral("where the others pick"), this), 1, 0);
+  ask->addWidget(Field, 1, 1);
+  ask->setColumnStretch(2, 1);
+  return ask;
+}
+
+// What the work's end says, and its Start again.
+void TPoolWinPick::FollowWork() {
   Work->Cancelled = [this] {
     Choice.Forget();
     ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: not searched for, cancelled."));
@@ -154,14 +171,6 @@ TPoolWinPick::TPoolWinPick(QWidget* parent, TShowBracket showInMainWindow)
   Work->Failed = [this](const QString& why) {
     ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none, as %1").arg(why));
   };
-  TakeSettings();
-  const auto guarded = [this](std::function<void()> handler) { RunGuarded(this, handler); };
-  connect(PoolSize, &QSpinBox::valueChanged, this, [guarded, this] { guarded([this] { PoolSizeChange(); }); });
-  connect(Field, &QComboBox::activated, this, [guarded, this](int index) { guarded([this, index] { FieldChoice(index); }); });
-  connect(ShowPick, &QPushButton::clicked, this, [guarded, this] { guarded([this] { ShowPickClick(); }); });
-  connect(SaveEntry, &QPushButton::clicked, this, [guarded, this] { guarded([this] { SaveEntryClick(); }); });
-  ShowWithoutBracket(QStringLiteral("Best bracket to win a pool: none yet."));
-  ReserveRoom();
 }
 
 void TPoolWinPick::Follow(const TReadout& readout) {

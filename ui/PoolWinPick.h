@@ -17,6 +17,7 @@
 #include "ui/Readout.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -58,6 +59,8 @@ class TPoolWinPick : public QWidget {
   std::function<void(const QString& fileName)> SavedEntry;
 
  private:
+  QGridLayout* MakeQuestion();
+  void FollowWork();
   void ReserveRoom();
   std::string TakeShares(const QString& fileName, const TLineup& lineup);
   void KeepSettings() const;
