@@ -66,8 +66,9 @@ TShare ShareOf(std::string_view text) {
   return {value, TShareFault::None};
 }
 
-const std::string kRoundNames[kRoundCount] = {"first round", "second round", "third round",
-                                              "regional final", "semifinal", "final"};
+// A round as the file's columns count them: "round 3" is the third round's
+// share, as the results file numbers its rounds.
+std::string RoundWord(int round) { return "round " + std::to_string(round + 1); }
 
 // A share rounded to a whole percent is off by at most half a point: the two
 // shares of a first-round game add up to 100% within 1 point, a round's 64
@@ -105,17 +106,17 @@ void ReadRowShares(const TCsvRow& row, std::array<double, kRoundCount>& rowShare
     const std::string& field = row.Fields[column];
     const TShare share = ShareOf(field);
     if (share.Fault == TShareFault::NotANumber)
-      throw fail(row.Line, "the " + kRoundNames[round] + " share is not a number: " + QuotedField(field));
+      throw fail(row.Line, "the " + RoundWord(round) + " share is not a number: " + QuotedField(field));
     if (share.Fault == TShareFault::TooSmall)
-      throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
+      throw fail(row.Line, "the " + RoundWord(round) + " share " + QuotedField(field) +
                                " is too small to be told from 0: write 0");
     if (share.Value < 0 || share.Value > 1)
-      throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) +
+      throw fail(row.Line, "the " + RoundWord(round) + " share " + QuotedField(field) +
                                " lies outside 0 to 100% (a fraction such as 0.25, or a percentage such as 25%)");
     // A pick to win a round is a pick to win every round before it.
     if (round > 0 && share.Value > rowShares[round - 1] + kSameShare)
-      throw fail(row.Line, "the " + kRoundNames[round] + " share " + QuotedField(field) + " is above the " +
-                               kRoundNames[round - 1] + " share " + QuotedField(row.Fields[column - 1]) +
+      throw fail(row.Line, "the " + RoundWord(round) + " share " + QuotedField(field) + " is above the " +
+                               RoundWord(round - 1) + " share " + QuotedField(row.Fields[column - 1]) +
                                ": whoever picks a team to win a round picks it to win the rounds before");
     rowShares[round] = share.Value;
   }
@@ -138,7 +139,7 @@ void CheckShareSums(const TFieldShares& shares, const std::array<int, kTeamCount
     for (int slot = 1; slot <= kTeamCount; ++slot) sum += shares[slot - 1][round];
     const int winners = GamesIn(round);
     if (std::fabs(sum - winners) > kRoundTolerance)
-      throw fail(0, "the " + kRoundNames[round] + " shares add up to " + PercentText(sum) + ", not " +
+      throw fail(0, "the " + RoundWord(round) + " shares add up to " + PercentText(sum) + ", not " +
                         PercentText(winners) + ": every entrant picks the round's " + std::to_string(winners) +
                         (winners == 1 ? " winner" : " winners"));
   }

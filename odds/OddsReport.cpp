@@ -12,6 +12,7 @@
 #include "files/CodePage.h"
 #include "files/Csv.h"
 #include "odds/ReportText.h"
+#include "words/PoolWords.h"
 #include "words/Words.h"
 
 namespace {
@@ -321,7 +322,7 @@ void WriteBracketTable(const TBracketReport& report, std::string& out) {
   // With every game decided the bracket is the tournament itself.
   line = (report.Picks.Probability >= 1 ? std::string("Came true") : "Comes true with chance " +
                                                                           OneInText(report.Picks.Probability)) +
-         "; expected points " + Points(report.Picks.ExpectedPoints) + " (" +
+         "; expected points " + ExpectedPointsText(report.Picks.ExpectedPoints) + " (" +
          ScoringText(report.Scoring) + " per right pick, round by round).";
   EndLine(line, out);
 }

@@ -11,16 +11,6 @@ std::size_t Characters(const std::string& utf8) {
 
 std::string Full(double value) { return NumberText(value); }
 
-std::string Points(double points) {
-  return points < 1e13 ? NumberText(points, std::chars_format::fixed, 2) : Full(points);
-}
-
-std::string StandardErrorText(double standardError) {
-  const double points = 100 * standardError;
-  if (points > 0 && points < 1e-4) return "<0.0001";
-  return NumberText(points, std::chars_format::general, 2);  // fixed from 1e-4 up to 50, the largest
-}
-
 std::string RightAligned(const std::string& utf8, std::size_t width) {
   return std::string(width - std::min(width, Characters(utf8)), ' ') + utf8;
 }

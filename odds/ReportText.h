@@ -34,15 +34,6 @@ std::string Whole(Integer value) {
   return std::string(buffer, result.ptr);
 }
 
-// Points with two decimals while a double holds them to the hundredth; a
-// larger sum (from a scoring of huge numbers) in the shortest form that reads
-// back as itself.
-std::string Points(double points);
-
-// A standard error in percentage points: two significant digits, in fixed
-// notation as the percentages beside it; "<0.0001" below that.
-std::string StandardErrorText(double standardError);
-
 // The characters of valid UTF-8 text: its bytes that start one.
 std::size_t Characters(const std::string& utf8);
 

@@ -107,10 +107,7 @@ std::string PoolMethodSentence(const TPoolOdds& odds, const TPoolMethodWords& wo
 
 std::string WinChanceText(double chance, double standardError) {
   const int decimals = chance >= 0.01 ? 1 : chance >= 0.001 ? 2 : 3;
-  const double points = 100 * standardError;
-  // Two significant digits, fixed from 1e-4 up to 50, the largest there is.
-  const std::string error = points > 0 && points < 1e-4 ? "<0.0001" : NumberText(points, std::chars_format::general, 2);
-  return ChanceText(chance, decimals) + " (\u00b1 " + error + "%)";
+  return ChanceText(chance, decimals) + " (\u00b1 " + StandardErrorText(standardError) + "%)";
 }
 
 std::string OthersText(int others, TFieldKind field, const std::string& sharesFile) {

@@ -103,6 +103,12 @@ std::string OneInText(double probability) {
   return "about 1 in " + withPoint(exponent - 6 - 3 * group + 1) + " " + kNumberNames[group];
 }
 
+std::string StandardErrorText(double standardError) {
+  const double points = 100 * standardError;
+  if (points > 0 && points < 1e-4) return "<0.0001";
+  return NumberText(points, std::chars_format::general, 2);
+}
+
 std::string GroupedNumber(std::uint64_t number) {
   std::string digits = std::to_string(number);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");

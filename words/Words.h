@@ -45,6 +45,9 @@ std::string OneInText(double probability);
 // shortest form that reads back as the same double, or `format` with
 // `precision`; as long as it takes (a fixed-point 1e308 has 309 digits).
 std::string NumberText(double value);
+// A standard error of a chance in percentage points, two significant digits
+// (fixed from 1e-4 up to 50, the largest there is): "0.021", "<0.0001".
+std::string StandardErrorText(double standardError);
 // A whole number with its thousands apart: "1,000,000".
 std::string GroupedNumber(std::uint64_t number);
 std::string NumberText(double value, std::chars_format format);

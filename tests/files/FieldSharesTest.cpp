@@ -61,13 +61,13 @@ TEST_F(FieldSharesTest, EveryFaultIsToldWithItsLine) {
       {File(Replacing(5, "4,Team 4,1,1,1,1,1,1")), 6, "slot 4 is given twice (first on line 5)"},
       {File(Replacing(5, "5,Team 6,1,1,1,1,1,1")), 6, "'Team 5' in the lineup, not 'Team 6'"},
       {File(Replacing(5, "5,team 5,1,1,1,1,1,1")), 6, "not 'team 5'"},
-      {File(Replacing(5, "5,Team 5,1,1,abc,1,1,1")), 6, "third round share is not a number: 'abc'"},
-      {File(Replacing(5, "5,Team 5,1,1,1,1,1,%")), 6, "final share is not a number"},
-      {File(Replacing(5, "5,Team 5,1,1,1,1,1,")), 6, "final share is not a number"},
-      {File(Replacing(5, "5,Team 5,25,1,1,1,1,1")), 6, "first round share '25' lies outside 0 to 100%"},
-      {File(Replacing(5, "5,Team 5,1,100.5%,1,1,1,1")), 6, "second round share '100.5%' lies outside"},
-      {File(Replacing(5, "5,Team 5,1,1,1,-0.1,1,1")), 6, "regional final share '-0.1' lies outside"},
-      {File(Replacing(5, "5,Team 5,1,1,1,1,1e400,1")), 6, "semifinal share is not a number"},
+      {File(Replacing(5, "5,Team 5,1,1,abc,1,1,1")), 6, "round 3 share is not a number: 'abc'"},
+      {File(Replacing(5, "5,Team 5,1,1,1,1,1,%")), 6, "round 6 share is not a number"},
+      {File(Replacing(5, "5,Team 5,1,1,1,1,1,")), 6, "round 6 share is not a number"},
+      {File(Replacing(5, "5,Team 5,25,1,1,1,1,1")), 6, "round 1 share '25' lies outside 0 to 100%"},
+      {File(Replacing(5, "5,Team 5,1,100.5%,1,1,1,1")), 6, "round 2 share '100.5%' lies outside"},
+      {File(Replacing(5, "5,Team 5,1,1,1,-0.1,1,1")), 6, "round 4 share '-0.1' lies outside"},
+      {File(Replacing(5, "5,Team 5,1,1,1,1,1e400,1")), 6, "round 5 share is not a number"},
       {File(Replacing(5, "5,Team 5,1,1,1,1,1,\"1")), 6, "quote"},
       // A missing team is told at the line after the last.
       {File(Replacing(17, "")), 65, "slot 17 ('Team 17') is missing"},
@@ -76,13 +76,13 @@ TEST_F(FieldSharesTest, EveryFaultIsToldWithItsLine) {
       {"foo,bar\n" + File().substr(File().find('\n') + 1), 1, "not a shares file: the first line must be the header"},
       {std::string("\xFF\xFEs\0l\0o\0t\0,\0", 12), 0, "UTF-16 text, which the program does not read: save the "
                                                          "file as UTF-8"},
-      {File(Replacing(5, "5,Team 5,.,0.25,0.125,6.25%,0.03125,0.015625")), 6, "first round share is not a number: '.'"},
+      {File(Replacing(5, "5,Team 5,.,0.25,0.125,6.25%,0.03125,0.015625")), 6, "round 1 share is not a number: '.'"},
       {File(Replacing(5, "5,Team 5,50%,0.25,0.125,6.25%,0.03125,1e-400")), 6,
-       "final share '1e-400' is too small to be told from 0: write 0"},
+       "round 6 share '1e-400' is too small to be told from 0: write 0"},
       {File(Replacing(5, "5,Team 5,50%,60%,0.125,6.25%,0.03125,0.015625")), 6,
-       "second round share '60%' is above the first round share '50%'"},
+       "round 2 share '60%' is above the round 1 share '50%'"},
       {File(Replacing(5, "5,Team 5,50%,0.25,0.125,6.25%,0.03125,0.0313")), 6,
-       "final share '0.0313' is above the semifinal share '0.03125'"},
+       "round 6 share '0.0313' is above the round 5 share '0.03125'"},
       // Each entrant a coin flip: every team picked to win every game.
       {File([](int slot) { return std::to_string(slot) + ",,1,1,1,1,1,1"; }), 3,
        "slots 1 and 2 meet in the first round, and their shares add up to 200%, not 100%"},
@@ -93,7 +93,7 @@ TEST_F(FieldSharesTest, EveryFaultIsToldWithItsLine) {
       {File([](int slot) {
          return slot > 4 ? Line(slot) : std::to_string(slot) + ",,50%,50%,0.125,6.25%,0.03125,0.015625";
        }),
-       0, "the second round shares add up to 1700%, not 1600%: every entrant picks the round's 16 winners"},
+       0, "the round 2 shares add up to 1700%, not 1600%: every entrant picks the round's 16 winners"},
   };
   for (const auto& c : cases) {
     int line = -1;
