@@ -381,8 +381,10 @@ std::string CombinationProblem(const TOptions& options) {
   if (options.Exact && options.Pool.empty()) return "--exact needs --pool";
   if (options.Exact && options.Tournaments) return "--exact does not go with --simulate";
   if (options.NoResults && !options.ResultsName.empty()) return "--no-results does not go with --results";
-  // A pool's points are counted exactly, in whole steps of its scoring.
-  if (const std::string problem = options.Scoring && !options.Pool.empty() ? ScoringProblem(*options.Scoring) : "";
+  // A pool's points are counted in whole steps of its scoring, and the
+  // search for a bracket to win one takes the same scorings.
+  if (const std::string problem =
+          options.Scoring && (!options.Pool.empty() || poolWin) ? ScoringProblem(*options.Scoring) : "";
       !problem.empty())
     return "--scoring: " + problem;
   // A bracket is printed instead of the chances, which the simulation checks.

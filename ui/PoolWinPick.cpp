@@ -283,7 +283,7 @@ std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const 
   request.Results = readout.Results();
   request.Chance = picks.Probability;
   request.ExpectedPoints = picks.ExpectedPoints;
-  request.WinChance = Found->Win;
+  request.WinChance = PoolWinFigureText(*Found);
   return request;
 }
 
