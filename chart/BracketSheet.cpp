@@ -76,7 +76,7 @@ std::vector<std::string> Facts(const TSheetRequest& request) {
   if (request.Chance) add("comes true with chance " + OneInText(*request.Chance));
   if (request.ExpectedPoints)
     add("expected points " + NumberText(*request.ExpectedPoints, std::chars_format::fixed, 2));
-  if (request.WinChance) add("chance to finish first " + ChanceText(*request.WinChance));
+  if (request.WinChance) add("chance to finish first " + *request.WinChance);
   if (!chances.empty()) {
     chances[0] = static_cast<char>(chances[0] - 'a' + 'A');
     facts.push_back(chances + ".");

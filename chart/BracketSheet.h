@@ -41,7 +41,9 @@ struct TSheetRequest {
   TScoring Scoring = kDoublingScoring;
   std::optional<double> Chance;          // of every pick coming true
   std::optional<double> ExpectedPoints;  // under Scoring
-  std::optional<double> WinChance;       // TSheetKind::PoolWin: of finishing first
+  // TSheetKind::PoolWin: the chance of finishing first as the report says
+  // it (PoolWinFigureText), so that page and report agree.
+  std::optional<std::string> WinChance;
 };
 
 // How a pick stands against the results so far. Each is told by a symbol or

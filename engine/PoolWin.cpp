@@ -433,11 +433,46 @@ void MeanAndError(const std::vector<double>& values, const std::vector<int>& cha
   error = std::sqrt(within) / n;
 }
 
+// A figure is resolved by the outcomes when this many of them, counted as
+// the weighted shares' effective number ((sum)^2 / sum of squares), carry
+// it: fewer, and it rests on the few outcomes where the bracket scores near
+// the top, whose kind the outcomes may not have met at all, so that the
+// mean and its standard error both fall short.
+constexpr double kLeastEffectiveOutcomes = 100;
+
+// 0 when `values` (weighted shares, on outcomes drawn with `weights`) resolve
+// their mean; else a bound the chance lies under: for each champion, its
+// shares' sum S over its n outcomes taken as a count of wins, at most
+// (sqrt(S + 1) + 1)^2 / n of its outcomes won (about 97.5% sure, as for a
+// Poisson count), weighted by its chance; a champion never drawn counts whole.
+double UnresolvedBound(const std::vector<double>& values, const std::vector<double>& weights,
+                       const std::vector<int>& champions, const TTeamRoundTable& exact) {
+  double sum = 0, squares = 0;
+  for (const double v : values) {
+    sum += v;
+    squares += v * v;
+  }
+  if (squares > 0 && sum * sum >= kLeastEffectiveOutcomes * squares) return 0;
+  std::array<double, kTeamCount> shares{};
+  std::array<int, kTeamCount> counts{};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto c = static_cast<std::size_t>(champions[i]);
+    shares[c] += weights[i] > 0 ? values[i] / weights[i] : 0;
+    ++counts[c];
+  }
+  double bound = 0;
+  for (std::size_t c = 0; c < kTeamCount; ++c) {
+    const double wins = counts[c] == 0 ? 1 : std::pow(std::sqrt(shares[c] + 1) + 1, 2) / counts[c];
+    bound += exact[c][kFinal] * std::min(1.0, wins);
+  }
+  return std::min(1.0, bound);
+}
+
 // The chosen entries, the expected-points bracket alone and the baseline
 // entries, each outcome's weighted shares of first side by side, measured on
 // outcomes the search never saw (stream 1).
 struct TCheck {
-  std::vector<double> Chosen, ExpectedPoints, Baseline;
+  std::vector<double> Chosen, ExpectedPoints, Baseline, Weight;
   std::vector<int> Champion;
 };
 
@@ -445,7 +480,7 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
   const TPoolWinRequest& request = search.Request;
   const std::size_t count = static_cast<std::size_t>(request.CheckOutcomes);
   TCheck check{std::vector<double>(count), std::vector<double>(count), std::vector<double>(count),
-               std::vector<int>(count)};
+               std::vector<double>(count), std::vector<int>(count)};
   // Drawn with more of the champions of the brackets measured, where their
   // shares of first come from.
   std::vector<TResults> measured = search.Entries;
@@ -469,6 +504,7 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
                                               nullptr, othersHere);
           };
           check.Champion[i] = drawn.Winners.Winner[kFinal][0] - 1;
+          check.Weight[i] = drawn.Weight;
           check.Chosen[i] = share(search.Entries, others);
           check.ExpectedPoints[i] = share({baseline.front()}, request.PoolSize - 1);
           check.Baseline[i] = request.Entries == 1 ? check.ExpectedPoints[i] : share(baseline, others);
@@ -507,6 +543,7 @@ TPoolWinResult FindPoolWinningBrackets(const TGameChances& chances, const TTeamR
 
   TPoolWinResult result;
   result.Seed = request.Seed;
+  result.Units = search.Units;
   search.ScoreOutcomes();
   if (!search.Stopped) search.Search(starts);
   TCheck check;
@@ -517,13 +554,15 @@ TPoolWinResult FindPoolWinningBrackets(const TGameChances& chances, const TTeamR
     return result;
   }
   MeanAndError(check.ExpectedPoints, check.Champion, result.ExpectedPointsWin, result.ExpectedPointsWinStandardError);
+  result.ExpectedPointsWinUnder = UnresolvedBound(check.ExpectedPoints, check.Weight, check.Champion, exact);
   std::vector<double> difference(check.Chosen.size());
   for (std::size_t i = 0; i < difference.size(); ++i) difference[i] = check.Chosen[i] - check.Baseline[i];
   MeanAndError(difference, check.Champion, result.Difference, result.DifferenceStandardError);
   result.ExpectedPointsGiven = !(result.Difference > 2 * result.DifferenceStandardError);
   const std::vector<TResults>& given = result.ExpectedPointsGiven ? baseline : search.Entries;
-  MeanAndError(result.ExpectedPointsGiven ? check.Baseline : check.Chosen, check.Champion, result.Win,
-               result.WinStandardError);
+  const std::vector<double>& win = result.ExpectedPointsGiven ? check.Baseline : check.Chosen;
+  MeanAndError(win, check.Champion, result.Win, result.WinStandardError);
+  result.WinUnder = UnresolvedBound(win, check.Weight, check.Champion, exact);
   for (const TResults& entry : given) result.Entries.push_back(PicksOfBracket(entry, chances, exact, scoring, results));
   if (request.Progress) request.Progress(1.0);
   return result;

@@ -90,6 +90,10 @@ struct TPoolWinResult {
   double Win = 0, WinStandardError = 0;  // one of ours finishes first (shares of first added)
   // The expected-points bracket as our only entry among PoolSize - 1 others.
   double ExpectedPointsWin = 0, ExpectedPointsWinStandardError = 0;
+  // Above 0 when the outcomes measured on do not resolve a figure: too few of
+  // them carry it for its mean and standard error to hold, and the chance is
+  // (all but surely) under this bound instead.
+  double WinUnder = 0, ExpectedPointsWinUnder = 0;
   // True when the search found nothing that beats the expected-points
   // brackets by two standard errors of the paired difference, so they are
   // given: with one entry the expected-points bracket, with K the
@@ -98,14 +102,13 @@ struct TPoolWinResult {
   double Difference = 0, DifferenceStandardError = 0;  // chosen minus baseline, paired
   std::uint32_t Seed = 0;
   bool Stopped = false;
+  TScoreUnits Units;  // how the points were counted: Units.Coarse when in rounded steps
 };
 
 // The entries to hand in under the games' `chances`, `exact`
 // from ComputeExactOdds given the same results. Throws std::invalid_argument
 // with a reason fit for a usage message for a pool size or number of entries
-// out of range, a scoring that is not valid or that cannot be counted in
-// whole units (at most 1/1000 of a point, a perfect score of at most
-// kMostScoreUnits units), shares that are not fractions, results that are
+// out of range, a scoring a pool cannot be scored with (ScoringProblem), shares that are not fractions, results that are
 // not consistent, or outcome counts below 1.
 TPoolWinResult FindPoolWinningBrackets(const TGameChances& chances, const TTeamRoundTable& exact,
                                        const TScoring& scoring, const TResults& results,

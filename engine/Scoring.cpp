@@ -118,33 +118,67 @@ TDecimalUnits DecimalUnitsOf(const TScoring& scoring) {
 
 std::string ScoringProblem(const TScoring& scoring) { return DecimalUnitsOf(scoring).Problem; }
 
-TScoreUnits ScoreUnitsOf(const TScoring& scoring) {
-  RequireValidScoring(scoring);
+namespace {
+
+// Each round's units divided by the whole gcd, with their perfect score.
+TScoreUnits ReducedUnits(std::array<long long, kRoundCount> points, double unit) {
+  long long common = 0;
+  for (const long long p : points) common = std::gcd(common, p);
+  common = std::max(common, 1LL);
+  TScoreUnits units;
+  long long perfect = 0;
+  for (int round = 0; round < kRoundCount; ++round) {
+    units.Points[round] = static_cast<int>(points[round] / common);
+    perfect += static_cast<long long>(GamesIn(round)) * units.Points[round];
+  }
+  units.Unit = unit * static_cast<double>(common);
+  units.Perfect = static_cast<int>(perfect);
+  return units;
+}
+
+// The scoring in whole units of 1/scale of a point, when it is so counted
+// within kMostScoreUnits.
+bool ExactUnits(const TScoring& scoring, TScoreUnits& units) {
   static constexpr int kScales[] = {1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 25, 40, 50, 100, 200, 250, 500, 1000};
   for (const int scale : kScales) {
-    TScoreUnits units;
+    std::array<long long, kRoundCount> points{};
     bool whole = true;
-    long long perfect = 0;
-    int common = 0;
     for (int round = 0; round < kRoundCount && whole; ++round) {
       const double scaled = scoring[round] * scale;
       whole = scaled < 1e9 && std::abs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, scaled);
-      if (!whole) break;
-      units.Points[round] = static_cast<int>(std::round(scaled));
-      common = std::gcd(common, units.Points[round]);
+      points[round] = std::llround(scaled);
     }
     if (!whole) continue;
-    common = std::max(common, 1);
+    units = ReducedUnits(points, 1.0 / scale);
+    return units.Perfect <= kMostScoreUnits;  // a larger scale only counts more units
+  }
+  return false;
+}
+
+// The decimal units rounded to the nearest multiple of the finest step that
+// keeps a perfect score within kMostScoreUnits.
+TScoreUnits CoarseUnits(const TDecimalUnits& decimal) {
+  long long perfect = 0;
+  for (int round = 0; round < kRoundCount; ++round) perfect += GamesIn(round) * decimal.PerRound[round];
+  for (long long step = std::max(1LL, perfect / kMostScoreUnits);; step += std::max(1LL, step / 64)) {
+    std::array<long long, kRoundCount> points{};
+    long long sum = 0;
     for (int round = 0; round < kRoundCount; ++round) {
-      units.Points[round] /= common;
-      perfect += static_cast<long long>(GamesIn(round)) * units.Points[round];
+      points[round] = decimal.PerRound[round] / step + (decimal.PerRound[round] % step >= step - step / 2);
+      sum += GamesIn(round) * points[round];
     }
-    if (perfect > kMostScoreUnits) break;
-    units.Unit = static_cast<double>(common) / scale;
-    units.Perfect = static_cast<int>(perfect);
+    if (sum > kMostScoreUnits) continue;
+    TScoreUnits units = ReducedUnits(points, static_cast<double>(step) / decimal.PerPoint);
+    units.Coarse = true;
     return units;
   }
-  throw std::invalid_argument("the search for a bracket to win a pool counts points in whole units of at least "
-                              "1/1000 of a point, at most " +
-                              std::to_string(kMostScoreUnits) + " for a perfect bracket");
+}
+
+}  // namespace
+
+TScoreUnits ScoreUnitsOf(const TScoring& scoring) {
+  const TDecimalUnits decimal = DecimalUnitsOf(scoring);
+  if (!decimal.Problem.empty()) throw std::invalid_argument(decimal.Problem);
+  TScoreUnits units;
+  return ExactUnits(scoring, units) ? units : CoarseUnits(decimal);
 }

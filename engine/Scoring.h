@@ -68,15 +68,24 @@ std::string ScoringProblem(const TScoring& scoring);
 
 // ---- The pool-winning search: small whole units ----------------------------
 
-inline constexpr int kMostScoreUnits = 20000;
+// The search keeps, for every outcome it scores on, a number per unit of a
+// perfect score, and works out the other entrants' points in time growing
+// with the square of that count: the count is held to kMostScoreUnits, so
+// that every scoring costs about what the doubling one does (192 units).
+inline constexpr int kMostScoreUnits = 384;
 
-// The points of each round in whole units, and a unit's worth: at most
-// 1/1000 of a point, a perfect score of at most kMostScoreUnits units.
+// The points of each round in whole units, and a unit's worth. A scoring
+// whose points are whole multiples of a unit no finer than 1/1000 of a point,
+// at most kMostScoreUnits of them for a perfect score, is counted exactly.
+// Another one is counted in steps (Coarse): each round's points rounded to
+// the nearest whole step, the step the finest one that keeps a perfect score
+// within kMostScoreUnits, so that scores less than a step apart may tie.
 struct TScoreUnits {
   std::array<int, kRoundCount> Points{};
   double Unit = 1;
   int Perfect = 0;
+  bool Coarse = false;
 };
-// Throws std::invalid_argument, with a reason fit for a usage message, for a
-// scoring that is not valid or that cannot be counted so.
+// Throws std::invalid_argument with ScoringProblem's reason for a scoring a
+// pool cannot be scored with; any other scoring is counted.
 TScoreUnits ScoreUnitsOf(const TScoring& scoring);

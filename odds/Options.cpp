@@ -320,7 +320,9 @@ figures of a tournament not yet begun)"},
      R"(the points a right pick earns in each round, 1st round to
 final: six numbers of at least 0 separated by commas,
 decimals after a point (default 1,2,4,8,16,32); only with
---bracket, --pool or --entry)"},
+--bracket, --pool or --entry; with --pool and --bracket win
+at most 6 decimals; --bracket win counts at most 384 units
+for a perfect bracket, in rounded steps past that)"},
     {"--quiet", "", "", TOptionKind::Quiet, nullptr, "no progress line while simulating or going through a pool's\noutcomes"},
     {"--help", "-h", "", TOptionKind::Help, nullptr, "show this help and exit"},
     {"--version", "", "", TOptionKind::Version, nullptr, "show the version and exit"},
@@ -381,8 +383,10 @@ std::string CombinationProblem(const TOptions& options) {
   if (options.Exact && options.Pool.empty()) return "--exact needs --pool";
   if (options.Exact && options.Tournaments) return "--exact does not go with --simulate";
   if (options.NoResults && !options.ResultsName.empty()) return "--no-results does not go with --results";
-  // A pool's points are counted exactly, in whole steps of its scoring.
-  if (const std::string problem = options.Scoring && !options.Pool.empty() ? ScoringProblem(*options.Scoring) : "";
+  // A pool's points are counted in whole steps of its scoring, and the
+  // search for a bracket to win one takes the same scorings.
+  if (const std::string problem =
+          options.Scoring && (!options.Pool.empty() || poolWin) ? ScoringProblem(*options.Scoring) : "";
       !problem.empty())
     return "--scoring: " + problem;
   // A bracket is printed instead of the chances, which the simulation checks.

@@ -28,6 +28,7 @@ void WriteFigures(const TPoolWinReport& report, std::string& out) {
   }
   line = PoolWinChanceSentence(result, report.PoolSize, report.Field, report.FieldFile);
   EndLine(line, out);
+  if (line = RoundedPointsSentence(result.Units); !line.empty()) EndLine(line, out);
   line = "From seed " + Whole(result.Seed) + " (--seed " + Whole(result.Seed) +
          " gives this search again). The chance holds only as far as the rest of the pool picks as --field says.";
   EndLine(line, out);
@@ -103,6 +104,11 @@ void WriteJson(const TPoolWinReport& report, std::string& out) {
          ",\n  \"expected_points_win\": " + Full(result.ExpectedPointsWin) +
          ",\n  \"expected_points_win_se\": " + Full(result.ExpectedPointsWinStandardError) +
          ",\n  \"expected_points_given\": " + (result.ExpectedPointsGiven ? "true" : "false") +
+         (result.Units.Coarse ? ",\n  \"points_step\": " + Full(result.Units.Unit) : std::string()) +
+         (result.WinUnder > 0 ? ",\n  \"win_under\": " + Full(result.WinUnder) : std::string()) +
+         (result.ExpectedPointsWinUnder > 0
+              ? ",\n  \"expected_points_win_under\": " + Full(result.ExpectedPointsWinUnder)
+              : std::string()) +
          ",\n  \"entries\": [\n";
   for (std::size_t k = 0; k < result.Entries.size(); ++k) {
     const TBracketPicks& picks = result.Entries[k];

@@ -19,6 +19,7 @@
 #include "odds/PoolReport.h"
 #include "odds/PoolWinReport.h"
 #include "odds/Progress.h"
+#include "words/PoolWords.h"
 #include "words/Words.h"
 
 namespace {
@@ -165,11 +166,6 @@ int RunPoolWin(const TCommandInputs& inputs) {
   report.PoolSize = *options.PoolSize;
   report.Field = options.Field.value_or(TFieldKind::Favourites);
   report.FieldFile = options.FieldFile;
-  try {
-    (void)ScoreUnitsOf(report.Scoring);  // a scoring the search cannot count is refused before the seed is said
-  } catch (const std::invalid_argument& e) {
-    throw ECommandUsage(e.what());
-  }
   TPoolWinRequest request = PoolWinRequestOf(inputs);
   // Said before the work, so that a search cut short can be repeated.
   if (!options.Seed) Say("seed " + Whole(request.Seed) + " (--seed " + Whole(request.Seed) + " repeats this search)");
@@ -197,7 +193,7 @@ int RunPoolWin(const TCommandInputs& inputs) {
   if (options.Picture.empty() || report.Result.Entries.empty()) return status;
   TSheetRequest sheet = PickSheet(inputs, TSheetKind::PoolWin, report.Result.Entries.front());
   sheet.PoolSize = report.PoolSize;
-  sheet.WinChance = report.Result.Win;
+  sheet.WinChance = PoolWinFigureText(report.Result);
   return DrawBracket(inputs, sheet, status);
 }
 

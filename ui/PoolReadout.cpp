@@ -60,6 +60,7 @@ std::string PoolWinFigures(const TPoolWinResult& result, int poolSize, TFieldKin
                            const std::string& sharesFile) {
   std::string figures = PoolWinChanceSentence(result, poolSize, field, sharesFile);
   if (result.ExpectedPointsGiven) figures += " " + ExpectedPointsGivenSentence(result.Entries.size());
+  if (const std::string rounded = RoundedPointsSentence(result.Units); !rounded.empty()) figures += " " + rounded;
   // In a label that wraps, a "±" and its figure never part at a line's end.
   const std::string apart = "\u00b1 ", together = "\u00b1\u00a0";
   for (std::size_t at = 0; (at = figures.find(apart, at)) != std::string::npos; at += together.size())

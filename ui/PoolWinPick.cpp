@@ -276,7 +276,7 @@ std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const 
   request.Results = readout.Results();
   request.Chance = picks.Probability;
   request.ExpectedPoints = picks.ExpectedPoints;
-  request.WinChance = found->Win;
+  request.WinChance = PoolWinFigureText(*found);
   return request;
 }
 

@@ -105,7 +105,14 @@ std::string PoolMethodSentence(const TPoolOdds& odds, const TPoolMethodWords& wo
   return sentence;
 }
 
-std::string WinChanceText(double chance, double standardError) {
+std::string WinChanceText(double chance, double standardError, double under) {
+  if (under > 0) {
+    const double percent = 100 * under;
+    const int exponent = static_cast<int>(std::floor(std::log10(percent)));
+    const double scale = std::pow(10.0, std::abs(exponent));
+    const double digit = std::ceil(exponent < 0 ? percent * scale : percent / scale);
+    return "under " + NumberText(exponent < 0 ? digit / scale : digit * scale) + "%";
+  }
   const int decimals = chance >= 0.01 ? 1 : chance >= 0.001 ? 2 : 3;
   return ChanceText(chance, decimals) + " (\u00b1 " + StandardErrorText(standardError) + "%)";
 }
@@ -130,8 +137,13 @@ std::string PoolWinChanceSentence(const TPoolWinResult& result, int poolSize, TF
                        : "Chance that one of our " + std::to_string(entries) + " entries wins") +
          " a pool of " + GroupedNumber(static_cast<std::uint64_t>(poolSize)) + " (" +
          OthersText(poolSize - static_cast<int>(entries), field, sharesFile) +
-         "): " + WinChanceText(result.Win, result.WinStandardError) + "; the best bracket for expected points: " +
-         WinChanceText(result.ExpectedPointsWin, result.ExpectedPointsWinStandardError) + ".";
+         "): " + PoolWinFigureText(result) + "; the best bracket for expected points: " +
+         WinChanceText(result.ExpectedPointsWin, result.ExpectedPointsWinStandardError, result.ExpectedPointsWinUnder) +
+         ".";
+}
+
+std::string PoolWinFigureText(const TPoolWinResult& result) {
+  return WinChanceText(result.Win, result.WinStandardError, result.WinUnder);
 }
 
 std::string ExpectedPointsGivenSentence(std::size_t entries) {
@@ -140,4 +152,13 @@ std::string ExpectedPointsGivenSentence(std::size_t entries) {
                       : "No brackets beat the best brackets for expected points with the " +
                             std::to_string(entries) +
                             " most likely champions by more than two standard errors, so those are given.";
+}
+
+std::string RoundedPointsSentence(const TScoreUnits& units) {
+  if (!units.Coarse) return "";
+  const std::string steps = std::to_string(units.Perfect) + (units.Perfect == 1 ? " step" : " steps");
+  return "The search counted points in steps of " + NumberText(units.Unit) +
+         ", each round's points rounded to the nearest step, so that a perfect bracket is " + steps +
+         " (it counts at most " + std::to_string(kMostScoreUnits) +
+         "): scores less than a step apart count as tied in its brackets and chances.";
 }

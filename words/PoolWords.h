@@ -57,8 +57,12 @@ struct TPoolMethodWords {
 std::string PoolMethodSentence(const TPoolOdds& odds, const TPoolMethodWords& words = {});
 
 // A chance to win a pool with as many decimals as its size asks for (3.3%,
-// 0.54%, 0.042%) and its standard error: "3.3% (± 0.02%)".
-std::string WinChanceText(double chance, double standardError);
+// 0.54%, 0.042%) and its standard error: "3.3% (± 0.02%)"; when `under` is
+// above 0, the outcomes did not resolve it, and it is said as that bound,
+// rounded up to one significant digit: "under 0.04%".
+std::string WinChanceText(double chance, double standardError, double under = 0);
+// The chance that our entries win, as the report and the page say it.
+std::string PoolWinFigureText(const TPoolWinResult& result);
 // How the other entrants of a pool pick: "99 others picking favourites",
 // "... with the model's chances", "... as FILE says".
 std::string OthersText(int others, TFieldKind field, const std::string& sharesFile);
@@ -69,6 +73,9 @@ std::string OthersText(int others, TFieldKind field, const std::string& sharesFi
 // (± 0.01%)." With several entries, "Chance that one of our K entries wins".
 std::string PoolWinChanceSentence(const TPoolWinResult& result, int poolSize, TFieldKind field,
                                   const std::string& sharesFile);
+// When the search counted points in rounded steps (TScoreUnits::Coarse),
+// that it did and what it means; else "".
+std::string RoundedPointsSentence(const TScoreUnits& units);
 // When nothing beat the best bracket (or brackets) for expected points by
 // two standard errors: that it is given, with `entries` of them.
 std::string ExpectedPointsGivenSentence(std::size_t entries);

@@ -19,6 +19,7 @@
 #include "files/CodePage.h"
 #include "files/Lineup.h"
 #include "tests/TempDirTest.h"
+#include "words/PoolWords.h"
 #include "words/Words.h"
 
 namespace {
@@ -103,6 +104,34 @@ TEST_F(BracketPictureTest, MarksEachPickAgainstTheResultsAndCountsItsPoints) {
   // Without results nothing is marked.
   for (const auto& round : MakeBracketSheet(BestRequest()).Picks)
     for (const TSheetEntry& pick : round) EXPECT_EQ(pick.Mark, TPickMark::None);
+}
+
+// The page of a bracket to win a pool says its chance as the report does,
+// with the decimals a large pool needs, or the bound when it is not resolved.
+TEST_F(BracketPictureTest, APoolWinPageSaysTheChanceAsTheReportDoes) {
+  const struct {
+    double Win, Error, Under;
+    const char* Text;
+  } cases[] = {
+      {0.00054, 0.000021, 0, "0.054% (\u00b1 0.0021%)"},
+      {0.0036, 0.0001, 0, "0.36% (\u00b1 0.01%)"},
+      {0.000094, 0.000021, 0.0031, "under 0.4%"},
+  };
+  for (const auto& c : cases) {
+    TPoolWinResult result;
+    result.Win = c.Win;
+    result.WinStandardError = c.Error;
+    result.WinUnder = c.Under;
+    TSheetRequest request = BestRequest();
+    request.Kind = TSheetKind::PoolWin;
+    request.PoolSize = 1'000'000;
+    request.WinChance = PoolWinFigureText(result);
+    const TBracketSheet sheet = MakeBracketSheet(request);
+    const auto says = [&](const std::string& fact) {
+      return fact.find(std::string("chance to finish first ") + c.Text) != std::string::npos;
+    };
+    EXPECT_NE(std::find_if(sheet.Facts.begin(), sheet.Facts.end(), says), sheet.Facts.end()) << c.Text;
+  }
 }
 
 TEST_F(BracketPictureTest, NoTwoTextBoxesMeetWhateverTheBracket) {

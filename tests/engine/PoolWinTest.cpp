@@ -231,6 +231,65 @@ TEST_F(PoolWinTest, TheEstimateAgreesWithTheExactStandingsOfAFixedField) {
   EXPECT_NEAR(estimate, exact, 1e-12);
 }
 
+// The expected-points bracket's chance in large pools, tiny, against the
+// exact sum over every outcome of the games left: the figure is within two
+// of its standard errors (not 0 unless it is exact), or a bound above it.
+TEST_F(PoolWinTest, TheExpectedPointsFigureHoldsItsErrorOrItsBoundInLargePools) {
+  const TGameChances chances = GameRuleChances(Strengths);
+  const TResults likely = ResultsOfPicks(MostLikelyBracket(chances, Exact));
+  TResults results;
+  results.Winner[0] = likely.Winner[0];
+  results.Winner[1] = likely.Winner[1];
+  for (int game = 1; game <= 4; ++game) results.Winner[2][game - 1] = likely.Winner[2][game - 1];
+  ASSERT_EQ(63 - DecidedGames(results), 11);
+  const TTeamRoundTable exact = ComputeExactOdds(chances, results);
+  const TResults ours = ResultsOfPicks(BestPoolBracket(chances, exact, kDoublingScoring, results));
+  TFieldPicks picks;
+  FillFieldPicks(picks, chances, TPoolField{}, results);
+  const TScoreUnits units = ScoreUnitsOf(kDoublingScoring);
+  struct TTail {
+    double Chance, Below, Equal;
+  };
+  std::vector<TTail> tails;  // per outcome
+  const std::function<void(TResults&, int, int, double)> walk = [&](TResults& outcome, int round, int game,
+                                                                       double chance) {
+    if (round == kRoundCount) {
+      const std::vector<double> points = OtherEntrantPoints(picks, units, outcome);
+      const auto s = static_cast<std::size_t>(EntryPoints(ours, units, outcome));
+      double below = 0;
+      for (std::size_t t = 0; t < s; ++t) below += points[t];
+      tails.push_back({chance, below, points[s]});
+      return;
+    }
+    const int nextRound = game == GamesIn(round) ? round + 1 : round;
+    const int nextGame = game == GamesIn(round) ? 1 : game + 1;
+    if (results.Winner[round][game - 1] != 0) return walk(outcome, nextRound, nextGame, chance);
+    const TEntrants two = Entrants(outcome, round, game);
+    const double first = chances.Beats(two.First - 1, two.Second - 1);
+    outcome.Winner[round][game - 1] = two.First;
+    walk(outcome, nextRound, nextGame, chance * first);
+    outcome.Winner[round][game - 1] = two.Second;
+    walk(outcome, nextRound, nextGame, chance * (1 - first));
+  };
+  TResults outcome = results;
+  walk(outcome, 0, 1, 1.0);
+  ASSERT_EQ(tails.size(), 2048u);
+  for (const int poolSize : {1000, 100'000, kLargestPool}) {
+    double chance = 0;
+    for (const TTail& t : tails) chance += t.Chance * ShareOfFirst(t.Below, t.Equal, poolSize - 1, 1);
+    TPoolWinRequest request = SmallRequest(TFieldKind::Favourites, poolSize, 1);
+    const TPoolWinResult found = FindPoolWinningBrackets(chances, exact, kDoublingScoring, results, request);
+    const double figure = found.ExpectedPointsWin, error = found.ExpectedPointsWinStandardError;
+    EXPECT_LT(chance, 1e-3) << poolSize;
+    if (found.ExpectedPointsWinUnder > 0) {
+      EXPECT_GE(found.ExpectedPointsWinUnder, chance) << poolSize;
+    } else {
+      EXPECT_GT(error, 0) << poolSize;
+      EXPECT_LE(std::abs(figure - chance), 2 * error) << poolSize << ": " << figure << " +/- " << error << " for " << chance;
+    }
+  }
+}
+
 TEST_F(PoolWinTest, UnderTheModelFieldNothingBeatsTheExpectedPointsBracket) {
   const TPoolWinResult result =
       FindPoolWinningBrackets(GameRuleChances(Strengths), Exact, kDoublingScoring, kNoResults, SmallRequest(TFieldKind::Model, 100, 1));
@@ -330,9 +389,44 @@ TEST(PoolWinUnitsTest, PointsAreCountedInWholeUnits) {
     EXPECT_EQ(units.Points, c.Points);
     EXPECT_DOUBLE_EQ(units.Unit, c.Unit);
   }
-  EXPECT_THROW(ScoreUnitsOf({1, 2, 4, 8, 16, 32.0001}), std::invalid_argument);  // finer than 1/1000
-  EXPECT_THROW(ScoreUnitsOf({1, 2, 4, 8, 16, 100000}), std::invalid_argument);    // too many units
-  EXPECT_THROW(ScoreUnitsOf({1, 2, 4, 8, 16, -1}), std::invalid_argument);
+  // A pool takes them, so the search does: each refused with the pool's reason.
+  for (const TScoring& refused : {TScoring{1, 2, 4, 8, 16, -1}, TScoring{1e-10, 1, 1, 1, 1, 1},
+                                  TScoring{1.0 / 3, 1, 1, 1, 1, 1}}) {
+    ASSERT_NE(ScoringProblem(refused), "");
+    try {
+      (void)ScoreUnitsOf(refused);
+      ADD_FAILURE() << refused[0];
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(e.what(), ScoringProblem(refused));
+    }
+  }
+}
+
+// Scorings whose exact units would make the search's arrays and its other
+// entrants' distributions grow past bounds are counted in rounded steps: each
+// round within half a step of its points, the distribution the search keeps
+// per outcome no longer than kMostScoreUnits + 1.
+TEST_F(PoolWinTest, EveryScoringAPoolTakesIsCountedWithinBounds) {
+  const TScoring worst[] = {{1, 2, 4, 8, 16, 33.33},  {1, 2, 4, 8, 16, 19800},  {100, 1, 1, 1, 1, 1},
+                            {1, 2, 4, 8, 16, 32.1},   {0.333, 1, 1, 1, 1, 1},  {1, 2, 4, 8, 16, 32.0001},
+                            {1, 2, 4, 8, 16, 100000}, {0.000001, 1, 1, 1, 1, 1e12}};
+  TFieldPicks picks;
+  FillFieldPicks(picks, GameRuleChances(Strengths), TPoolField{}, kNoResults);
+  const TResults outcome = ResultsOfPicks(MostLikelyBracket(GameRuleChances(Strengths), Exact));
+  for (const TScoring& scoring : worst) {
+    ASSERT_EQ(ScoringProblem(scoring), "") << scoring[5];
+    const TScoreUnits units = ScoreUnitsOf(scoring);
+    EXPECT_TRUE(units.Coarse) << scoring[5];
+    int perfect = 0;
+    for (int round = 0; round < kRoundCount; ++round) {
+      perfect += GamesIn(round) * units.Points[round];
+      EXPECT_LE(std::abs(units.Points[round] * units.Unit - scoring[round]), units.Unit / 2 * (1 + 1e-12))
+          << scoring[5] << " round " << round;
+    }
+    EXPECT_EQ(units.Perfect, perfect);
+    EXPECT_LE(units.Perfect, kMostScoreUnits);
+    EXPECT_EQ(OtherEntrantPoints(picks, units, outcome).size(), static_cast<std::size_t>(units.Perfect) + 1);
+  }
 }
 
 }  // namespace

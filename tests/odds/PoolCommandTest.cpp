@@ -587,8 +587,8 @@ TEST_F(PoolCommandTest, PoolWinRefusalsAreToldWithTheirStatus) {
       {{"--field", "favorites"}, 2, "--field favorites: no such shares file; did you mean favourites?"},
       {{"--pool-size", "1000001"}, 2, "--pool-size takes a number from 2 to 1000000, not '1000001'"},
       {{"--pool-size", "4", "--entries", "4"}, 2, "--entries must be below --pool-size: 4 of a pool of 4"},
-      // Points the search cannot count in whole units.
-      {{"--scoring", "0.0001,1,1,1,1,1"}, 2, "the search for a bracket to win a pool counts points in whole units"},
+      // A scoring a pool's standings refuse, refused alike and naming the option.
+      {{"--scoring", "0.0000001,1,1,1,1,1"}, 2, "--scoring: round 1's points, 1e-07, have more than 6 decimals"},
   };
   for (const TCase& c : cases) {
     std::vector<std::string> args = {"--bracket", "win", "--pool-size", "10"};
