@@ -5,7 +5,41 @@
 
 #include "files/CodePage.h"
 #include "files/FieldShares.h"
+#include "files/PoolSettings.h"
 #include "ui/PoolReadout.h"
+
+namespace {
+
+// The field as the command's --field and the settings file name it.
+const struct {
+  const char* Word;
+  TFieldKind Kind;
+} kFieldWords[] = {{"favourites", TFieldKind::Favourites}, {"model", TFieldKind::Model}, {"shares", TFieldKind::Shares}};
+
+}  // namespace
+
+std::optional<TPoolWinChoice::TKept> TPoolWinChoice::ReadKept(const std::string& settingsFile) {
+  const TPoolSettings settings = ReadPoolSettings(settingsFile);
+  if (!settings.PoolSize && settings.Field.empty()) return std::nullopt;
+  TKept kept;
+  kept.PoolSize = std::clamp(settings.PoolSize.value_or(kDefaultPoolSize), kSmallestPool, kLargestPool);
+  for (const auto& field : kFieldWords)
+    if (settings.Field == field.Word) kept.Field = field.Kind;
+  if (kept.Field == TFieldKind::Shares) {
+    kept.SharesFile = settings.Shares;
+    if (kept.SharesFile.empty()) kept.Field = TFieldKind::Favourites;
+  }
+  return kept;
+}
+
+void TPoolWinChoice::Keep(const std::string& settingsFile, const std::string& sharesName) const {
+  TPoolSettings settings;
+  settings.PoolSize = AskedPoolSize;
+  for (const auto& field : kFieldWords)
+    if (AskedField.Kind == field.Kind) settings.Field = field.Word;
+  if (AskedField.Kind == TFieldKind::Shares) settings.Shares = sharesName;
+  SavePoolSettings(settingsFile, settings);
+}
 
 void TPoolWinChoice::SetPoolSize(int poolSize) { AskedPoolSize = std::clamp(poolSize, kSmallestPool, kLargestPool); }
 

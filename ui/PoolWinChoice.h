@@ -42,6 +42,20 @@ class TPoolWinChoice {
   const TPoolField& Field() const { return AskedField; }
   const std::string& SharesFile() const { return AskedSharesFile; }
 
+  // The question as kept with the folder (files/PoolSettings.h), the field
+  // by the command's word for it; nullopt when nothing usable is kept. A
+  // shares file comes back by its name alone, to be taken (TakeShares) once
+  // a lineup comes.
+  struct TKept {
+    int PoolSize = kDefaultPoolSize;
+    TFieldKind Field = TFieldKind::Favourites;
+    std::string SharesFile;
+  };
+  static std::optional<TKept> ReadKept(const std::string& settingsFile);
+  // Keeps the question in `settingsFile`, a shares file by `sharesName` (its
+  // name from the folder). Raises EInOutError.
+  void Keep(const std::string& settingsFile, const std::string& sharesName) const;
+
   // The request to search when the bracket shown or being searched for is
   // not for these inputs; nullopt when it is.
   std::optional<TRequest> Follow(const TQuestion& question, const TTeamRoundTable& exact, const TResults& results);

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
 #include <algorithm>
 #include <iterator>
@@ -15,6 +14,7 @@
 
 #include "engine/Picks.h"
 #include "files/CodePage.h"
+#include "files/PoolSettings.h"
 #include "files/ResultsFile.h"
 #include "ui/BackgroundWork.h"
 #include "ui/BracketActions.h"
@@ -31,13 +31,9 @@ constexpr int kLongestShownName = 24;  // of a shares file, in characters
 const struct {
   const char* Text;
   TFieldKind Kind;
-  const char* Word;  // as the command's --field and the settings file say it
-} kFields[] = {{"favourites", TFieldKind::Favourites, "favourites"},
-               {"like the chances", TFieldKind::Model, "model"},
-               {"from a file…", TFieldKind::Shares, "shares"}};
-
-// Where the readout keeps the pool's size and field, in the tournament folder.
-constexpr const char* kPoolSettingsFileName = "pool.ini";
+} kFields[] = {{"favourites", TFieldKind::Favourites},
+               {"like the chances", TFieldKind::Model},
+               {"from a file…", TFieldKind::Shares}};
 constexpr int kSharesChoice = 2;
 
 // The pick in words: its champion and Final Four, and its expected points.
@@ -281,6 +277,7 @@ std::optional<TSheetRequest> TPoolWinPick::Sheet(const TReadout& readout, const 
 }
 
 void TPoolWinPick::PoolSizeChange() {
+  Choice.SetPoolSize(PoolSize->value());
   KeepSettings();
   if (Model) Follow(*Model);
 }
@@ -318,37 +315,32 @@ std::string TPoolWinPick::TakeShares(const QString& fileName, const TLineup& lin
   return "";
 }
 
-// The pool's size and field are kept with the tournament folder, as the
-// command's words for them (--pool-size, --field), a shares file by its
-// name from the folder.
+// The pool's size and field are kept with the tournament folder, a shares
+// file by its name from the folder. A folder that cannot keep them costs
+// nothing but their being asked again.
 void TPoolWinPick::KeepSettings() const {
-  QSettings kept(QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName)), QSettings::IniFormat);
-  kept.setValue(QStringLiteral("pool-size"), PoolSize->value());
-  kept.setValue(QStringLiteral("field"), QString::fromLatin1(kFields[FieldIndex].Word));
-  if (Choice.Field().Kind == TFieldKind::Shares)
-    kept.setValue(QStringLiteral("shares"),
-                  QDir::current().relativeFilePath(QString::fromStdString(Choice.SharesFile())));
-  else
-    kept.remove(QStringLiteral("shares"));
+  // Names reach the file layer as UTF-8 on every system.
+  const std::string file = QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName)).toStdString();
+  const QString shares = QDir::current().relativeFilePath(QString::fromStdString(Choice.SharesFile()));
+  try {
+    Choice.Keep(file, shares.toStdString());
+  } catch (const EInOutError&) {
+  }
 }
 
-// A shares file that cannot be read any more leaves the field at favourites.
+// A shares file kept is taken once a lineup comes; one that cannot be read
+// any more leaves the field at favourites.
 void TPoolWinPick::TakeSettings() {
-  const QString file = QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName));
-  if (!QFileInfo(file).isFile()) return;
-  const QSettings kept(file, QSettings::IniFormat);
-  PoolSize->setValue(std::clamp(kept.value(QStringLiteral("pool-size"), kDefaultPoolSize).toInt(), kSmallestPool,
-                                kLargestPool));
-  const QString word = kept.value(QStringLiteral("field")).toString();
+  const std::optional<TPoolWinChoice::TKept> kept = TPoolWinChoice::ReadKept(
+      QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName)).toStdString());
+  if (!kept) return;
+  PoolSize->setValue(kept->PoolSize);
   for (int index = 0; index < static_cast<int>(std::size(kFields)); ++index) {
-    if (word != QString::fromLatin1(kFields[index].Word)) continue;
-    if (kFields[index].Kind == TFieldKind::Shares) {
-      const QString shares = kept.value(QStringLiteral("shares")).toString();
-      if (shares.isEmpty()) return;
-      KeptShares = QDir::current().filePath(shares);
-    } else {
-      Choice.SetField(kFields[index].Kind);
-    }
+    if (kFields[index].Kind != kept->Field) continue;
+    if (kept->Field == TFieldKind::Shares)
+      KeptShares = QDir::current().filePath(QString::fromStdString(kept->SharesFile));
+    else
+      Choice.SetField(kept->Field);
     FieldIndex = index;
     Field->setCurrentIndex(index);
   }

@@ -217,3 +217,37 @@ TEST_F(PoolWinChoiceTest, ASharesFileIsReadForTheLineupAndABadOneLeavesTheFieldA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PoolWinChoiceTest, TheQuestionIsKeptWithTheFolderAndReadBack) {
+  EXPECT_FALSE(TPoolWinChoice::ReadKept("pool.ini")) << "nothing kept yet";
+  Choice.SetPoolSize(2500);
+  Choice.SetField(TFieldKind::Model);
+  Choice.Keep("pool.ini", "ignored.csv");
+  auto kept = TPoolWinChoice::ReadKept("pool.ini");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->PoolSize, 2500);
+  EXPECT_EQ(kept->Field, TFieldKind::Model);
+  EXPECT_EQ(kept->SharesFile, "") << "a shares file only with the field it is for";
+
+  // A hand edit: a section and keys of its own, spaces, CR LF; a size out of range.
+  TempDirTest::WriteFile("pool.ini", "[General]\r\nnote = mine\r\n pool-size = 5000000 \r\nfield=shares\r\n"
+                                     "shares=my shares.csv\r\n");
+  kept = TPoolWinChoice::ReadKept("pool.ini");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->PoolSize, kLargestPool);
+  EXPECT_EQ(kept->Field, TFieldKind::Shares);
+  EXPECT_EQ(kept->SharesFile, "my shares.csv");
+  // Shares without a file, or words it does not know, leave favourites.
+  TempDirTest::WriteFile("pool.ini", "field=shares\npool-size=x\n");
+  kept = TPoolWinChoice::ReadKept("pool.ini");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Field, TFieldKind::Favourites);
+  EXPECT_EQ(kept->PoolSize, kDefaultPoolSize);
+  std::filesystem::remove("pool.ini");
+  std::filesystem::create_directory("pool.ini");
+  EXPECT_FALSE(TPoolWinChoice::ReadKept("pool.ini")) << "a folder keeps nothing";
+}
+
+}  // namespace
