@@ -135,16 +135,22 @@ TResults ExpectedPointsPicks(const TTeamRoundTable& exact, const TScoring& scori
   return BracketFrom(BestPoolBelow(exact, scoring, results), champion);
 }
 
+TBracketPicks PicksOfResults(const TResults& bracket) {
+  TBracketPicks picks;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game) RoundPicks(picks, round)[game - 1] = bracket.Winner[round][game - 1];
+  return picks;
+}
+
 TBracketPicks PicksOfBracket(const TResults& bracket, const TGameChances& chances, const TTeamRoundTable& exact,
                              const TScoring& scoring, const TResults& results) {
-  TBracketPicks picks;
+  TBracketPicks picks = PicksOfResults(bracket);
   picks.Probability = 1.0;
   for (int round = 0; round < kRoundCount; ++round) {
     for (int game = 1; game <= GamesIn(round); ++game) {
       const int w = bracket.Winner[round][game - 1];
       const TEntrants two = Entrants(bracket, round, game);
       const int o = two.First == w ? two.Second : two.First;
-      RoundPicks(picks, round)[game - 1] = w;
       picks.Probability *= BeatChance(chances, results, round, w - 1, o - 1);
       picks.ExpectedPoints += scoring[round] * exact[w - 1][round];
     }

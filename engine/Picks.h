@@ -71,6 +71,9 @@ double BeatChance(const TGameChances& chances, const TResults& results, int roun
 TResults ExpectedPointsPicks(const TTeamRoundTable& exact, const TScoring& scoring, const TResults& results,
                              int champion = -1);
 
+// A whole bracket (consistent, all 63 games) as picks, without figures.
+TBracketPicks PicksOfResults(const TResults& bracket);
+
 // A whole bracket (consistent, all 63 games) as picks: with its chance of
 // coming true given results and its expected points under `scoring` from
 // the exact odds given them.

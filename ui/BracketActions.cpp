@@ -52,6 +52,14 @@ TBracketButtons MakeBracketButtons(QWidget* parent, const QString& what, const s
                      QStringLiteral("Save %1 as a PDF, PNG or SVG bracket").arg(what))};
 }
 
+TSheetRequest EntrySheet(const TReadout& readout, const TPoolEntry& entry, const std::string& lineupName) {
+  TSheetRequest request = ReadoutSheet(readout, kResultsBracket, lineupName);
+  request.Kind = TSheetKind::Entry;
+  request.EntryName = entry.Name;
+  request.Picks = entry.Picks;
+  return request;
+}
+
 TSheetRequest ReadoutSheet(const TReadout& readout, int bracket, const std::string& lineupName) {
   TSheetRequest request;
   request.LineupName = lineupName;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chart/BracketSheet.h"
+#include "engine/Pool.h"
 #include "ui/PrintPreview.h"  // TPagePainter
 #include "ui/Readout.h"
 
@@ -36,6 +37,8 @@ TBracketButtons MakeBracketButtons(QWidget* parent, const QString& what, const s
 // What bracket `bracket` of the readout (a pick's number, or kResultsBracket)
 // puts on paper, for the lineup `lineupName`. The readout must be playable.
 TSheetRequest ReadoutSheet(const TReadout& readout, int bracket, const std::string& lineupName);
+// A pool's entry on paper, marked against the readout's results.
+TSheetRequest EntrySheet(const TReadout& readout, const TPoolEntry& entry, const std::string& lineupName);
 
 // Shows the print dialog with its preview, titled `title`, that prints with
 // `paint`. By default Qt's print preview dialog on a landscape page; tests

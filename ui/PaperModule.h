@@ -23,7 +23,11 @@ struct TPaperModule {
                           const TSvgPaint& paint);
   std::string (*ShowPrintPreview)(QWidget* parent, const QString& title, const TPagePainter& paint);
 };
-inline constexpr const char* kPaperModuleBuild = "tallyforge " TALLYFORGE_VERSION ", Qt " QT_VERSION_STR;
+// The table's own version goes up whenever a function's signature changes,
+// so that a module built before that is refused even within one release.
+#define TALLYFORGE_PAPER_MODULE_TABLE "2"
+inline constexpr const char* kPaperModuleBuild =
+    "tallyforge " TALLYFORGE_VERSION ", paper table " TALLYFORGE_PAPER_MODULE_TABLE ", Qt " QT_VERSION_STR;
 
 // The module's one exported symbol: a function returning its table.
 #define TALLYFORGE_PAPER_MODULE_ENTRY "TallyforgePaperModule"

@@ -242,6 +242,7 @@ void TPoolPage::ShowEntries() {
 // The standings shown until then stay, greyed, until the new ones come.
 void TPoolPage::Start(const TPoolStandings::TRequest& request) {
   Standings->setEnabled(false);
+  FollowChoice();  // the entries shown may not be those being worked out
   SetMethodText(Method, QStringLiteral("Working out the standings for the results as they are now…"));
   Work->Start([this, request](const std::atomic<bool>& stop, const TBackgroundWork::TProgress& progress) {
     TPoolOdds odds = TPoolStandings::Work(request, stop, progress);
@@ -273,7 +274,7 @@ void TPoolPage::ShowStandings() {
 
 std::optional<TPoolEntry> TPoolPage::ChosenEntry() const {
   const QModelIndex current = Standings->currentIndex();
-  if (!current.isValid() || Standings->isHidden()) return std::nullopt;
+  if (!current.isValid() || Standings->isHidden() || Pool.Working()) return std::nullopt;
   const QVariant row = Table->index(current.row(), kRankColumn).data(kRowRole);
   if (!row.isValid() || row.toInt() < 0) return std::nullopt;
   return Pool.EntryOfRow(static_cast<std::size_t>(row.toInt()));

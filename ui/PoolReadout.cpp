@@ -1,18 +1,10 @@
 #include "ui/PoolReadout.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <numeric>
 
 #include "files/CodePage.h"
-#include "files/FileIo.h"
 #include "files/PoolEntries.h"
 #include "words/Words.h"
-
-namespace {
-
-}  // namespace
 
 TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folder) {
   TEntriesFolder read;
@@ -36,19 +28,6 @@ TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folde
   return read;
 }
 
-TBracketPicks PicksOfResults(const TResults& bracket) {
-  TBracketPicks picks;
-  const auto copy = [&bracket](auto& round, int index) {
-    std::copy_n(bracket.Winner[index].begin(), round.size(), round.begin());
-  };
-  copy(picks.RoundOf32, 0);
-  copy(picks.RoundOf16, 1);
-  copy(picks.RoundOf8, 2);
-  copy(picks.RoundOf4, 3);
-  copy(picks.RoundOf2, 4);
-  picks.Champion = bracket.Winner[kRoundCount - 1][0];
-  return picks;
-}
 
 bool SameEntries(const std::vector<TPoolEntry>& a, const std::vector<TPoolEntry>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TPoolEntry& x, const TPoolEntry& y) {

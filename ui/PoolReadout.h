@@ -35,8 +35,6 @@ struct TEntriesFolder {
 // still count. Of two files of the same entry name the later is told.
 TEntriesFolder ReadEntriesFolder(const TLineup& lineup, const std::string& folder);
 
-// A whole bracket given as results (a pool's entry) as the picks a run plays.
-TBracketPicks PicksOfResults(const TResults& bracket);
 
 // True when both lists hold the same entries, names and picks, in order.
 bool SameEntries(const std::vector<TPoolEntry>& a, const std::vector<TPoolEntry>& b);

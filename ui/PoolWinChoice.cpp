@@ -32,12 +32,13 @@ std::optional<TPoolWinChoice::TKept> TPoolWinChoice::ReadKept(const std::string&
   return kept;
 }
 
-void TPoolWinChoice::Keep(const std::string& settingsFile, const std::string& sharesName) const {
+void TPoolWinChoice::Keep(const std::string& settingsFile, const std::string& sharesName, bool sharesWanted) const {
   TPoolSettings settings;
   settings.PoolSize = AskedPoolSize;
+  const TFieldKind kind = sharesWanted ? TFieldKind::Shares : AskedField.Kind;
   for (const auto& field : kFieldWords)
-    if (AskedField.Kind == field.Kind) settings.Field = field.Word;
-  if (AskedField.Kind == TFieldKind::Shares) settings.Shares = sharesName;
+    if (kind == field.Kind) settings.Field = field.Word;
+  if (kind == TFieldKind::Shares) settings.Shares = sharesName;
   SavePoolSettings(settingsFile, settings);
 }
 
@@ -59,7 +60,12 @@ std::string TPoolWinChoice::TakeShares(const std::string& fileName, const TLineu
   }
   AskedField = TPoolField{TFieldKind::Shares, shares};
   AskedSharesFile = fileName;
+  SharesLineup = lineup;
   return "";
+}
+
+bool TPoolWinChoice::SharesFit(const TLineup& lineup) const {
+  return AskedField.Kind != TFieldKind::Shares || SameTeams(SharesLineup, lineup);
 }
 
 std::optional<TPoolWinChoice::TRequest> TPoolWinChoice::Follow(const TQuestion& question,

@@ -38,6 +38,9 @@ class TPoolWinChoice {
   void SetPoolSize(int poolSize);
   void SetField(TFieldKind kind);
   std::string TakeShares(const std::string& fileName, const TLineup& lineup);
+  // False when the field is a shares file read for other teams than these:
+  // it is to be read again for them.
+  bool SharesFit(const TLineup& lineup) const;
   int PoolSize() const { return AskedPoolSize; }
   const TPoolField& Field() const { return AskedField; }
   const std::string& SharesFile() const { return AskedSharesFile; }
@@ -53,8 +56,10 @@ class TPoolWinChoice {
   };
   static std::optional<TKept> ReadKept(const std::string& settingsFile);
   // Keeps the question in `settingsFile`, a shares file by `sharesName` (its
-  // name from the folder). Raises EInOutError.
-  void Keep(const std::string& settingsFile, const std::string& sharesName) const;
+  // name from the folder); with `sharesWanted`, that file whatever the field
+  // now is (one kept that these teams could not take is still wanted).
+  // Raises EInOutError.
+  void Keep(const std::string& settingsFile, const std::string& sharesName, bool sharesWanted = false) const;
 
   // The request to search when the bracket shown or being searched for is
   // not for these inputs; nullopt when it is.
@@ -65,8 +70,9 @@ class TPoolWinChoice {
   // Takes the brackets of request `id`: true when it is the one asked for
   // last, false (and nothing changes) for an older one.
   bool Take(std::uint64_t id, TPoolWinResult result);
-  // The search was cancelled or failed, or there is no playable lineup:
-  // nothing found, nothing searched for, and the next Follow asks again.
+  // The search was cancelled, or there is no playable lineup: nothing
+  // found, nothing searched for, and the next Follow asks again. (A search
+  // that failed stays asked for: the same inputs would fail again.)
   void Forget();
 
   // The bracket found for the request asked last; nullopt before it comes.
@@ -79,6 +85,7 @@ class TPoolWinChoice {
   int AskedPoolSize = kDefaultPoolSize;
   TPoolField AskedField;
   std::string AskedSharesFile;
+  TLineup SharesLineup;  // the teams the shares file was read for
   std::optional<TRequest> Asked;
   std::optional<TPoolWinResult> Found;
   std::uint64_t LastId = 0;

@@ -178,13 +178,7 @@ void TPoolWinPick::Follow(const TReadout& readout) {
   // A closed readout works nothing out; it follows again when shown.
   if (!window()->isVisible()) return;
   ReserveRoom();  // the names may have changed
-  // A shares file kept with the folder is checked against the lineup's names
-  // once there is one; one that no longer fits leaves the field at favourites.
-  if (!KeptShares.isEmpty() && !TakeShares(std::exchange(KeptShares, QString()), readout.Lineup()).empty()) {
-    Choice.SetField(TFieldKind::Favourites);
-    FieldIndex = 0;
-    Field->setCurrentIndex(0);
-  }
+  FollowSharesFor(readout.Lineup());
   Choice.SetPoolSize(PoolSize->value());
   const std::optional<TPoolWinChoice::TRequest> request =
       Choice.Follow(readout.Question(), readout.Exact(), readout.Results());
@@ -192,6 +186,25 @@ void TPoolWinPick::Follow(const TReadout& readout) {
     Start(*request);
   else
     ShowFound();  // the names may have changed
+}
+
+// A shares file is read for the names of the lineup shown: one kept with the
+// folder once a lineup comes, one read for other teams again for these. One
+// that these teams cannot take leaves the others picking favourites, says
+// why, and stays wanted (and kept) for the teams it fits.
+void TPoolWinPick::FollowSharesFor(const TLineup& lineup) {
+  QString wanted = KeptShares;
+  if (wanted.isEmpty() && !Choice.SharesFit(lineup)) wanted = QString::fromStdString(Choice.SharesFile());
+  if (wanted.isEmpty()) return;
+  const std::string failure = TakeShares(wanted, lineup);
+  SharesTrouble = failure.empty() ? QString()
+                                  : QStringLiteral("The others pick favourites: the shares file does not fit these "
+                                                   "teams (%1).")
+                                        .arg(QString::fromStdString(failure));
+  KeptShares = failure.empty() ? QString() : wanted;
+  if (!failure.empty()) Choice.SetField(TFieldKind::Favourites);
+  FieldIndex = failure.empty() ? kSharesChoice : 0;
+  Field->setCurrentIndex(FieldIndex);
 }
 
 // The text keeps room for the longest it shows, so that the buttons around
@@ -222,8 +235,10 @@ void TPoolWinPick::Start(const TPoolWinChoice::TRequest& request) {
 void TPoolWinPick::ShowFound() {
   const std::optional<TPoolWinResult>& found = Choice.Result();
   if (!found || !Choice.Request() || !Model || found->Entries.empty()) return;
-  SetLabelText(PickText, BracketText(Model->Lineup(), Choice.Request()->PoolSize, found->Entries.front()) +
-                             QLatin1Char('\n') + QString::fromStdString(Choice.Figures()));
+  QString text = BracketText(Model->Lineup(), Choice.Request()->PoolSize, found->Entries.front()) +
+                 QLatin1Char('\n') + QString::fromStdString(Choice.Figures());
+  if (!SharesTrouble.isEmpty()) text += QLatin1Char('\n') + SharesTrouble;
+  SetLabelText(PickText, text);
   for (QPushButton* button : {ShowPick, SaveEntry, PrintPick, SaveBracketPick}) button->setEnabled(true);
 }
 
@@ -285,6 +300,8 @@ void TPoolWinPick::PoolSizeChange() {
 void TPoolWinPick::FieldChoice(int index) {
   if (kFields[index].Kind != TFieldKind::Shares) {
     Choice.SetField(kFields[index].Kind);
+    KeptShares.clear();
+    SharesTrouble.clear();
     Field->setItemText(kSharesChoice, QString::fromUtf8(kFields[kSharesChoice].Text));
   } else {
     const QString fileName =
@@ -297,6 +314,8 @@ void TPoolWinPick::FieldChoice(int index) {
       if (!failure.empty()) ReportError(this, QStringLiteral("Could not read the shares: %1").arg(QString::fromStdString(failure)));
       return;
     }
+    KeptShares.clear();
+    SharesTrouble.clear();
   }
   FieldIndex = index;
   KeepSettings();
@@ -321,9 +340,11 @@ std::string TPoolWinPick::TakeShares(const QString& fileName, const TLineup& lin
 void TPoolWinPick::KeepSettings() const {
   // Names reach the file layer as UTF-8 on every system.
   const std::string file = QDir::current().filePath(QString::fromUtf8(kPoolSettingsFileName)).toStdString();
-  const QString shares = QDir::current().relativeFilePath(QString::fromStdString(Choice.SharesFile()));
+  const bool wanted = !KeptShares.isEmpty();
+  const QString shares =
+      QDir::current().relativeFilePath(wanted ? KeptShares : QString::fromStdString(Choice.SharesFile()));
   try {
-    Choice.Keep(file, shares.toStdString());
+    Choice.Keep(file, shares.toStdString(), wanted);
   } catch (const EInOutError&) {
   }
 }

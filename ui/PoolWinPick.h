@@ -61,6 +61,7 @@ class TPoolWinPick : public QWidget {
  private:
   QGridLayout* MakeQuestion();
   void FollowWork();
+  void FollowSharesFor(const TLineup& lineup);
   void ReserveRoom();
   std::string TakeShares(const QString& fileName, const TLineup& lineup);
   void KeepSettings() const;
@@ -73,5 +74,6 @@ class TPoolWinPick : public QWidget {
   const TReadout* Model = nullptr;  // the readout's, which outlives the search
   TPoolWinChoice Choice;            // the question asked, and the bracket searched for
   int FieldIndex = 0;               // the field's choice before the last
-  QString KeptShares;               // a shares file kept with the folder, read once a lineup comes
+  QString KeptShares;               // a shares file wanted that no lineup shown has taken yet
+  QString SharesTrouble;            // why the lineup shown could not take it
 };

@@ -23,6 +23,8 @@
 #include "files/CodePage.h"
 #include "words/Words.h"
 
+// A name as the command's table and the picture show it: control characters
+// (a damaged lineup can hold them) as a visible replacement.
 QString NameOf(const TLineup& lineup, int slot) { return QString::fromStdString(VisibleName(lineup.Name(slot))); }
 
 namespace {
@@ -87,9 +89,6 @@ QString GameName(int round, int game) {
       .arg(name, QString::fromLatin1(RegionOfSlot(FirstSlotOf(round, game))))
       .arg((game - 1) % perRegion + 1);
 }
-
-// A name as the command's table and the picture show it: control characters
-// (a damaged lineup can hold them) as a visible replacement.
 
 QStandardItem* MakeItem(const QString& text, const QVariant& sortValue) {
   auto* item = new QStandardItem(text);

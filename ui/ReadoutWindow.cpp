@@ -45,8 +45,6 @@ const QString kExplanation = QStringLiteral(
 const QString kNoLineup =
     QStringLiteral("No lineup yet: type a lineup and press Save, or load one (Load Lineup or Load From Text).");
 
-// A name as the command's table and the picture show it.
-
 }  // namespace
 
 TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWindow)
@@ -402,13 +400,7 @@ std::optional<TSheetRequest> TReadoutWindow::SheetOf(int bracket) const {
   if (bracket == kEntryBracket) {
     const auto entry = PoolPage->ChosenEntry();
     if (!entry) return std::nullopt;
-    TSheetRequest request;
-    request.Kind = TSheetKind::Entry;
-    request.LineupName = LineupName.toStdString();
-    request.EntryName = entry->Name;
-    request.Picks = entry->Picks;
-    request.Results = Model.Results();
-    return request;
+    return EntrySheet(Model, *entry, LineupName.toStdString());
   }
   return ReadoutSheet(Model, bracket, LineupName.toStdString());
 }

@@ -145,3 +145,29 @@ TEST_F(BracketActionsTest, SaveBracketWritesAPickOrTheResultsSoFar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pool's entry chosen on the Pool page goes on paper with the lineup's
+// names and seeds, and its picks marked against the results.
+TEST(EntrySheetTest, AnEntryOnPaperNamesItsTeamsAndMarksItsPicks) {
+  TLineup lineup;
+  for (int slot = 1; slot <= kTeamCount; ++slot)
+    lineup.Teams[static_cast<std::size_t>(slot - 1)] = {"Team " + std::to_string(slot), (slot - 1) % 16 + 1, 20, 5};
+  TReadout readout;
+  readout.SetLineup(lineup);
+  ASSERT_TRUE(readout.Playable());
+  ASSERT_EQ(readout.Choose(0, 1, 2), 0);  // slot 2 wins the first game
+  TResults picks;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      picks.Winner[round][game - 1] = Entrants(picks, round, game).First;
+  const TBracketSheet sheet = MakeBracketSheet(EntrySheet(readout, {"ann", picks}, "brackets.txt"));
+  EXPECT_EQ(sheet.Teams[2].Text, "(3) Team 3");
+  EXPECT_EQ(sheet.Picks[0][1].Text, "(3) Team 3");
+  EXPECT_EQ(sheet.Picks[0][0].Mark, TPickMark::Wrong) << "slot 1 was picked, slot 2 won";
+  EXPECT_EQ(sheet.Picks[0][0].Winner, "\u2192 (2) Team 2");
+  EXPECT_NE(sheet.Title.find("ann"), std::string::npos) << sheet.Title;
+}
+
+}  // namespace

@@ -207,6 +207,13 @@ TEST_F(PoolWinChoiceTest, ASharesFileIsReadForTheLineupAndABadOneLeavesTheFieldA
   EXPECT_EQ(Choice.Field().Kind, TFieldKind::Favourites);
   ASSERT_EQ(Choice.TakeShares("shares.csv", Question.Lineup), "");
   EXPECT_EQ(Choice.Field().Kind, TFieldKind::Shares);
+  EXPECT_TRUE(Choice.SharesFit(Question.Lineup));
+  TLineup renamed = Question.Lineup;
+  renamed.Teams[0].Name = "Renamed";
+  EXPECT_FALSE(Choice.SharesFit(renamed)) << "read for other teams: to be read again for these";
+  TLineup renumbered = Question.Lineup;
+  renumbered.Teams[0].Wins += 3;
+  EXPECT_TRUE(Choice.SharesFit(renumbered)) << "the same teams, whatever their numbers";
   EXPECT_EQ(Choice.Field().Shares[0][0], 0.75);
   const auto request = Choice.Follow(Question, Exact(), Results);
   ASSERT_TRUE(request);
