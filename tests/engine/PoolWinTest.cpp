@@ -15,6 +15,7 @@
 #include "engine/Game.h"
 #include "engine/Pool.h"
 #include "engine/PoolWin.h"
+#include "tests/EveryOutcome.h"
 #include "tests/TestTeams.h"
 
 namespace {
@@ -204,28 +205,14 @@ TEST_F(PoolWinTest, TheEstimateAgreesWithTheExactStandingsOfAFixedField) {
   FillFieldPicks(picks, GameRuleChances(Strengths), field, results);
   const TScoreUnits units = ScoreUnitsOf(scoring);
   double estimate = 0;
-  const std::function<void(TResults&, int, int, double)> walk = [&](TResults& outcome, int round, int game,
-                                                                       double chance) {
-    if (round == kRoundCount) {
-      const std::vector<double> points = OtherEntrantPoints(picks, units, outcome);
-      const int s = EntryPoints(ours, units, outcome);
-      double below = 0;
-      for (int t = 0; t < s; ++t) below += points[static_cast<std::size_t>(t)];
-      estimate += chance * ShareOfFirst(below, points[static_cast<std::size_t>(s)], others, 1);
-      return;
-    }
-    const int nextRound = game == GamesIn(round) ? round + 1 : round;
-    const int nextGame = game == GamesIn(round) ? 1 : game + 1;
-    if (results.Winner[round][game - 1] != 0) return walk(outcome, nextRound, nextGame, chance);
-    const TEntrants two = Entrants(outcome, round, game);
-    const double first = FirstTeamWinChance(Strengths[two.First - 1][round], Strengths[two.Second - 1][round]);
-    outcome.Winner[round][game - 1] = two.First;
-    walk(outcome, nextRound, nextGame, chance * first);
-    outcome.Winner[round][game - 1] = two.Second;
-    walk(outcome, nextRound, nextGame, chance * (1 - first));
-  };
-  TResults outcome = results;
-  walk(outcome, 0, 1, 1.0);
+  const TGameChances chances = GameRuleChances(Strengths);
+  for (const TOutcome& o : EveryOutcome(results, [&](int w, int l) { return chances.Beats(w, l); })) {
+    const std::vector<double> points = OtherEntrantPoints(picks, units, o.Winners);
+    const int s = EntryPoints(ours, units, o.Winners);
+    double below = 0;
+    for (int t = 0; t < s; ++t) below += points[static_cast<std::size_t>(t)];
+    estimate += o.Chance * ShareOfFirst(below, points[static_cast<std::size_t>(s)], others, 1);
+  }
   EXPECT_GT(exact, 0.01);
   EXPECT_LT(exact, 0.99);
   EXPECT_NEAR(estimate, exact, 1e-12);
@@ -251,28 +238,13 @@ TEST_F(PoolWinTest, TheExpectedPointsFigureHoldsItsErrorOrItsBoundInLargePools) 
     double Chance, Below, Equal;
   };
   std::vector<TTail> tails;  // per outcome
-  const std::function<void(TResults&, int, int, double)> walk = [&](TResults& outcome, int round, int game,
-                                                                       double chance) {
-    if (round == kRoundCount) {
-      const std::vector<double> points = OtherEntrantPoints(picks, units, outcome);
-      const auto s = static_cast<std::size_t>(EntryPoints(ours, units, outcome));
-      double below = 0;
-      for (std::size_t t = 0; t < s; ++t) below += points[t];
-      tails.push_back({chance, below, points[s]});
-      return;
-    }
-    const int nextRound = game == GamesIn(round) ? round + 1 : round;
-    const int nextGame = game == GamesIn(round) ? 1 : game + 1;
-    if (results.Winner[round][game - 1] != 0) return walk(outcome, nextRound, nextGame, chance);
-    const TEntrants two = Entrants(outcome, round, game);
-    const double first = chances.Beats(two.First - 1, two.Second - 1);
-    outcome.Winner[round][game - 1] = two.First;
-    walk(outcome, nextRound, nextGame, chance * first);
-    outcome.Winner[round][game - 1] = two.Second;
-    walk(outcome, nextRound, nextGame, chance * (1 - first));
-  };
-  TResults outcome = results;
-  walk(outcome, 0, 1, 1.0);
+  for (const TOutcome& o : EveryOutcome(results, [&](int w, int l) { return chances.Beats(w, l); })) {
+    const std::vector<double> points = OtherEntrantPoints(picks, units, o.Winners);
+    const auto s = static_cast<std::size_t>(EntryPoints(ours, units, o.Winners));
+    double below = 0;
+    for (std::size_t t = 0; t < s; ++t) below += points[t];
+    tails.push_back({o.Chance, below, points[s]});
+  }
   ASSERT_EQ(tails.size(), 2048u);
   for (const int poolSize : {1000, 100'000, kLargestPool}) {
     double chance = 0;

@@ -14,6 +14,7 @@
 #include "engine/Picks.h"
 #include "engine/Pool.h"
 #include "engine/Question.h"
+#include "tests/EveryOutcome.h"
 #include "tests/TestTeams.h"
 
 namespace {
@@ -40,34 +41,6 @@ TResults AllButOpen(const std::vector<std::pair<int, int>>& open) {
       results.Winner[r][GameOfSlot(r, FirstSlotOf(round, game)) - 1] = 0;
   }
   return results;
-}
-
-// Every outcome of the undecided games of `results`, each with its chance
-// under `chance(a, b)` (indexes; the chance that a beats b), by walking the
-// games in round and game order. Written apart from the engine's own walk.
-struct TOutcome {
-  TResults Winners;
-  double Chance = 1;
-};
-std::vector<TOutcome> EveryOutcome(const TResults& results, const std::function<double(int, int)>& chance) {
-  std::vector<TOutcome> outcomes{{results, 1.0}};
-  for (int round = 0; round < kRoundCount; ++round)
-    for (int game = 1; game <= GamesIn(round); ++game) {
-      if (results.Winner[round][game - 1] != 0) continue;
-      std::vector<TOutcome> next;
-      for (const TOutcome& o : outcomes) {
-        const TEntrants two = Entrants(o.Winners, round, game);
-        for (const int winner : {two.First, two.Second}) {
-          TOutcome n = o;
-          const int loser = winner == two.First ? two.Second : two.First;
-          n.Winners.Winner[round][game - 1] = winner;
-          n.Chance *= chance(winner - 1, loser - 1);
-          next.push_back(n);
-        }
-      }
-      outcomes = next;
-    }
-  return outcomes;
 }
 
 class QuestionTest : public ::testing::Test {

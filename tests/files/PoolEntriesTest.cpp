@@ -13,6 +13,14 @@
 
 namespace {
 
+// An entry file with a fault: what it is, its text, and the line and reason told.
+struct TFaultCase {
+  const char* What;
+  std::string Text;
+  int Line;
+  const char* Reason;
+};
+
 class PoolEntriesTest : public TempDirTest {
  protected:
   void SetUp() override {
@@ -41,13 +49,7 @@ TEST_F(PoolEntriesTest, AWholeBracketIsAnEntryNamedAfterItsFile) {
 }
 
 TEST_F(PoolEntriesTest, EveryFaultOfAnEntryIsToldWithItsFileLineAndReason) {
-  struct TCase {
-    const char* What;
-    std::string Text;
-    int Line;
-    const char* Reason;
-  };
-  const TCase cases[] = {
+  const TFaultCase cases[] = {
       {"the final left out", Changed("6,1,1,Team 1\n", ""), 0, "round 6 game 1 is not picked: an entry has all 63 games"},
       // A game left out that a later pick needs is told at that pick.
       {"a second-round game left out", Changed("2,5,17,Team 17\n", ""), 51,
@@ -59,7 +61,7 @@ TEST_F(PoolEntriesTest, EveryFaultOfAnEntryIsToldWithItsFileLineAndReason) {
       {"no header", Changed("round,game,slot,name\n", ""), 1, "the first line must be the header"},
       {"a game given twice", Changed("1,2,3,Team 3\n", "1,2,3,Team 3\n1,2,3,Team 3\n"), 4, "given twice"},
   };
-  for (const TCase& c : cases) {
+  for (const TFaultCase& c : cases) {
     WriteFile("entry.csv", c.Text);
     try {
       ReadEntryFile(LineupOf(Teams), "entry.csv");
@@ -162,18 +164,12 @@ TEST_F(PoolEntriesTest, EachEntryOfAFileOfSeveralIsCheckedOnItsOwnLines) {
   unnumbered.replace(unnumbered.find("1,5,9,Team 9,2"), 14, "1,5,9,Team 9,");
   incomplete.erase(incomplete.rfind("6,1,1,Team 1,2\n"));
   twice.insert(twice.find("1,2,3,Team 3,2\n"), "1,1,1,Team 1,2\n");
-  struct TCase {
-    const char* What;
-    std::string Text;
-    int Line;
-    const char* Reason;
-  };
-  const TCase cases[] = {
+  const TFaultCase cases[] = {
       {"a row without its entry", unnumbered, 69, "no entry given"},
       {"the second entry's final left out", incomplete, 0, "entry 2: round 6 game 1 is not picked"},
       {"a game of the second entry given twice", twice, 66, "game 1 of round 1 is given twice (first on line 65)"},
   };
-  for (const TCase& c : cases) {
+  for (const TFaultCase& c : cases) {
     WriteFile("me.csv", c.Text);
     try {
       ReadEntriesOfFile(LineupOf(Teams), "me.csv");
