@@ -342,9 +342,12 @@ void TReadoutWindow::ShowBesideMainWindow() {
     const QRect screen = MainWindow->screen()->availableGeometry();
     // The layout may need more than the smallest size we allow (large fonts,
     // another system's metrics): the window is never placed smaller than that,
-    // nor narrower than every chance column where the screen is that wide
-    // (beside the main window if there is room, else over part of it).
-    const int chances = std::min(WidthAround(ChancesPage->WidthForAllColumns()), screen.width());
+    // nor narrower than every chance column where the room beside the main
+    // window holds them (as much of them as it holds): a readout that opened
+    // over the main window would hide the window it belongs to.
+    const int beside =
+        std::max(screen.right() - mainFrame.right(), mainFrame.left() - screen.left()) - kGapToMainWindow;
+    const int chances = std::min(WidthAround(ChancesPage->WidthForAllColumns()), std::max(0, beside));
     const QSize smallest = kSmallestReadout.expandedTo(minimumSizeHint()).expandedTo(QSize(chances, 0));
     const QSize wanted = DefaultSize();
     const auto place = [&](const QSize& frame) {
