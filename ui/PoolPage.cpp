@@ -212,10 +212,13 @@ void TPoolPage::WatchFolder() {
     paths << entries.absolutePath();
     for (const QFileInfo& file : entries.entryInfoList(QDir::Files)) paths << file.absoluteFilePath();
   }
-  const QStringList watched = Watcher->files() + Watcher->directories();
-  if (QSet<QString>(watched.begin(), watched.end()) == QSet<QString>(paths.begin(), paths.end())) return;
-  if (!watched.isEmpty()) Watcher->removePaths(watched);
-  Watcher->addPaths(paths);
+  // Only what changed is told to the watcher: taking a path away that its
+  // thread waits on is what costs, so the paths still there stay watched.
+  const QStringList watchedList = Watcher->files() + Watcher->directories();
+  const QSet<QString> watched(watchedList.begin(), watchedList.end()), wanted(paths.begin(), paths.end());
+  const QSet<QString> gone = watched - wanted, added = wanted - watched;
+  if (!gone.isEmpty()) Watcher->removePaths(gone.values());
+  if (!added.isEmpty()) Watcher->addPaths(added.values());
 }
 
 // Where the entries come from, and those that could not be read.
