@@ -34,19 +34,22 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 checks=(-DTALLYFORGE_WERROR=ON -DBUILD_TESTING=ON)
+# A test that hangs (a crash under Wine waits for its debugger) fails after
+# ten minutes rather than holding the whole run; the slowest takes about two.
+tests_of() { ctest --test-dir "$1" --output-on-failure -j2 --timeout 600; }
 
 stage "g++, RelWithDebInfo"
 build_tree build "${checks[@]}" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYFORGE_BENCH=ON
-ctest --test-dir "$ROOT/build" --output-on-failure -j2
+tests_of "$ROOT/build"
 
 stage "clang++, Debug, AddressSanitizer and UndefinedBehaviorSanitizer"
 build_tree build-sanitize "${checks[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
   -DTALLYFORGE_SANITIZE=ON -DTALLYFORGE_BENCH=OFF
-ctest --test-dir "$ROOT/build-sanitize" --output-on-failure -j2
+tests_of "$ROOT/build-sanitize"
 
 stage "g++, Release, and the Debian package"
 build_tree build-release "${checks[@]}" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release -DTALLYFORGE_BENCH=ON
-ctest --test-dir "$ROOT/build-release" --output-on-failure -j2
+tests_of "$ROOT/build-release"
 rm -f "$ROOT"/build-release/tallyforge_*.deb
 (cd "$ROOT/build-release" && cpack -G DEB >/dev/null)
 deb="$(ls "$ROOT"/build-release/tallyforge_*.deb)"
@@ -67,14 +70,14 @@ if [ "${TALLYFORGE_WINDOWS_QT_STAGE:-1}" = 1 ]; then
   stage "MinGW-w64 cross-build with Qt, its packages, tests under Wine, files, reports and picture against the g++ build's"
   "$ROOT/scripts/build-windows.sh" "${checks[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALLYFORGE_LINUX_BUILD="$ROOT/build"
-  ctest --test-dir "$ROOT/build-windows" --output-on-failure -j2
+  tests_of "$ROOT/build-windows"
 else
   # TALLYFORGE_WINDOWS_QT_STAGE=0: a quicker run, without Qt for Windows (and
   # so without the window, the pictures and the packages), in a folder of its own.
   stage "MinGW-w64 cross-build without Qt, tests under Wine, files and reports against the g++ build's"
   build_tree build-windows-noqt "${checks[@]}" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYFORGE_LINUX_BUILD="$ROOT/build"
-  ctest --test-dir "$ROOT/build-windows-noqt" --output-on-failure -j2
+  tests_of "$ROOT/build-windows-noqt"
 fi
 
 # clang++ warns alike at every optimisation level; what a Release build adds

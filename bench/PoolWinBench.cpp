@@ -90,7 +90,8 @@ void BM_OtherEntrantPoints(benchmark::State& state) {
   FillFieldPicks(picks, GameRuleChances(strengths), TPoolField{}, kNoResults);
   const TScoreUnits units = ScoreUnitsOf(kDoublingScoring);
   const TResults outcome = DrawOutcome(GameRuleChances(strengths), exact, kNoResults, 1, 0, 0).Winners;
-  for (auto _ : state) benchmark::DoNotOptimize(OtherEntrantPoints(picks, units, outcome));
+  TPointsScratch scratch;
+  for (auto _ : state) benchmark::DoNotOptimize(OtherEntrantPoints(picks, units, outcome, scratch));
 }
 BENCHMARK(BM_OtherEntrantPoints)->Unit(benchmark::kMicrosecond);
 

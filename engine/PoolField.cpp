@@ -79,27 +79,22 @@ struct TPointsPass {
   const TScoreUnits& Units;
   const TResults& Outcome;
   std::size_t Width;  // Perfect + 1
-  // Kept by each thread from one outcome to the next: allocating them anew
+  // Kept by the caller from one outcome to the next: allocating them anew
   // costs more than the pass.
   std::vector<double>& Rows;
   std::vector<double>& Next;
   std::vector<double>& Mix;
   std::array<int, kTeamCount> Length{}, NextLength{};
 
-  TPointsPass(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome)
+  TPointsPass(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome, TPointsScratch& scratch)
       : Picks(picks), Units(units), Outcome(outcome), Width(static_cast<std::size_t>(units.Perfect) + 1),
-        Rows(Buffer(0)), Next(Buffer(1)), Mix(Buffer(2)) {
+        Rows(scratch.Rows), Next(scratch.Next), Mix(scratch.Mix) {
     // Only the first Length[t] numbers of a row are ever read, and each is
     // written before: no clearing of the whole buffers.
     Rows.resize(Width * kTeamCount);
     Next.resize(Width * kTeamCount);
     Mix.resize(Width);
   }
-  static std::vector<double>& Buffer(int which) {
-    thread_local std::array<std::vector<double>, 3> buffers;
-    return buffers[static_cast<std::size_t>(which)];
-  }
-
   double* Row(std::vector<double>& rows, int t) { return rows.data() + Width * static_cast<std::size_t>(t); }
 
   void FirstRound() {
@@ -186,9 +181,15 @@ struct TPointsPass {
 
 }  // namespace
 
-std::vector<double> OtherEntrantPoints(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome) {
-  TPointsPass pass(picks, units, outcome);
+std::vector<double> OtherEntrantPoints(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome,
+                                       TPointsScratch& scratch) {
+  TPointsPass pass(picks, units, outcome, scratch);
   return pass.Run();
+}
+
+std::vector<double> OtherEntrantPoints(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome) {
+  TPointsScratch scratch;
+  return OtherEntrantPoints(picks, units, outcome, scratch);
 }
 
 int EntryPoints(const TResults& entry, const TScoreUnits& units, const TResults& outcome) {

@@ -48,6 +48,16 @@ void FillFieldPicks(TFieldPicks& picks, const TGameChances& chances, const TPool
 // whole tournament of 63 games: element s is the chance of s units, 0 to Perfect.
 std::vector<double> OtherEntrantPoints(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome);
 
+// The working rows of that pass, kept by a caller that asks for many
+// outcomes in a row (one per thread: it is written by every call). Not a
+// thread_local: MinGW-w64 frees those at a thread's end in an order that
+// corrupts the heap.
+struct TPointsScratch {
+  std::vector<double> Rows, Next, Mix;
+};
+std::vector<double> OtherEntrantPoints(const TFieldPicks& picks, const TScoreUnits& units, const TResults& outcome,
+                                       TPointsScratch& scratch);
+
 // Our points (in units) on an outcome.
 int EntryPoints(const TResults& entry, const TScoreUnits& units, const TResults& outcome);
 

@@ -185,6 +185,7 @@ struct TPoolWinSearch {
     Stopped |= !ForEachPart(
         PartsOf(count - first, kOutcomesPerPart), Request,
         [&](std::size_t part) {
+          TPointsScratch scratch;
           for (std::size_t i = first + part * kOutcomesPerPart;
                i < std::min(count, first + (part + 1) * kOutcomesPerPart); ++i) {
             const TWeightedOutcome drawn =
@@ -197,7 +198,7 @@ struct TPoolWinSearch {
             o.Weight[i] = drawn.Weight;
             double* below = o.Below.data() + i * o.Width;
             double* equal = o.Equal.data() + i * o.Width;
-            FillTails(OtherEntrantPoints(Picks, Units, drawn.Winners), below, equal);
+            FillTails(OtherEntrantPoints(Picks, Units, drawn.Winners, scratch), below, equal);
             for (std::size_t s = 0; s < o.Width; ++s)
               o.One[i * o.Width + s] = ShareOfFirst(below[s], equal[s], o.Others, 1);
           }
@@ -490,10 +491,11 @@ TCheck CheckOn(const TPoolWinSearch& search, const std::vector<TResults>& baseli
   stopped |= !ForEachPart(
       PartsOf(count, kOutcomesPerPart), request,
       [&](std::size_t part) {
+        TPointsScratch scratch;
         for (std::size_t i = part * kOutcomesPerPart; i < std::min(count, (part + 1) * kOutcomesPerPart); ++i) {
           const TWeightedOutcome drawn = DrawWeightedOutcome(search.Chances, search.Exact, search.Results, focus,
                                               TOutcomeGenerator(request.Seed, 1, i));
-          const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners);
+          const std::vector<double> points = OtherEntrantPoints(search.Picks, search.Units, drawn.Winners, scratch);
           std::vector<double> below(points.size()), equal(points.size());
           FillTails(points, below.data(), equal.data());
           const auto share = [&](const std::vector<TResults>& entries, int othersHere) {
