@@ -44,3 +44,12 @@ struct TRoundFit {
 // 0 or 1 is met to far better than 1e-6.
 inline constexpr double kLargestLogRating = 60;
 TRoundFit FitRoundChances(const TTeamRoundTable& rounds);
+
+// A forecast as given: its kind and the chances of the games under it; for
+// round chances, the ratings fitted and how closely they meet the table.
+enum class TForecastKind { Strengths, Pairs, Rounds };
+struct TForecast {
+  TForecastKind Kind = TForecastKind::Strengths;
+  TGameChances Chances;
+  TRoundFit Fit;  // Rounds only
+};

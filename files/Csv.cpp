@@ -1,5 +1,12 @@
 #include "files/Csv.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/Errors.h"
+#include "engine/NumberParse.h"
+
 namespace {
 
 // Reads CSV text one field at a time, counting lines as it goes.
@@ -80,4 +87,43 @@ std::string CsvField(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
+}
+
+std::string_view TrimmedField(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool IsBlankRow(const TCsvRow& row) {
+  return std::all_of(row.Fields.begin(), row.Fields.end(),
+                     [](const std::string& f) { return TrimmedField(f).empty(); });
+}
+
+TNumberField NumberField(std::string_view text) {
+  TNumberField field;
+  text = TrimmedField(text);
+  field.Percent = !text.empty() && text.back() == '%';
+  if (field.Percent) text = TrimmedField(text.substr(0, text.size() - 1));
+  const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
+  if (mantissa.find_first_of("0123456789") == std::string_view::npos) {
+    field.Fault = TNumberFault::NotANumber;
+    return field;
+  }
+  double value = 0;
+  try {
+    if (!TextToReal(text, value)) field.Fault = TNumberFault::NotANumber;
+    else if (!std::isfinite(value)) field.Fault = TNumberFault::TooLarge;
+  } catch (const EProgramError&) {
+    field.Fault = TNumberFault::TooLarge;  // finite but too large for a double
+  }
+  if (field.Fault != TNumberFault::None) return field;
+  if (field.Percent) value /= 100;
+  const bool writtenAsZero = mantissa.find_first_of("123456789") == std::string_view::npos;
+  if ((value == 0 && !writtenAsZero) || (value != 0 && std::fabs(value) < DBL_MIN)) {
+    field.Fault = TNumberFault::TooSmall;
+    return field;
+  }
+  field.Value = value;
+  return field;
 }

@@ -24,3 +24,24 @@ std::optional<std::vector<TCsvRow>> SplitCsv(std::string_view text, int& badLine
 // A CSV field: as it is, or in double quotes (with quotes doubled) when it
 // holds a comma, a quote, a CR or an LF.
 std::string CsvField(const std::string& text);
+
+// A field without the spaces and tabs around it, as spreadsheets leave them
+// ("25 %", a tab at the end of a line).
+std::string_view TrimmedField(std::string_view text);
+
+// A row of empty fields only (",,,," from a spreadsheet), or an empty line.
+bool IsBlankRow(const TCsvRow& row);
+
+// A number field: a fraction ("0.25"), or a percentage ("25%", or "25 %")
+// where the reader takes one (Percent tells). Spaces and tabs around are
+// ignored. The number needs a digit before any exponent ("." is none); one
+// written with a digit other than 0 must not read as 0 or as less than the
+// smallest normal double ("1e-400"); one too large for a double ("1e400") is
+// told apart.
+enum class TNumberFault { None, NotANumber, TooSmall, TooLarge };
+struct TNumberField {
+  double Value = 0;
+  TNumberFault Fault = TNumberFault::None;
+  bool Percent = false;
+};
+TNumberField NumberField(std::string_view text);

@@ -1,13 +1,11 @@
 #include "files/FieldShares.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "engine/NumberParse.h"
 #include "files/CodePage.h"
 #include "files/Csv.h"
 #include "files/FileIo.h"
@@ -17,53 +15,12 @@ namespace {
 
 constexpr std::size_t kFields = 2 + kRoundCount;
 
-// Spaces and tabs around a field, as spreadsheets leave them ("25 %", a tab
-// at the end of a line).
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool IsBlankRow(const TCsvRow& row) {
-  return std::all_of(row.Fields.begin(), row.Fields.end(), [](const std::string& f) { return Trimmed(f).empty(); });
-}
-
 // The header names the slot column first and has a column for each round.
 bool IsHeader(const TCsvRow& row) {
   if (row.Fields.size() < kFields) return false;
-  std::string first(Trimmed(row.Fields.front()));
+  std::string first(TrimmedField(row.Fields.front()));
   for (char& c : first) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return first == "slot";
-}
-
-enum class TShareFault { None, NotANumber, TooSmall };
-struct TShare {
-  double Value = 0;
-  TShareFault Fault = TShareFault::None;
-};
-
-// A share as a fraction: "0.25" or "25%" (spaces and tabs around allowed,
-// and before the '%'). The number needs a digit before any exponent ("." is
-// none), and one written with a digit other than 0 must not read as 0 or as
-// less than the smallest normal double ("1e-400").
-TShare ShareOf(std::string_view text) {
-  text = Trimmed(text);
-  const bool percent = !text.empty() && text.back() == '%';
-  if (percent) text = Trimmed(text.substr(0, text.size() - 1));
-  const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
-  if (mantissa.find_first_of("0123456789") == std::string_view::npos) return {0, TShareFault::NotANumber};
-  double value = 0;
-  try {
-    if (!TextToReal(text, value) || !std::isfinite(value)) return {0, TShareFault::NotANumber};
-  } catch (const EProgramError&) {
-    return {0, TShareFault::NotANumber};  // too large for a double
-  }
-  if (percent) value /= 100;
-  const bool writtenAsZero = mantissa.find_first_of("123456789") == std::string_view::npos;
-  if ((value == 0 && !writtenAsZero) || (value != 0 && std::fabs(value) < DBL_MIN))
-    return {0, TShareFault::TooSmall};
-  return {value, TShareFault::None};
 }
 
 // A round as the file's columns count them: "round 3" is the third round's
@@ -104,10 +61,10 @@ void ReadRowShares(const TCsvRow& row, std::array<double, kRoundCount>& rowShare
   for (int round = 0; round < kRoundCount; ++round) {
     const std::size_t column = 2 + static_cast<std::size_t>(round);
     const std::string& field = row.Fields[column];
-    const TShare share = ShareOf(field);
-    if (share.Fault == TShareFault::NotANumber)
+    const TNumberField share = NumberField(field);
+    if (share.Fault == TNumberFault::NotANumber || share.Fault == TNumberFault::TooLarge)
       throw fail(row.Line, "the " + RoundWord(round) + " share is not a number: " + QuotedField(field));
-    if (share.Fault == TShareFault::TooSmall)
+    if (share.Fault == TNumberFault::TooSmall)
       throw fail(row.Line, "the " + RoundWord(round) + " share " + QuotedField(field) +
                                " is too small to be told from 0: write 0");
     if (share.Value < 0 || share.Value > 1)
@@ -170,7 +127,7 @@ TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, 
     if (IsBlankRow(row)) continue;  // an empty line, or one of empty fields from a spreadsheet
     if (row.Fields.size() < kFields)
       throw fail(row.Line, "a row needs slot, name and six shares, separated by commas");
-    const auto slot = WholeNumberField(std::string(Trimmed(row.Fields[0])));
+    const auto slot = WholeNumberField(std::string(TrimmedField(row.Fields[0])));
     if (!slot || *slot < 1 || *slot > kTeamCount)
       throw fail(row.Line, "no slot " + QuotedField(row.Fields[0]) + ": slots are 1 to " + std::to_string(kTeamCount));
     const std::string slotText = std::to_string(*slot);

@@ -14,7 +14,8 @@ namespace {
 const char* const kAbout = R"(
 Print every team's exact chance to reach each round of a lineup's bracket (the
 2nd round, the 3rd round, the regional final, the Final Four, the final) and to
-win the title, under the program's strength numbers and game rule.
+win the title, under the program's strength numbers and game rule, or under a
+forecast of your own (--forecast).
 
 FILE is a text lineup in the format of brackets.txt, or a roster in the format
 of roster.dat when its name ends in ".dat"; a regular file or a pipe. Without
@@ -131,6 +132,12 @@ std::string ReadPaper(const std::string& value, TOptions& options) {
   return "";
 }
 
+std::string ReadForecast(const std::string& value, TOptions& options) {
+  if (value.empty()) return "--forecast takes the name of a forecast file";
+  options.ForecastName = value;
+  return "";
+}
+
 std::string ReadResults(const std::string& value, TOptions& options) {
   if (value.empty()) return "--results takes the name of a results file";
   options.ResultsName = value;
@@ -168,7 +175,7 @@ std::string ReadScoring(const std::string& value, TOptions& options) {
   return "";
 }
 
-enum class TOptionKind { Value, Quiet, Exact, NoResults, Help, Version };
+enum class TOptionKind { Value, Quiet, Exact, NoResults, NoForecast, Help, Version };
 
 // One option: its name (and a short name), what it does, and its lines in
 // --help, wrapped as they are shown.
@@ -194,7 +201,9 @@ chances of a real run, which differ from the exact ones by
 a fixed amount after the first region: runs started a few
 hundred draws apart fall into step on the generator's one
 cycle. No N is free of it; from about 67 million on, flags
-can be that difference showing, on any seed)"},
+can be that difference showing, on any seed. Under a
+forecast of chances (not strength numbers), each game is
+decided by one draw against its chance)"},
     {"--seed", "", "S", TOptionKind::Value, ReadSeed,
      R"(the seed of the tournaments' start states (0 to 4294967295;
 default: the time of day, as the window seeds its generator);
@@ -316,6 +325,31 @@ error says so)"},
     {"--no-results", "", "", TOptionKind::NoResults, nullptr,
      R"(leave results.csv of the working directory unread: the
 figures of a tournament not yet begun)"},
+    {"--forecast", "", "FILE", TOptionKind::Value, ReadForecast,
+     R"(work every figure out under a forecast of your own instead
+of the lineup's strength numbers (a run in the window still
+plays the lineup's). FILE is CSV in UTF-8 with a header,
+each team of the lineup once, named as the bracket's CSV
+names it, numbers as fractions. Three kinds, told by the
+header: name,strength (a strength number per team, 0 < s <
+1, used with the game rule in every round, as a lineup's
+is); name,opponent,chance (the chance that name beats
+opponent, for each of the 2,016 pairs of teams, in whatever
+round they meet; once, in either order); or name and the
+chances to reach each round, second_round,third_round,
+regional_final,final_four,final,champion (other columns are
+ignored, so the CSV of this command is a forecast): one
+rating per team is then fitted, i beating j with
+r_i/(r_i+r_j), so that its exact chances come as close to
+the file's as they can, and standard error says the largest
+difference in percentage points (none for a forecast such
+ratings made; published forecasts made by simulation are
+met closely, not exactly). Without --forecast, forecast.csv
+of the working directory is read when there is one, and
+standard error says so; it names the forecast used)"},
+    {"--no-forecast", "", "", TOptionKind::NoForecast, nullptr,
+     R"(leave forecast.csv of the working directory unread: the
+lineup's strength numbers)"},
     {"--scoring", "", "W", TOptionKind::Value, ReadScoring,
      R"(the points a right pick earns in each round, 1st round to
 final: six numbers of at least 0 separated by commas,
@@ -383,6 +417,7 @@ std::string CombinationProblem(const TOptions& options) {
   if (options.Exact && options.Pool.empty()) return "--exact needs --pool";
   if (options.Exact && options.Tournaments) return "--exact does not go with --simulate";
   if (options.NoResults && !options.ResultsName.empty()) return "--no-results does not go with --results";
+  if (options.NoForecast && !options.ForecastName.empty()) return "--no-forecast does not go with --forecast";
   // A pool's points are counted in whole steps of its scoring, and the
   // search for a bracket to win one takes the same scorings.
   if (const std::string problem =
@@ -415,6 +450,9 @@ std::optional<TParsedArguments> ReadOption(const std::string& arg, const std::op
       return std::nullopt;
     case TOptionKind::NoResults:
       options.NoResults = true;
+      return std::nullopt;
+    case TOptionKind::NoForecast:
+      options.NoForecast = true;
       return std::nullopt;
     case TOptionKind::Value:
       break;

@@ -30,6 +30,8 @@ struct TOptions {
   std::optional<TScoring> Scoring;
   std::string ResultsName;        // empty: no results given (results.csv is read when there is one)
   bool NoResults = false;         // results.csv of the working directory left unread
+  std::string ForecastName;       // empty: none given (forecast.csv is read when there is one)
+  bool NoForecast = false;        // forecast.csv of the working directory left unread
   std::vector<std::string> Pool;  // entry files and folders
   bool Exact = false;             // a pool's chances over every outcome, however long it takes
   // --bracket win: the pool's size with ours, how its others pick, our entries.

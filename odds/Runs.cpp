@@ -103,11 +103,11 @@ TSimulationReport Simulate(const TCommandInputs& inputs) {
   control.Threads = options.Threads != 0 ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
   control.Stop = &StopRequested;
   control.Progress = [&progress](std::uint64_t played) { progress.Show(played); };
-  // The run's own draws, from the lineup's strength numbers.
-  const TPassTable pass = ComputePassThresholds(*inputs.Question.Chances.Strengths());
+  // Under strength numbers the run's own draws; under other chances one
+  // draw a game.
   RunInterruptible(
       [&] {
-        simulation.Counts = SimulateTournaments(pass, *options.Tournaments, simulation.Seed, control, inputs.Results());
+        simulation.Counts = SimulateTournaments(inputs.Question.Chances, *options.Tournaments, simulation.Seed, control, inputs.Results());
         progress.Clear();
       },
       [&] {

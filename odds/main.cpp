@@ -17,6 +17,7 @@
 #include "files/CodePage.h"
 #include "files/FieldShares.h"
 #include "files/FileIo.h"
+#include "files/ForecastFile.h"
 #include "files/Lineup.h"
 #include "files/ResultsFile.h"
 #include "odds/Command.h"
@@ -88,6 +89,17 @@ bool ChooseResults(TOptions& options) {
   return true;
 }
 
+// Without --forecast, the forecast of the working directory, said on
+// standard error. True when so chosen.
+bool ChooseForecast(TOptions& options) {
+  if (!options.ForecastName.empty() || options.NoForecast || !NameExists(kForecastFileName)) return false;
+  options.ForecastName = kForecastFileName;
+  Say(std::string("reading ") + kForecastFileName +
+      ": the forecast of the working directory, in place of the lineup's strength numbers; --no-forecast leaves "
+      "it out");
+  return true;
+}
+
 // A file of the folder read unasked is taken only when it is a regular file,
 // as the window takes it: a pipe left under its name would wait for a writer
 // forever, a device could be read without end. One named is read from a pipe
@@ -128,7 +140,20 @@ int RunOptions(TOptions& options, char* program) {
   const TLineupRead read =
       ReadNamed(options.FileName, [&] { return ReadLineupFile(options.FileName, PipesFor(*lineupNamed)); });
   WarnAboutLineup(options.FileName, read);
-  TCommandInputs inputs{options, QuestionOfFile(options.FileName, read.Lineup), std::nullopt, program};
+  // A forecast of the user's own replaces the lineup's strength numbers,
+  // which are then not worked out at all.
+  const bool forecastOfFolder = ChooseForecast(options);
+  std::optional<TForecast> forecast;
+  if (!options.ForecastName.empty()) {
+    forecast = ReadNamed(options.ForecastName, [&] {
+      return ReadForecastFile(read.Lineup, options.ForecastName, PipesFor(!forecastOfFolder));
+    });
+    Say(ForecastSentence(options.ForecastName, *forecast));
+  }
+  TCommandInputs inputs{options,
+                        forecast ? TQuestion{read.Lineup, forecast->Chances}
+                                 : QuestionOfFile(options.FileName, read.Lineup),
+                        std::nullopt, program};
   const bool resultsOfFolder = ChooseResults(inputs.Options);
   const std::string& resultsName = inputs.Options.ResultsName;
   if (!resultsName.empty())
@@ -161,6 +186,8 @@ int Run(const std::vector<std::string>& arguments, char* program) {
   } catch (const EResultsFileError& e) {
     return Failure(e.what());
   } catch (const EFieldSharesError& e) {
+    return Failure(e.what());
+  } catch (const EForecastFileError& e) {
     return Failure(e.what());
   }
 }

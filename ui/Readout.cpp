@@ -5,6 +5,7 @@
 
 #include "files/CodePage.h"
 #include "files/FileIo.h"
+#include "files/ForecastFile.h"
 #include "files/ResultsFile.h"
 
 namespace {
@@ -18,6 +19,9 @@ std::string FailureReason(const EResultsFileError& e) {
   return VisibleText((e.Line > 0 ? "line " + std::to_string(e.Line) + ": " : std::string()) + e.Reason);
 }
 std::string FailureReason(const EInOutError& e) { return VisibleText(e.Reason); }
+std::string FailureReason(const EForecastFileError& e) {
+  return VisibleText((e.Line > 0 ? "line " + std::to_string(e.Line) + ": " : std::string()) + e.Reason);
+}
 
 // Saves with `save`; a failure in the readout's one shape.
 template <typename TSave>
@@ -99,15 +103,42 @@ void TReadout::SetLineup(const TLineup& lineup) {
   HasSnapshot = true;
   WithoutNumbers = 0;
   for (const TLineupTeam& team : lineup.Teams) WithoutNumbers += HasNoNumbers(team);
+  WorkOutChances();
+}
+
+void TReadout::UseForecast(const std::string& fileName) {
+  ForecastName = fileName;
+  if (HasSnapshot) WorkOutChances();
+}
+
+// The chances of the lineup asked, under the forecast when one is asked for
+// and can be taken, and every figure given the results.
+void TReadout::WorkOutChances() {
   Unplayable.clear();
+  ForecastInUse.reset();
+  ForecastFault.clear();
   LineupState = TLineupState::NoLineup;
+  Asked.Chances = TGameChances();
   if (WithoutNumbers == kTeamCount) return;
-  try {
-    Asked = QuestionOf(lineup);
-  } catch (const EUnplayableRecord& e) {
-    LineupState = TLineupState::Unplayable;
-    Unplayable = e.what();
-    return;
+  if (!ForecastName.empty()) {
+    try {
+      ForecastInUse = ReadForecastFile(Asked.Lineup, ForecastName, TPipes::Refuse);
+    } catch (const EForecastFileError& e) {
+      ForecastFault = FailureReason(e);
+    } catch (const EInOutError& e) {
+      ForecastFault = FailureReason(e);
+    }
+  }
+  if (ForecastInUse) {
+    Asked.Chances = ForecastInUse->Chances;
+  } else {
+    try {
+      Asked = QuestionOf(Asked.Lineup);
+    } catch (const EUnplayableRecord& e) {
+      LineupState = TLineupState::Unplayable;
+      Unplayable = e.what();
+      return;
+    }
   }
   LineupState = TLineupState::Playable;
   if (!HomeLookedAt) TakeFromHome();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Forecast.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 #include "engine/Results.h"
@@ -49,6 +50,17 @@ class TReadout {
   // note says so; for the same teams, whatever their numbers, they stay. A
   // lineup whose teams were shown before gets back the results it had then.
   void SetLineup(const TLineup& lineup);
+
+  // Where the chances come from: the lineup's strength numbers (""), or the
+  // forecast in file `fileName` (UTF-8), read again for every lineup and
+  // now. The results stay. A forecast that cannot be taken for these teams
+  // leaves the lineup's numbers in use, and ForecastTrouble() says why.
+  void UseForecast(const std::string& fileName);
+  const std::string& ForecastFile() const { return ForecastName; }
+  // The forecast the chances come from; nullopt under the lineup's numbers.
+  const std::optional<TForecast>& Forecast() const { return ForecastInUse; }
+  // Why the forecast asked for is not in use ("line 3: ..."); "" when it is.
+  const std::string& ForecastTrouble() const { return ForecastFault; }
 
   TLineupState State() const { return LineupState; }
   bool Playable() const { return LineupState == TLineupState::Playable; }
@@ -119,6 +131,7 @@ class TReadout {
     TResults Results;
     bool SetAside = false;  // those of other teams, offered back while this lineup stays
   };
+  void WorkOutChances();
   void ChangeResults(const TResults& results, std::string note);
   void AddHomeNote(const std::string& note);
   void FollowResults();
@@ -128,6 +141,9 @@ class TReadout {
   TLineupState LineupState = TLineupState::NoLineup;
   std::string Unplayable;
   TQuestion Asked;
+  std::string ForecastName;
+  std::optional<TForecast> ForecastInUse;
+  std::string ForecastFault;
   bool HasSnapshot = false;
   int WithoutNumbers = kTeamCount;
   TResults Decided;

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +20,8 @@
 
 #include "chart/ChancesPicture.h"
 #include "files/CodePage.h"
+#include "files/FileIo.h"
+#include "files/ForecastFile.h"
 #include "files/ResultsFile.h"
 #include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
@@ -41,6 +45,11 @@ const QString kExplanation = QStringLiteral(
     "A strength number, from a team's rank, wins and losses, is its chance to pass one draw of a game: the "
     "higher, the likelier it wins. Each round's column is a team's exact chance to reach that round, the last "
     "its chance to win the title. A column's first click sorts it highest first.");
+
+// The choice of where the chances come from, in its order.
+enum TChancesFrom { kFromLineup, kFromFolderForecast, kFromOtherFile };
+const QString kChancesFromItems[] = {QStringLiteral("the lineup's numbers"), QStringLiteral("forecast.csv"),
+                                     QStringLiteral("a file…")};
 
 const QString kNoLineup =
     QStringLiteral("No lineup yet: type a lineup and press Save, or load one (Load Lineup or Load From Text).");
@@ -77,6 +86,25 @@ void TReadoutWindow::CreateLineupPart(QVBoxLayout* layout) {
   Warning = MakeLabel(this, "Warning");
   Warning->hide();
   for (QLabel* label : {StrengthNumbers, Explanation, Summary, Warning}) layout->addWidget(label);
+  auto* chancesRow = new QHBoxLayout();
+  QLabel* chancesLabel = MakeLabel(this, "ChancesFromLabel");
+  SetLabelText(chancesLabel, QStringLiteral("Chances from:"));
+  ChancesFrom = new QComboBox(this);
+  ChancesFrom->setObjectName(QStringLiteral("ChancesFrom"));
+  ChancesFrom->setAccessibleName(QStringLiteral("Chances from"));
+  ChancesFrom->setToolTip(QStringLiteral("Work every figure out under the lineup's strength numbers or under a "
+                                         "forecast of your own"));
+  for (const QString& item : kChancesFromItems) ChancesFrom->addItem(item);
+  chancesLabel->setBuddy(ChancesFrom);
+  // The folder's forecast is used when it is there, as the odds command uses it.
+  ChancesFromShown = NameExists(kForecastFileName) ? kFromFolderForecast : kFromLineup;
+  ChancesFrom->setCurrentIndex(ChancesFromShown);
+  Model.UseForecast(ChancesFromShown == kFromFolderForecast ? kForecastFileName : "");
+  ForecastNote = MakeLabel(this, "ForecastNote");
+  chancesRow->addWidget(chancesLabel);
+  chancesRow->addWidget(ChancesFrom);
+  chancesRow->addWidget(ForecastNote, 1);
+  layout->addLayout(chancesRow);
 }
 
 // The chances on one page, the results so far on the other; the summary and
@@ -134,6 +162,8 @@ void TReadoutWindow::ConnectHandlers() {
   onClick(ResultsPage->UndoResults, [this] { UndoClick(); });
   auto* undo = new QShortcut(QKeySequence::Undo, this);
   connect(undo, &QShortcut::activated, this, [this] { RunGuarded(this, [&] { UndoClick(); }); });
+  connect(ChancesFrom, qOverload<int>(&QComboBox::activated), this,
+          [this](int index) { RunGuarded(this, [&] { ChancesFromChange(index); }); });
   onClick(SavePicture, [this] { SavePictureClick(); });
   onClick(CopyChances, [this] { CopyClick(); });
 }
@@ -186,6 +216,11 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const TLineup& lineup
                                           .arg(NameOf(Model.Lineup(), 1), slot1Strength, NameOf(Model.Lineup(), 15),
                                                slot15Strength));
   ShowWarnings(refusedSave);
+  ShowModel();
+}
+
+void TReadoutWindow::ShowModel() {
+  ShowForecastNote();
   switch (Model.State()) {
     case TLineupState::NoLineup:
       ShowNoChances(kNoLineup);
@@ -199,6 +234,85 @@ void TReadoutWindow::ShowLineup(const QString& lineupName, const TLineup& lineup
       FollowModel();
       return;
   }
+}
+
+// Which forecast the chances come from and, for round chances, how closely
+// they were fitted; or why the one chosen is not used.
+void TReadoutWindow::ShowForecastNote() {
+  const QString file = QString::fromStdString(Model.ForecastFile());
+  QString note;
+  if (Model.State() == TLineupState::NoLineup)
+    note = QString();
+  else if (Model.Forecast())
+    note = QStringLiteral("Chances from %1: %2.")
+               .arg(file, QString::fromStdString(ForecastKindText(*Model.Forecast())));
+  else if (!Model.ForecastTrouble().empty())
+    note = QStringLiteral("%1 cannot be used for this lineup (%2); the lineup's strength numbers are used.")
+               .arg(file, QString::fromStdString(Model.ForecastTrouble()));
+  else
+    note = QStringLiteral("Chances from the lineup's strength numbers.");
+  SetLabelText(ForecastNote, note);
+}
+
+void TReadoutWindow::ChancesFromChange(int index) {
+  if (index == kFromOtherFile) {
+    const QString fileName = AskOpenFileName(this, QStringLiteral("Chances from a forecast"),
+                                             QDir::current().filePath(QString::fromLatin1(kForecastFileName)),
+                                             {QStringLiteral("Forecasts (*.csv)"), QStringLiteral("All files (*)")});
+    if (fileName.isEmpty() || !TakeForecastFile(fileName)) {
+      ChancesFrom->setCurrentIndex(ChancesFromShown);
+      return;
+    }
+    index = kFromFolderForecast;
+  }
+  ChancesFromShown = index;
+  ChancesFrom->setCurrentIndex(index);
+  Model.UseForecast(index == kFromFolderForecast ? kForecastFileName : "");
+  ShowModel();
+}
+
+// A forecast chosen from anywhere is checked against the lineup and then
+// kept in the folder as forecast.csv, where the readout and the odds command
+// find it again; one there already is replaced only when the person says so.
+bool TReadoutWindow::TakeForecastFile(const QString& fileName) {
+  // File names reach the file layer as UTF-8 on every system.
+  const std::string name = fileName.toStdString();
+  std::string text;
+  try {
+    text = ReadForecastFileText(name, TPipes::Refuse);
+    ParseForecastText(Model.Lineup(), text, name);
+  } catch (const EForecastFileError& e) {
+    ReportError(this, QStringLiteral("Could not take the forecast %1: %2")
+                          .arg(fileName, QString::fromStdString(VisibleText(
+                                             (e.Line > 0 ? "line " + std::to_string(e.Line) + ": " : std::string()) +
+                                             e.Reason))));
+    return false;
+  } catch (const EInOutError& e) {
+    ReportError(this, QStringLiteral("Could not take the forecast %1: %2")
+                          .arg(fileName, QString::fromStdString(VisibleText(e.Reason))));
+    return false;
+  }
+  const QString folderForecast = QDir::current().absoluteFilePath(QString::fromLatin1(kForecastFileName));
+  if (QFileInfo(fileName).absoluteFilePath() == folderForecast) return true;
+  if (NameExists(kForecastFileName)) {
+    std::string present;
+    try {
+      present = ReadForecastFileText(kForecastFileName, TPipes::Refuse);
+    } catch (const EProgramError&) {
+    }
+    if (present != text &&
+        !AskYesNo(this, QStringLiteral("%1 is there already. Replace it with %2?")
+                            .arg(QDir::toNativeSeparators(folderForecast), QDir::toNativeSeparators(fileName))))
+      return false;
+  }
+  try {
+    SaveForecastFile(kForecastFileName, text);
+  } catch (const EInOutError& e) {
+    ReportError(this, QStringLiteral("Could not save the forecast to %1: %2")
+                          .arg(QDir::toNativeSeparators(folderForecast), QString::fromStdString(VisibleText(e.Reason))));
+    return false;
+  }
+  return true;
 }
 
 // A refused Save, and the rows left without numbers.

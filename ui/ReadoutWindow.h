@@ -20,6 +20,7 @@
 #include "ui/Readout.h"
 
 class QCloseEvent;
+class QComboBox;
 class QEvent;
 class QKeyEvent;
 class QShowEvent;
@@ -76,6 +77,10 @@ class TReadoutWindow : public QWidget {
   void SaveResultsClick();
   void ClearResultsClick();
   void UndoClick();  // the last change of the results taken back (also Ctrl+Z)
+  // Where the chances come from, as the choice above the pages lists it:
+  // the lineup's numbers, forecast.csv of the folder, or a file chosen then
+  // (copied into the folder as forecast.csv, so that it stays chosen).
+  void ChancesFromChange(int index);
 
   const TResults& ResultsSoFar() const { return Model.Results(); }
 
@@ -94,6 +99,10 @@ class TReadoutWindow : public QWidget {
   // kPoolWinBracket or kEntryBracket; none while it has no bracket.
   std::optional<TSheetRequest> SheetOf(int bracket) const;
   void ShowWarnings(const QString& refusedSave);
+  // Everything as the model has it now, whatever its state.
+  void ShowModel();
+  void ShowForecastNote();
+  bool TakeForecastFile(const QString& fileName);
   // The summary, chances, picks and choices as the model has them now.
   void FollowModel();
   void ShowNoChances(const QString& why);
@@ -110,6 +119,9 @@ class TReadoutWindow : public QWidget {
   QLabel* Explanation = nullptr;  // what the strength numbers and the columns mean
   QLabel* Summary = nullptr;      // the lineup and its likely champion, or why there are no chances
   QLabel* Warning = nullptr;      // rows without numbers, a refused Save; hidden when there is none
+  QComboBox* ChancesFrom = nullptr;
+  QLabel* ForecastNote = nullptr;  // which forecast the chances come from, or why it is not used
+  int ChancesFromShown = 0;        // the choice in force, to go back to when a file is not taken
   QTabWidget* Pages = nullptr;
   TChancesPage* ChancesPage = nullptr;
   TResultsPage* ResultsPage = nullptr;

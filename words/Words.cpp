@@ -150,3 +150,20 @@ bool IsPictureFileName(const std::string& fileName) {
 bool IsSvgFileName(const std::string& fileName) { return EndsWith(fileName, ".svg"); }
 
 bool IsPdfFileName(const std::string& fileName) { return EndsWith(fileName, ".pdf"); }
+
+std::string ForecastKindText(const TForecast& forecast) {
+  switch (forecast.Kind) {
+    case TForecastKind::Strengths:
+      return "a strength number per team";
+    case TForecastKind::Pairs:
+      return "a chance for every pair of teams";
+    case TForecastKind::Rounds:
+      break;
+  }
+  return "round chances, fitted by one rating per team to within " +
+         StandardErrorText(forecast.Fit.LargestDifference) + " percentage points";
+}
+
+std::string ForecastSentence(const std::string& name, const TForecast& forecast) {
+  return "chances from " + name + ": " + ForecastKindText(forecast);
+}

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Forecast.h"
 #include "engine/Odds.h"
 #include "engine/Picks.h"
 
@@ -79,3 +80,12 @@ bool IsPictureFileName(const std::string& fileName);
 bool IsSvgFileName(const std::string& fileName);
 // True for one ending in ".pdf", in either case: a bracket on paper goes as PDF.
 bool IsPdfFileName(const std::string& fileName);
+
+// What a forecast is, for the line that says which one a figure is worked
+// out under: "a strength number per team", "a chance for every pair of
+// teams", "round chances, fitted by one rating per team to within 0.00012
+// percentage points" (the largest difference, two significant digits).
+std::string ForecastKindText(const TForecast& forecast);
+// The whole line: "chances from forecast.csv: " and the kind. `name` as the
+// user named the file.
+std::string ForecastSentence(const std::string& name, const TForecast& forecast);

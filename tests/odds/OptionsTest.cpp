@@ -63,6 +63,8 @@ const TRefusal kRefusals[] = {
     {{"--pool", "p", "--exact", "--simulate", "10"}, "--exact does not go with --simulate"},
     {{"--no-results", "--results", "r.csv"}, "--no-results does not go with --results"},
     {{"--no-results=1"}, "option '--no-results' takes no value"},
+    {{"--no-forecast", "--forecast", "f.csv"}, "--no-forecast does not go with --forecast"},
+    {{"--forecast="}, "--forecast takes the name of a forecast file"},
     // A pool's points are counted in whole steps of its scoring.
     {{"--pool", "p", "--scoring", "1,2,4,8,16,0.1234567"},
      "--scoring: round 6's points, 0.1234567, have more than 6 decimals"},
@@ -151,7 +153,7 @@ TEST(OptionsTest, HelpListsEveryOptionTheParserTakes) {
   EXPECT_EQ(text, HelpText());
   EXPECT_EQ(text.rfind(kUsageLine, 0), 0u);
   for (const char* option : {"--simulate N", "--seed S", "--threads K", "--format F", "--picture FILE", "--bracket B",
-                             "--pool-size N", "--field F", "--entries K", "--entry FILE", "--paper P", "--pool ENTRY", "--results FILE", "--no-results", "--scoring W", "--quiet", "-h, --help", "--version"})
+                             "--pool-size N", "--field F", "--entries K", "--entry FILE", "--paper P", "--pool ENTRY", "--results FILE", "--no-results", "--forecast FILE", "--no-forecast", "--scoring W", "--quiet", "-h, --help", "--version"})
     EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option;
   EXPECT_TRUE(std::holds_alternative<TShowText>(ParseArguments({"-h"})));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Pool.h"
+#include "engine/Question.h"
 #include "files/ResultsFile.h"
 #include "tests/TempDirTest.h"
 #include "tests/TestTeams.h"
@@ -387,6 +388,70 @@ TEST_F(PoolCommandTest, ResultsOfTheWorkingDirectoryAreReadUnlessLeftOut) {
   EXPECT_EQ(bad.Status, 1);
   EXPECT_EQ(bad.Out, "");
   EXPECT_EQ(bad.Err, said + "tallyforge-odds: results.csv:3: game 1 of round 1 is given twice (first on line 2)\n");
+}
+
+// The forecast of the folder: forecast.csv is read unasked and said so,
+// --forecast names another, --no-forecast leaves it out. A forecast of every
+// pair's chance, written with every digit from the lineup's own model, gives
+// the very figures of the lineup's numbers, in every mode.
+TEST_F(PoolCommandTest, AForecastOfTheFolderOrNamedTakesThePlaceOfTheStrengthNumbers) {
+  const TGameChances model = GameRuleChances(ComputeRoundStrengths(LineupOf(Teams)));
+  std::string pairs = "name,opponent,chance\n";
+  for (int a = 0; a < kTeamCount; ++a)
+    for (int b = a + 1; b < kTeamCount; ++b) {
+      char chance[40];
+      std::snprintf(chance, sizeof chance, "%.17g", model.Beats(a, b));
+      pairs += "Team " + std::to_string(a + 1) + ",Team " + std::to_string(b + 1) + "," + chance + "\n";
+    }
+  WriteFile("pairs.csv", pairs);
+  const std::vector<std::vector<std::string>> modes = {
+      {"--format", "csv"}, {"--bracket", "best", "--format", "csv"}, {"--pool", "pool", "--format", "csv"}};
+  const std::string named = "tallyforge-odds: chances from pairs.csv: a chance for every pair of teams\n";
+  for (const auto& mode : modes) {
+    const TRun lineup = RunOdds(mode);
+    std::vector<std::string> args = mode;
+    args.insert(args.end(), {"--forecast", "pairs.csv"});
+    const TRun forecast = RunOdds(args);
+    EXPECT_EQ(forecast.Status, 0) << forecast.Err;
+    EXPECT_EQ(forecast.Out, lineup.Out) << mode[0];
+    EXPECT_EQ(forecast.Err, named);
+  }
+  // A forecast unlike the model changes the figures; in the folder it is read
+  // unasked, and --no-forecast leaves it out.
+  std::string strengths = "name,strength\n";
+  for (int slot = 1; slot <= kTeamCount; ++slot)
+    strengths += "Team " + std::to_string(slot) + "," + std::to_string(0.1 + 0.8 * ((slot * 29) % 64) / 64.0) + "\n";
+  WriteFile("forecast.csv", strengths);
+  const TRun lineup = RunOdds({"--format", "csv", "--no-forecast"});
+  EXPECT_EQ(lineup.Err, "");
+  const TRun folder = RunOdds({"--format", "csv"});
+  EXPECT_EQ(folder.Status, 0) << folder.Err;
+  EXPECT_NE(folder.Out, lineup.Out);
+  EXPECT_EQ(folder.Err,
+            "tallyforge-odds: reading forecast.csv: the forecast of the working directory, in place of the lineup's "
+            "strength numbers; --no-forecast leaves it out\n"
+            "tallyforge-odds: chances from forecast.csv: a strength number per team\n");
+  EXPECT_EQ(RunOdds({"--format", "csv", "--forecast", "pairs.csv"}).Out, lineup.Out);
+  // The command's own CSV is a forecast of round chances, fitted.
+  WriteFile("rounds.csv", lineup.Out);
+  const TRun rounds = RunOdds({"--forecast", "rounds.csv", "--format", "csv"});
+  EXPECT_EQ(rounds.Status, 0) << rounds.Err;
+  EXPECT_NE(rounds.Err.find("chances from rounds.csv: round chances, fitted by one rating per team to within "),
+            std::string::npos)
+      << rounds.Err;
+  // One that cannot be taken ends the command with its line and reason.
+  WriteFile("forecast.csv", "name,strength\nTeam 1,0.5\nTeam 1,0.5\n");
+  const TRun bad = RunOdds({});
+  EXPECT_EQ(bad.Status, 1);
+  EXPECT_EQ(bad.Out, "");
+  EXPECT_NE(bad.Err.find("tallyforge-odds: forecast.csv:3: 'Team 1' is given twice (first on line 2)\n"),
+            std::string::npos)
+      << bad.Err;
+  std::filesystem::remove("forecast.csv");
+  ASSERT_EQ(::mkfifo("forecast.csv", 0600), 0);
+  const TRun fifo = RunOdds({}, 20);
+  EXPECT_EQ(fifo.Status, 1);
+  EXPECT_NE(fifo.Err.find("forecast.csv: not a regular file, so no forecast"), std::string::npos) << fifo.Err;
 }
 
 // A file of the wrong kind is told as that, with what to do about it.
