@@ -1,12 +1,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/Tables.h"
+#include "engine/Odds.h"
 #include "files/BracketText.h"
+#include "files/ForecastFile.h"
+#include "files/Lineup.h"
 #include "files/Roster.h"
 
 namespace {
@@ -76,5 +80,40 @@ void BM_LoadBracketText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadBracketText)->Unit(benchmark::kMicrosecond);
+
+// Reading a forecast of round chances and fitting its ratings: the sample
+// lineup's own exact chances, as the odds command's CSV prints them (not a
+// table that ratings make, so the fit is as close as it gets), and the
+// chances ratings made (reproduced).
+std::string RoundForecastText(const TLineup& lineup, const TTeamRoundTable& rounds) {
+  std::string text = "slot,name,second_round,third_round,regional_final,final_four,final,champion\n";
+  for (int slot = 1; slot <= kTeamCount; ++slot) {
+    text += std::to_string(slot) + "," + CsvField(CsvSlotName(lineup, slot));
+    for (const double chance : rounds[slot - 1]) {
+      char number[40];
+      std::snprintf(number, sizeof number, ",%.17g", chance);
+      text += number;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+void BM_ReadRoundForecast(benchmark::State& state) {
+  const TLineup lineup = ReadLineupFile(TALLYFORGE_SAMPLE_LINEUP).Lineup;
+  TTeamRoundTable rounds = ComputeExactOdds(QuestionOf(lineup).Chances);
+  if (state.range(0) == 1) {
+    // The chances ratings made: the fit's own model.
+    TTeamNumbers ratings{};
+    for (int t = 0; t < kTeamCount; ++t) ratings[t] = 2.0 - 0.25 * ((t % 16) + (t * 7) % 5);
+    rounds = ComputeExactOdds(RatingChances(ratings));
+  }
+  const std::string text = RoundForecastText(lineup, rounds);
+  TForecast forecast;
+  for (auto _ : state) forecast = ParseForecastText(lineup, text, "forecast.csv");
+  state.counters["iterations"] = forecast.Fit.Iterations;
+  state.counters["largest_difference_points"] = 100 * forecast.Fit.LargestDifference;
+}
+BENCHMARK(BM_ReadRoundForecast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,8 +10,8 @@ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DTALLYFORGE_FUZZ=ON \
 cmake --build "$ROOT/build-fuzz"
 
 declare -A seeds=([TeamLine]=team_line [BracketsFile]=brackets_file [RosterFile]=roster_file [Number]=number
-               [ResultsFile]=results_file)
-for target in TeamLine BracketsFile RosterFile Number ResultsFile; do
+               [ResultsFile]=results_file [ForecastFile]=forecast_file)
+for target in TeamLine BracketsFile RosterFile Number ResultsFile ForecastFile; do
   work="$ROOT/build-fuzz/corpus/$target"
   mkdir -p "$work"
   log="$ROOT/build-fuzz/$target.log"
