@@ -145,7 +145,7 @@ TEST(ForecastChances, NumbersThatAreNoChancesOrRatingsAreRefused) {
 
 // ---- The fit ----------------------------------------------------------------
 
-TEST(FitRoundChances, FindsTheRatingsThatMadeTheChances) {
+TEST(ForecastFit, FindsTheRatingsThatMadeTheChances) {
   const struct {
     const char* Name;
     TTeamNumbers Ratings;
@@ -179,7 +179,7 @@ TEST(FitRoundChances, FindsTheRatingsThatMadeTheChances) {
   }
 }
 
-TEST(FitRoundChances, TeamsWithNoChanceOrCertainToWinGoToTheBounds) {
+TEST(ForecastFit, TeamsWithNoChanceOrCertainToWinGoToTheBounds) {
   const TTeamNumbers x = UniformRatings(4, -3, 3);
   TPairTable beats{};
   for (int a = 0; a < kTeamCount; ++a)
@@ -200,7 +200,7 @@ TEST(FitRoundChances, TeamsWithNoChanceOrCertainToWinGoToTheBounds) {
   for (const double r : fit.LogRatings) EXPECT_LE(std::abs(r), kLargestLogRating);
 }
 
-TEST(FitRoundChances, ATableNoRatingsMakeIsFittedAsCloseAsNearbyRatingsGet) {
+TEST(ForecastFit, ATableNoRatingsMakeIsFittedAsCloseAsNearbyRatingsGet) {
   TLineup lineup;
   for (int n = 1; n <= 64; ++n)
     lineup.Teams[n - 1] = {"Team " + std::to_string(n), (n * 5) % 16 + 1, 8 + (n * 11) % 30, (n * 3) % 17};
