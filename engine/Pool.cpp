@@ -226,6 +226,11 @@ struct TPoolGenerator {
     for (int k = 1; k < 4; ++k) draws[k] = PcgOutput(s * kJumps[k - 1].Multiplier + kJumps[k - 1].Increment);
     State = s * kJumps[3].Multiplier + kJumps[3].Increment;
   }
+  std::uint32_t Next() {
+    const std::uint32_t draw = PcgOutput(State);
+    State = State * kPcgMultiplier + kPcgIncrement;
+    return draw;
+  }
 };
 
 // The game rule of FirstTeamWinsGame with this generator's draws: attempts of
@@ -243,6 +248,21 @@ inline bool FirstTeamWinsWith(std::uint32_t passA, std::uint32_t passB, TPoolGen
     if (ticketA != ticketB) return ticketA;
   }
 }
+
+// How a game is decided, chosen once per pool so that the loop over the games
+// holds no test of it (slots a < b): by the game rule under chances from
+// strength numbers, else by one draw against the game's threshold
+// (TGameDraws).
+struct TRuleGames {
+  const TPassTable& Pass;
+  bool operator()(int round, int a, int b, TPoolGenerator& generator) const {
+    return FirstTeamWinsWith(Pass[a - 1][round], Pass[b - 1][round], generator);
+  }
+};
+struct TOneDrawGames {
+  const TOneDrawTable& Below;
+  bool operator()(int, int a, int b, TPoolGenerator& generator) const { return generator.Next() < Below[a - 1][b - 1]; }
+};
 
 // A thread's counts: the tournaments an entry won alone, and those it shared
 // with k - 1 others, by k.
@@ -273,7 +293,8 @@ struct TSimulatedSums {
 // each entry's total in `points`. A first-round game's points are counted at
 // the end for every entry at once; a later game's go straight to the entries
 // that picked its winner.
-void PlayPoolTournament(const TPoolSetup& setup, const TPassTable& pass, std::uint32_t firstRoundOpen,
+template <typename TDecide>
+void PlayPoolTournament(const TPoolSetup& setup, const TDecide& decide, std::uint32_t firstRoundOpen,
                         std::uint32_t seed, std::uint64_t number, TResults& winners,
                         std::vector<std::int64_t>& points) {
   TPoolGenerator generator(seed, number);
@@ -282,7 +303,7 @@ void PlayPoolTournament(const TPoolSetup& setup, const TPassTable& pass, std::ui
   for (std::size_t game = 0; game < setup.Games.size(); ++game) {
     const TGame& g = setup.Games[game];
     const auto [a, b] = Entrants(winners, g.Round, g.Game);
-    const bool firstWins = FirstTeamWinsWith(pass[a - 1][g.Round], pass[b - 1][g.Round], generator);
+    const bool firstWins = decide(g.Round, a, b, generator);
     const int winner = firstWins ? a : b;
     winners.Winner[g.Round][g.Game - 1] = winner;
     if (g.Round == 0) {
@@ -342,12 +363,9 @@ void ChancesFromCounts(TSimulatedSums& sums) {
   }
 }
 
-TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
+template <typename TDecide>
+TSimulatedSums SimulateWith(const TPoolSetup& setup, const TPoolControl& control, const TDecide& decide) {
   const int entryCount = setup.EntryCount;
-  // A simulated tournament plays the run's draws, from strength numbers.
-  const TTeamRoundTable* strengths = setup.Chances.Strengths();
-  if (strengths == nullptr) throw std::logic_error("a pool is simulated with the run's draws, from strength numbers");
-  const TPassTable pass = ComputePassThresholds(*strengths);
   std::uint32_t firstRoundOpen = 0;
   for (const TGame& g : setup.Games)
     if (g.Round == 0) firstRoundOpen |= std::uint32_t{1} << (g.Game - 1);
@@ -360,7 +378,7 @@ TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
     const std::uint64_t first = chunk * kChunkTournaments;
     const std::uint64_t end = std::min(control.Tournaments, first + kChunkTournaments);
     for (std::uint64_t i = first; i < end; ++i) {
-      PlayPoolTournament(setup, pass, firstRoundOpen, control.Seed, i, winners, points);
+      PlayPoolTournament(setup, decide, firstRoundOpen, control.Seed, i, winners, points);
       CountFirstPlace(points, counts);
     }
     counts.Played += end - first;
@@ -370,6 +388,12 @@ TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
   for (const TWinCounts& counts : workerCounts) AddCounts(counts, sums.Counts);
   ChancesFromCounts(sums);
   return sums;
+}
+
+TSimulatedSums Simulate(const TPoolSetup& setup, const TPoolControl& control) {
+  const TGameDraws draws(setup.Chances);
+  if (const TPassTable* pass = draws.Pass()) return SimulateWith(setup, control, TRuleGames{*pass});
+  return SimulateWith(setup, control, TOneDrawGames{draws.OneDraw()});
 }
 
 }  // namespace

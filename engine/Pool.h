@@ -51,8 +51,12 @@
 // estimate is of the model's chance, not of a run's. Tournament i (from 0)
 // starts from the state that the splitmix64 finaliser makes of
 // (seed << 32) + i + 0x9E3779B97F4A7C15; each attempt of a game takes four
-// draws. The counts are whole numbers added together, so the figures for a
-// seed and N do not depend on the number of threads either.
+// draws. Under chances that do not come from strength numbers, each game is
+// one draw of that generator instead: the first team wins when the draw is
+// below the game's threshold (OneDrawThreshold, engine/Simulation.h), so with
+// the chance threshold / 2^32, within 2^-33 of the game's own. The counts are
+// whole numbers added together, so the figures for a seed and N do not
+// depend on the number of threads either.
 #pragma once
 
 #include <atomic>
@@ -146,8 +150,7 @@ struct TPoolControl {
 };
 
 // The standings of `entries` given `results` under `scoring`, exact or
-// simulated as above, under the games' `chances` (a simulation needs
-// chances that come from strength numbers: GameRuleChances). Throws
+// simulated as above, under the games' `chances`. Throws
 // std::invalid_argument for results that are not consistent, an entry that
 // EntryProblem refuses ("entry NAME: " and its problem), a scoring that
 // ScoringProblem refuses (its reason alone), or a simulation of 0 or more

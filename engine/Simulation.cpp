@@ -18,7 +18,22 @@ constexpr std::uint64_t kChunkTournaments = 1024;
 // The teams of each region's games in a round: 8, 4, 2 and 1 per region.
 constexpr int GamesPerRegion(int round) { return 8 >> round; }
 
-void PlayRound(const TPassTable& pass, const TResults& results, int round, int firstDest, int games,
+// How a game is decided, chosen once per simulation so that the loop over the
+// games holds no test of it: the run's own draws from the round's pass
+// thresholds, or one draw against the game's threshold.
+struct TRunDraws {
+  const TPassTable& Pass;
+  bool operator()(int round, int a, int b, std::uint32_t& state) const {
+    return FirstTeamWinsGame(Pass[a][round], Pass[b][round], state);
+  }
+};
+struct TOneDraws {
+  const TOneDrawTable& Below;
+  bool operator()(int, int a, int b, std::uint32_t& state) const { return FirstTeamWinsOneDraw(Below[a][b], state); }
+};
+
+template <typename TDecide>
+void PlayRound(const TDecide& decide, const TResults& results, int round, int firstDest, int games,
                std::uint32_t& state, TTournamentWinners& result) {
   auto& winners = result.Winners[round];
   for (int d = firstDest; d < firstDest + games; ++d) {
@@ -32,25 +47,57 @@ void PlayRound(const TPassTable& pass, const TResults& results, int round, int f
       a = entrants[a];
       b = entrants[b];
     }
-    const bool firstWins = FirstTeamWinsGame(pass[a][round],
-                                             pass[b][round], state);
-    winners[d] = static_cast<std::uint8_t>(firstWins ? a : b);
+    winners[d] = static_cast<std::uint8_t>(decide(round, a, b, state) ? a : b);
   }
 }
 
+template <typename TDecide>
+void PlayDraws(const TDecide& decide, std::uint32_t& state, TTournamentWinners& result, const TResults& results) {
+  for (int region = 0; region < 4; ++region)
+    for (int round = 0; round < 4; ++round)
+      PlayRound(decide, results, round, region * GamesPerRegion(round), GamesPerRegion(round), state, result);
+  PlayRound(decide, results, 4, 0, 2, state, result);  // South against East, West against Mid West
+  PlayRound(decide, results, 5, 0, 1, state, result);
+}
+
 // Plays tournaments first to end - 1 from `seed` and counts their winners.
-void PlayChunk(const TPassTable& pass, const TResults& results, std::uint32_t seed, std::uint64_t first,
+template <typename TDecide>
+void PlayChunk(const TDecide& decide, const TResults& results, std::uint32_t seed, std::uint64_t first,
                std::uint64_t end, TSimulationCounts& counts) {
   TTournamentWinners result;
   for (std::uint64_t i = first; i < end; ++i) {
     std::uint32_t state = TournamentStartState(seed, i);
-    PlayTournamentDraws(pass, state, result, results);
+    PlayDraws(decide, state, result, results);
     for (int round = 0; round < kRoundCount; ++round) {
       const auto& winners = result.Winners[round];
       for (int d = 0; d < GamesIn(round); ++d) ++counts.Won[winners[d]][round];
     }
   }
   counts.Played += end - first;
+}
+
+template <typename TDecide>
+TSimulationCounts SimulateWith(const TDecide& decide, std::uint64_t tournaments, std::uint32_t seed,
+                           const TSimulationControl& control, const TResults& results) {
+  RequireConsistent(results);
+  const std::uint64_t chunks = (tournaments + kChunkTournaments - 1) / kChunkTournaments;
+  const TPartsControl parts =
+      MakePartsControl(control.Threads, control.Stop, control.ProgressIntervalSeconds, control.Progress);
+  std::vector<TSimulationCounts> workerCounts(ThreadsFor(control.Threads, chunks));
+  const unsigned threads = RunParts(chunks, parts, [&](unsigned worker, std::uint64_t chunk) {
+    const std::uint64_t first = chunk * kChunkTournaments;
+    const std::uint64_t end = std::min(tournaments, first + kChunkTournaments);
+    PlayChunk(decide, results, seed, first, end, workerCounts[worker]);
+    return end - first;
+  });
+  TSimulationCounts total;
+  for (const TSimulationCounts& counts : workerCounts) {
+    total.Played += counts.Played;
+    for (std::size_t t = 0; t < counts.Won.size(); ++t)
+      for (std::size_t r = 0; r < counts.Won[t].size(); ++r) total.Won[t][r] += counts.Won[t][r];
+  }
+  total.Threads = threads;
+  return total;
 }
 
 }  // namespace
@@ -62,13 +109,34 @@ TPassTable ComputePassThresholds(const TTeamRoundTable& strengths) {
   return pass;
 }
 
+std::uint64_t OneDrawThreshold(double p) {
+  constexpr double kTwoTo32 = 4294967296.0;
+  if (!(p > 0)) return 0;
+  if (p >= 1) return std::uint64_t{1} << 32;
+  return static_cast<std::uint64_t>(std::llround(p * kTwoTo32));  // p * 2^32 is exact
+}
+
+TGameDraws::TGameDraws(const TGameChances& chances) {
+  if (const TTeamRoundTable* strengths = chances.Strengths()) {
+    FromStrengths = true;
+    PassTable = ComputePassThresholds(*strengths);
+    return;
+  }
+  for (int a = 0; a < kTeamCount; ++a)
+    for (int b = a + 1; b < kTeamCount; ++b) OneDrawTable[a][b] = OneDrawThreshold(chances.Beats(a, b));
+}
+
 void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTournamentWinners& result,
                          const TResults& results) {
-  for (int region = 0; region < 4; ++region)
-    for (int round = 0; round < 4; ++round)
-      PlayRound(pass, results, round, region * GamesPerRegion(round), GamesPerRegion(round), state, result);
-  PlayRound(pass, results, 4, 0, 2, state, result);  // South against East, West against Mid West
-  PlayRound(pass, results, 5, 0, 1, state, result);
+  PlayDraws(TRunDraws{pass}, state, result, results);
+}
+
+void PlayTournamentDraws(const TGameDraws& draws, std::uint32_t& state, TTournamentWinners& result,
+                         const TResults& results) {
+  if (const TPassTable* pass = draws.Pass())
+    PlayDraws(TRunDraws{*pass}, state, result, results);
+  else
+    PlayDraws(TOneDraws{draws.OneDraw()}, state, result, results);
 }
 
 std::uint32_t TournamentStartState(std::uint32_t seed, std::uint64_t number) {
@@ -78,25 +146,15 @@ std::uint32_t TournamentStartState(std::uint32_t seed, std::uint64_t number) {
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
                                       std::uint32_t seed, const TSimulationControl& control,
                                       const TResults& results) {
-  RequireConsistent(results);
-  const std::uint64_t chunks = (tournaments + kChunkTournaments - 1) / kChunkTournaments;
-  const TPartsControl parts =
-      MakePartsControl(control.Threads, control.Stop, control.ProgressIntervalSeconds, control.Progress);
-  std::vector<TSimulationCounts> workerCounts(ThreadsFor(control.Threads, chunks));
-  const unsigned threads = RunParts(chunks, parts, [&](unsigned worker, std::uint64_t chunk) {
-    const std::uint64_t first = chunk * kChunkTournaments;
-    const std::uint64_t end = std::min(tournaments, first + kChunkTournaments);
-    PlayChunk(pass, results, seed, first, end, workerCounts[worker]);
-    return end - first;
-  });
-  TSimulationCounts total;
-  for (const TSimulationCounts& counts : workerCounts) {
-    total.Played += counts.Played;
-    for (std::size_t t = 0; t < counts.Won.size(); ++t)
-      for (std::size_t r = 0; r < counts.Won[t].size(); ++r) total.Won[t][r] += counts.Won[t][r];
-  }
-  total.Threads = threads;
-  return total;
+  return SimulateWith(TRunDraws{pass}, tournaments, seed, control, results);
+}
+
+TSimulationCounts SimulateTournaments(const TGameChances& chances, std::uint64_t tournaments,
+                                      std::uint32_t seed, const TSimulationControl& control,
+                                      const TResults& results) {
+  const TGameDraws draws(chances);
+  if (const TPassTable* pass = draws.Pass()) return SimulateWith(TRunDraws{*pass}, tournaments, seed, control, results);
+  return SimulateWith(TOneDraws{draws.OneDraw()}, tournaments, seed, control, results);
 }
 
 TEstimate CompareWithExact(std::uint64_t count, std::uint64_t played, double exact) {

@@ -1,5 +1,8 @@
 // Many tournaments played exactly as "Run" plays them, counted: how often
-// each team won its game in each round.
+// each team won its game in each round. Under chances that do not come from
+// strength numbers (a forecast of the user's own), each game is one draw of
+// the same generator instead (TGameDraws); the start states, the threads and
+// the flags below are the same.
 //
 // Start states. Tournament number i (from 0) of a simulation from seed S
 // starts from its own generator state, TournamentStartState(S, i): the
@@ -40,6 +43,7 @@
 
 #include "engine/Odds.h"
 #include "engine/Parallel.h"  // the threads, and FailThreadStartsForTesting for tests
+#include "engine/RandomSource.h"
 
 inline constexpr std::uint64_t kMostSimulatedTournaments = 1'000'000'000;
 inline constexpr unsigned kMostSimulationThreads = kMostThreads;
@@ -47,6 +51,42 @@ inline constexpr unsigned kMostSimulationThreads = kMostThreads;
 // Per team slot (index slot - 1) and round: the pass threshold of its strength.
 using TPassTable = std::array<std::array<std::uint32_t, kRoundCount>, kTeamCount>;
 TPassTable ComputePassThresholds(const TTeamRoundTable& strengths);
+
+// Per two teams a < b (indexes, slot - 1): a game of one draw is won by the
+// first team when the new state is below [a][b].
+using TOneDrawTable = std::array<std::array<std::uint64_t, kTeamCount>, kTeamCount>;
+
+// The threshold of a game the first team wins with chance p: llround(p * 2^32),
+// in 64 bits so that 1 (2^32) is above every state and 0 below none. A chance
+// outside 0..1 (or none, NaN) counts as the nearer end.
+std::uint64_t OneDrawThreshold(double p);
+
+// How a simulation decides each game of `chances`. Chances that come from
+// strength numbers (Strengths()) are played with the run's own draws:
+// FirstTeamWinsGame with the round's pass thresholds, so the simulation plays
+// what a run plays. Any other chances decide a game by one draw, the state
+// taken one step: the first team (the lower index, the upper entrant of its
+// game) wins when the new state is below OneDrawThreshold(p). Such a game is
+// won with the chance threshold / 2^32, within 2^-33 of p.
+class TGameDraws {
+ public:
+  explicit TGameDraws(const TGameChances& chances);
+  // The pass thresholds when the chances come from strength numbers, else nullptr.
+  const TPassTable* Pass() const { return FromStrengths ? &PassTable : nullptr; }
+  // The one-draw thresholds of every game, when they do not.
+  const TOneDrawTable& OneDraw() const { return OneDrawTable; }
+
+ private:
+  bool FromStrengths = false;
+  TPassTable PassTable{};
+  TOneDrawTable OneDrawTable{};
+};
+
+// One game of one draw from `state`, left on that draw: true when the first team wins.
+inline bool FirstTeamWinsOneDraw(std::uint64_t threshold, std::uint32_t& state) {
+  state = NextRandomState(state);
+  return state < threshold;
+}
 
 // The generator state tournament `number` (below 2^32) of a simulation from
 // `seed` starts from.
@@ -65,6 +105,9 @@ struct TTournamentWinners {
 // ones: engine/Results.h), only the games still to be played draw; a decided
 // game is won by its winner without a draw.
 void PlayTournamentDraws(const TPassTable& pass, std::uint32_t& state, TTournamentWinners& result,
+                         const TResults& results = kNoResults);
+// The same with the games decided as `draws` tells.
+void PlayTournamentDraws(const TGameDraws& draws, std::uint32_t& state, TTournamentWinners& result,
                          const TResults& results = kNoResults);
 
 // How often each team won its game in each round, out of Played tournaments.
@@ -90,6 +133,12 @@ struct TSimulationControl {
 // to be compared with ComputeExactOdds given the same results. Throws
 // std::invalid_argument for results that are not consistent.
 TSimulationCounts SimulateTournaments(const TPassTable& pass, std::uint64_t tournaments,
+                                      std::uint32_t seed, const TSimulationControl& control = {},
+                                      const TResults& results = kNoResults);
+// The same under any chances, each game decided as TGameDraws tells: under
+// chances from strength numbers exactly the tournaments of the pass table's
+// overload.
+TSimulationCounts SimulateTournaments(const TGameChances& chances, std::uint64_t tournaments,
                                       std::uint32_t seed, const TSimulationControl& control = {},
                                       const TResults& results = kNoResults);
 

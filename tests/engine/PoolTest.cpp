@@ -205,9 +205,9 @@ TEST_F(PoolTest, ChancesAddUpToOneAndDoNotDependOnTheThreads) {
 // Each simulated chance against the exact one by the exact binomial test, at
 // fixed seeds. The pools below are made so that no two entries can tie: each
 // simulated chance is then a count of tournaments won.
-void ExpectSimulatedAgreesWithExact(const TTeamRoundTable& strengths, const TResults& results,
+void ExpectSimulatedAgreesWithExact(const TGameChances& chances, const TResults& results,
                                     const TScoring& scoring, const std::vector<TPoolEntry>& entries) {
-  const TPoolOdds exact = ComputePoolOdds(GameRuleChances(strengths), results, scoring, entries);
+  const TPoolOdds exact = ComputePoolOdds(chances, results, scoring, entries);
   ASSERT_EQ(exact.Method, TPoolMethod::Exact);
   int possibleWinners = 0;
   for (const TPoolStanding& standing : exact.Standings) possibleWinners += standing.WinChance > 0.01;
@@ -218,7 +218,7 @@ void ExpectSimulatedAgreesWithExact(const TTeamRoundTable& strengths, const TRes
     control.Simulate = true;
     control.Tournaments = 200000;
     control.Seed = seed;
-    const TPoolOdds simulated = ComputePoolOdds(GameRuleChances(strengths), results, scoring, entries, control);
+    const TPoolOdds simulated = ComputePoolOdds(chances, results, scoring, entries, control);
     ASSERT_EQ(simulated.Tournaments, control.Tournaments);
     for (std::size_t e = 0; e < entries.size(); ++e) {
       const double won = std::round(simulated.Standings[e].WinChance * static_cast<double>(control.Tournaments));
@@ -245,7 +245,17 @@ TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnesWithTheFirstRoundPlayed) {
                          return round == 0 && game <= wrong ? (winner == a ? b : a) : winner;
                        })});
   }
-  ExpectSimulatedAgreesWithExact(Strengths, results, {0.25, 1, 2, 4, 8, 16}, entries);
+  ExpectSimulatedAgreesWithExact(GameRuleChances(Strengths), results, {0.25, 1, 2, 4, 8, 16}, entries);
+
+  // The same pool under chances of the user's own, not from strength
+  // numbers: each game one draw. On the 2^-16 lattice, a draw's chance is
+  // the game's chance exactly.
+  const TGameChances own([](int round, int a, int b) {
+    const unsigned h = static_cast<unsigned>((a * 64 + b) * 2654435761u + round) >> 16;
+    return (6554 + h % 52429) / 65536.0;  // 0.1 to 0.9
+  });
+  ASSERT_EQ(own.Strengths(), nullptr);
+  ExpectSimulatedAgreesWithExact(own, results, {0.25, 1, 2, 4, 8, 16}, entries);
 }
 
 // Two entries that differ in one first-round pick: under the doubling
@@ -262,7 +272,7 @@ TEST_F(PoolTest, SimulatedChancesAgreeWithTheExactOnesWithFirstRoundGamesLeft) {
     const int kept = first.Winner[round][game - 1];
     return kept == a || kept == b ? kept : Scattered(9)(round, game, a, b);
   });
-  ExpectSimulatedAgreesWithExact(Strengths, results, kDoublingScoring, {{"first", first}, {"second", second}});
+  ExpectSimulatedAgreesWithExact(GameRuleChances(Strengths), results, kDoublingScoring, {{"first", first}, {"second", second}});
 }
 
 TEST_F(PoolTest, MoreThanTwentyFourGamesLeftAreSimulated) {

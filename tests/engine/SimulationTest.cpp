@@ -20,7 +20,8 @@ class SimulationTest : public ::testing::Test {
   void SetUp() override {
     for (int n = 1; n <= 64; ++n)
       Teams[n] = MakeTeam("Team " + std::to_string(n), (n * 5) % 16 + 1, 8 + (n * 11) % 30, (n * 3) % 17);
-    Pass = ComputePassThresholds(ComputeRoundStrengths(LineupOf(Teams)));
+    Chances = GameRuleChances(ComputeRoundStrengths(LineupOf(Teams)));
+    Pass = ComputePassThresholds(*Chances.Strengths());
   }
   // The slot - 1 in Teams of a result record, by its unique name.
   static int SlotOf(const TTeam& result) {
@@ -28,6 +29,7 @@ class SimulationTest : public ::testing::Test {
       if (Teams[n].Name.View() == result.Name.View()) return n - 1;
     return -1;
   }
+  TGameChances Chances;
   TPassTable Pass{};
 };
 
@@ -59,6 +61,14 @@ TEST_F(SimulationTest, ATournamentEndsLikeTheRunFromItsStartState) {
     for (int round = 0; round < kRoundCount; ++round)
       for (int d = 0; d < (kTeamCount >> (round + 1)); ++d) ++expected[winner(round, d)][round];
     EXPECT_EQ(one.Won, expected) << seed;
+
+    // Under the strength numbers' chances, the same draws.
+    std::uint32_t chancesState = start;
+    TTournamentWinners chancesResult;
+    PlayTournamentDraws(TGameDraws(Chances), chancesState, chancesResult);
+    EXPECT_EQ(chancesState, RandomState) << seed;
+    EXPECT_EQ(chancesResult.Winners, result.Winners) << seed;
+    EXPECT_EQ(SimulateTournaments(Chances, 1, seed).Won, expected) << seed;
   }
 }
 
