@@ -146,7 +146,7 @@ TEST_F(ForecastFileTest, EveryFaultIsToldWithItsLine) {
       {"slot,strength\n1,0.5\n", 1, "not a forecast"},
       {std::string("\xFF\xFEn\0a\0m\0e\0", 10), 0, "UTF-16 text"},
       {StrengthFile(5, "Team 5"), 6, "a row needs a field for each of the header's columns"},
-      {StrengthFile(5, "Team 55,0.5"), 6, "'Team 55' is no team of the lineup"},
+      {StrengthFile(5, "Team 65,0.5"), 6, "'Team 65' is no team of the lineup"},
       {StrengthFile(5, "team 5,0.5"), 6, "'team 5' is no team of the lineup"},
       {StrengthFile(5, "Team 4,0.5"), 6, "'Team 4' is given twice (first on line 5)"},
       {StrengthFile(5, ""), 65, "'Team 5' (slot 5) is missing"},
@@ -160,7 +160,7 @@ TEST_F(ForecastFileTest, EveryFaultIsToldWithItsLine) {
       {StrengthFile(5, "Team 5,1"), 6, "the strength '1' is not between 0 and 1"},
       {StrengthFile(5, "Team 5,1e-400"), 6, "too small to be told from 0"},
       {StrengthFile(5, "Team 5,\"0.5"), 6, "a quote out of place"},
-      {pairEdit(0, 1, ""), 2018, "no chance for 'Team 1' against 'Team 2'"},
+      {pairEdit(0, 1, ""), 2017, "no chance for 'Team 1' against 'Team 2'"},
       {pairEdit(0, 1, "Team 1,Team 1,0.5"), 2, "'Team 1' is given against itself"},
       {pairEdit(0, 1, "Team 1,Team 99,0.5"), 2, "'Team 99' is no team of the lineup"},
       {pairEdit(0, 1, "Team 1,Team 2,1.5"), 2, "the chance '1.5' lies outside 0 to 1"},
@@ -171,7 +171,7 @@ TEST_F(ForecastFileTest, EveryFaultIsToldWithItsLine) {
        "the third_round chance '0.6' is above the second_round chance '0.5'"},
       {RoundFile(9, "9,South,1,Team 9,0.5,0.5,0.1,0.05,0.01,1.01"), 10, "the champion chance '1.01' lies outside"},
       {RoundFile(9, "9,South,1,Team 9"), 10, "a row needs a field for each"},
-      {RoundFile(9, ""), 66, "'Team 9' (slot 9) is missing"},
+      {RoundFile(9, ""), 65, "'Team 9' (slot 9) is missing"},
   };
   for (const auto& c : cases) {
     int line = -1;

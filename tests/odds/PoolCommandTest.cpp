@@ -405,7 +405,8 @@ TEST_F(PoolCommandTest, AForecastOfTheFolderOrNamedTakesThePlaceOfTheStrengthNum
     }
   WriteFile("pairs.csv", pairs);
   const std::vector<std::vector<std::string>> modes = {
-      {"--format", "csv"}, {"--bracket", "best", "--format", "csv"}, {"--pool", "pool", "--format", "csv"}};
+      {"--format", "csv"}, {"--bracket", "best", "--format", "csv"},
+      {"--pool", "pool", "--results", "decided.csv", "--format", "csv"}};
   const std::string named = "tallyforge-odds: chances from pairs.csv: a chance for every pair of teams\n";
   for (const auto& mode : modes) {
     const TRun lineup = RunOdds(mode);
