@@ -11,6 +11,7 @@
 #include "bench/BenchLineup.h"
 #include "engine/Forecast.h"
 #include "engine/Odds.h"
+#include "engine/Picks.h"
 #include "engine/Simulation.h"
 
 namespace {
@@ -80,6 +81,27 @@ void BM_SimulationPairChances(benchmark::State& state) {
   Simulate(state, PairForecastChances(beats));
 }
 BENCHMARK(BM_SimulationPairChances)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// Every figure asks the same table of game chances whatever made it: the
+// exact chances and the best bracket under the lineup's numbers (0) and under
+// fitted ratings (1) cost the same.
+TGameChances ChancesOfKind(int kind) {
+  const TGameChances lineup = LineupChances();
+  return kind == 0 ? lineup : RatingChances(FitRoundChances(ComputeExactOdds(lineup)).LogRatings);
+}
+
+void BM_ExactOddsUnder(benchmark::State& state) {
+  const TGameChances chances = ChancesOfKind(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ComputeExactOdds(chances));
+}
+BENCHMARK(BM_ExactOddsUnder)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BestBracketUnder(benchmark::State& state) {
+  const TGameChances chances = ChancesOfKind(static_cast<int>(state.range(0)));
+  const TTeamRoundTable exact = ComputeExactOdds(chances);
+  for (auto _ : state) benchmark::DoNotOptimize(BestPoolBracket(chances, exact));
+}
+BENCHMARK(BM_BestBracketUnder)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
