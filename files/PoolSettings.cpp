@@ -43,6 +43,8 @@ TPoolSettings ReadPoolSettings(const std::string& fileName) {
       settings.Field = value;
     } else if (key == "shares") {
       settings.Shares = value;
+    } else if (key == "payout") {
+      settings.Payout = value;
     }
   }
   return settings;
@@ -53,6 +55,7 @@ void SavePoolSettings(const std::string& fileName, const TPoolSettings& settings
   if (settings.PoolSize) text += "pool-size=" + std::to_string(*settings.PoolSize) + "\n";
   if (!settings.Field.empty()) text += "field=" + settings.Field + "\n";
   if (!settings.Shares.empty()) text += "shares=" + settings.Shares + "\n";
+  if (!settings.Payout.empty()) text += "payout=" + settings.Payout + "\n";
   TReplacementFile file(fileName);
   file.Write(text.data(), text.size());
   file.Commit();

@@ -4,9 +4,10 @@
 //   pool-size=100
 //   field=favourites
 //   shares=entries/shares.csv
+//   payout=60,30,10
 //
 // one `key=value` line each, as the command's options name them (--pool-size,
-// --field; a shares file by its name from the folder), UTF-8. Lines of other
+// --field, --payout; a shares file by its name from the folder), UTF-8. Lines of other
 // keys, sections and blank lines are passed over, so that a hand edit or a
 // later version's keys do no harm.
 #pragma once
@@ -22,6 +23,7 @@ struct TPoolSettings {
   std::optional<int> PoolSize;  // as written, when it is a whole number
   std::string Field;            // "" when none
   std::string Shares;           // "" when none
+  std::string Payout;           // the Pool page's prizes as typed; "" when none
 };
 
 // The settings in `fileName`; none (every member empty) when it is missing,

@@ -33,7 +33,10 @@ std::optional<TPoolWinChoice::TKept> TPoolWinChoice::ReadKept(const std::string&
 }
 
 void TPoolWinChoice::Keep(const std::string& settingsFile, const std::string& sharesName, bool sharesWanted) const {
-  TPoolSettings settings;
+  // The Pool page's payout, kept in the same file, stays.
+  TPoolSettings settings = ReadPoolSettings(settingsFile);
+  settings.Field.clear();
+  settings.Shares.clear();
   settings.PoolSize = AskedPoolSize;
   const TFieldKind kind = sharesWanted ? TFieldKind::Shares : AskedField.Kind;
   for (const auto& field : kFieldWords)
