@@ -93,6 +93,17 @@ TPoolWinRequest PoolWinRequestOf(const TCommandInputs& inputs) {
   return request;
 }
 
+// The tournaments under strength numbers, for an engine without a simulation
+// under other chances: a template, so that such a simulation of the engine,
+// when there is one, is taken before it.
+template <typename TChances>
+TSimulationCounts SimulateTournaments(const TChances& chances, std::uint64_t tournaments, std::uint32_t seed,
+                                      const TSimulationControl& control, const TResults& results) {
+  const TTeamRoundTable* strengths = chances.Strengths();
+  if (strengths == nullptr) throw ECommandUsage("--simulate: this build simulates strength numbers only, not a forecast");
+  return SimulateTournaments(ComputePassThresholds(*strengths), tournaments, seed, control, results);
+}
+
 // --simulate with the chances: the tournaments played, with the progress line.
 TSimulationReport Simulate(const TCommandInputs& inputs) {
   const TOptions& options = inputs.Options;
