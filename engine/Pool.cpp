@@ -56,6 +56,10 @@ struct TPoolSetup {
   std::vector<std::int64_t> PointsSoFar, PossibleSoFar;
   // Entries with the same bracket have the same number.
   std::vector<int> Kind;
+  // How many of the pool's entries each one stands for: the exact passes go
+  // through each bracket once, for all the entries that hand it in.
+  std::vector<int> Weight;
+  bool Weighted = false;  // some entry stands for more than one
   // Bit g - 1 set when the entry picked the first team (slot 2g - 1) of
   // first-round game g, for the simulation to count those picks at once.
   std::vector<std::uint32_t> FirstTeamPicks;
@@ -106,88 +110,83 @@ double PlacePrize(const std::vector<double>& payouts, std::size_t ahead, std::si
   return sum / static_cast<double>(tied);
 }
 
-// The teams that can reach undecided game `game` from one side (0: the half
-// of its lower slots) and each one's value by pair (a chance, or a likeliest
-// way's): a decided feeding game's winner, or a first-round team, with 1.
-struct TSide {
+// The teams that can win one undecided game given some games decided, in
+// slot order, each with a value: its chance to win the game, or the chance
+// of its likeliest way to win it (with the opponent it beats there).
+struct TGameTeams {
   int Count = 0;
   std::array<int, kTeamCount / 2> Slot{};
   std::array<double, kTeamCount / 2> Value{};
+  std::array<int, kTeamCount / 2> Opponent{};
 };
-TSide SideOf(const TPoolSetup& setup, const TResults& winners, std::size_t game, int half,
-             const std::vector<double>& values) {
+
+// The teams that can reach undecided game `game` from one side (0: the half
+// of its lower slots): a decided feeding game's winner, or a first-round
+// team, with 1, else those of the feeding game as `teams` holds them.
+const TGameTeams& SideOf(const TPoolSetup& setup, const TResults& winners, std::size_t game, int half,
+                         const std::vector<TGameTeams>& teams, TGameTeams& one) {
   const TGame& g = setup.Games[game];
-  TSide side;
   const int feeder = 2 * g.Game - 1 + half;
   const int decided = g.Round == 0 ? feeder : winners.Winner[g.Round - 1][feeder - 1];
-  if (decided != 0) {
-    side.Slot[0] = decided;
-    side.Value[0] = 1;
-    side.Count = 1;
-    return side;
-  }
-  const int j = setup.GameAt[g.Round - 1][feeder - 1];
-  for (int p = setup.PairStart[j]; p < setup.PairStart[j + 1]; ++p) {
-    if (!(values[p] > 0)) continue;
-    side.Slot[side.Count] = setup.PairSlot[p];
-    side.Value[side.Count++] = values[p];
-  }
-  return side;
+  if (decided == 0) return teams[static_cast<std::size_t>(setup.GameAt[g.Round - 1][feeder - 1])];
+  one.Count = 1;
+  one.Slot[0] = decided;
+  one.Value[0] = 1;
+  return one;
 }
 
-// Each team's chance to win each undecided game from index `from` on, given
-// `winners` (the results and the games decided since), by pair.
-void LaterGameChances(const TPoolSetup& setup, const TResults& winners, std::size_t from, std::vector<double>& chances) {
+// Each undecided game from index `from` on given `winners` (the results and
+// the games decided since): the teams that can win it, with their chances
+// to (Likeliest false), or with the chances of their likeliest ways to and
+// the opponent each beats in the game (Likeliest true; of equally likely
+// ways, the first in slot order). Teams without a chance are left out.
+void LaterGames(const TPoolSetup& setup, const TResults& winners, std::size_t from, bool likeliest,
+                std::vector<TGameTeams>& teams) {
+  TGameTeams firstOne, secondOne;
   for (std::size_t i = from; i < setup.Games.size(); ++i) {
-    std::fill(chances.begin() + setup.PairStart[i], chances.begin() + setup.PairStart[i + 1], 0.0);
-    const TSide first = SideOf(setup, winners, i, 0, chances), second = SideOf(setup, winners, i, 1, chances);
-    for (int x = 0; x < first.Count; ++x)
-      for (int y = 0; y < second.Count; ++y) {
-        const int a = first.Slot[x], b = second.Slot[y];
-        const double meet = first.Value[x] * second.Value[y], aWins = setup.Chances.Beats(a - 1, b - 1);
-        chances[setup.PairOf(i, a)] += meet * aWins;
-        chances[setup.PairOf(i, b)] += meet * (1.0 - aWins);
-      }
-  }
-}
-
-// The same for the likeliest ways: each team's likeliest way to win each game
-// from `from` on (the chance of its part of the bracket's outcome), and the
-// opponent it beats in the last game of that way, by pair. Of equally likely
-// ways, the first found (in slot order) is kept.
-void LikeliestLaterGames(const TPoolSetup& setup, const TResults& winners, std::size_t from,
-                         std::vector<double>& best, std::vector<int>& opponent) {
-  for (std::size_t i = from; i < setup.Games.size(); ++i) {
-    std::fill(best.begin() + setup.PairStart[i], best.begin() + setup.PairStart[i + 1], 0.0);
-    const TSide first = SideOf(setup, winners, i, 0, best), second = SideOf(setup, winners, i, 1, best);
-    for (int x = 0; x < first.Count; ++x)
-      for (int y = 0; y < second.Count; ++y) {
-        const int a = first.Slot[x], b = second.Slot[y];
-        const double meet = first.Value[x] * second.Value[y], aWins = setup.Chances.Beats(a - 1, b - 1);
-        for (const auto& [w, o, way] : {std::tuple{a, b, meet * aWins}, std::tuple{b, a, meet * (1.0 - aWins)}}) {
-          const int pair = setup.PairOf(i, w);
-          if (way > best[pair]) {
-            best[pair] = way;
-            opponent[pair] = o;
+    const TGameTeams& first = SideOf(setup, winners, i, 0, teams, firstOne);
+    const TGameTeams& second = SideOf(setup, winners, i, 1, teams, secondOne);
+    TGameTeams& game = teams[i];
+    game.Count = 0;
+    for (int side = 0; side < 2; ++side) {
+      const TGameTeams& own = side == 0 ? first : second;
+      const TGameTeams& other = side == 0 ? second : first;
+      for (int x = 0; x < own.Count; ++x) {
+        double value = 0;
+        int opponent = 0;
+        for (int y = 0; y < other.Count; ++y) {
+          const double way = other.Value[y] * setup.Chances.Beats(own.Slot[x] - 1, other.Slot[y] - 1);
+          if (!likeliest) {
+            value += way;
+          } else if (way > value) {
+            value = way;
+            opponent = other.Slot[y];
           }
         }
+        value *= own.Value[x];
+        if (!(value > 0)) continue;
+        game.Slot[game.Count] = own.Slot[x];
+        game.Value[game.Count] = value;
+        game.Opponent[game.Count++] = opponent;
       }
+    }
   }
 }
 
 // Writes the winners of `winner`'s likeliest way to win game `game` into
 // `slots` (by game index): its own games and those of the opponents it
-// beats, as LikeliestLaterGames left them.
-void FollowLikeliest(const TPoolSetup& setup, const TResults& winners, const std::vector<int>& opponent,
+// beats, as LaterGames left them.
+void FollowLikeliest(const TPoolSetup& setup, const TResults& winners, const std::vector<TGameTeams>& teams,
                      std::size_t game, int winner, std::vector<int>& slots) {
   slots[game] = winner;
   const TGame& g = setup.Games[game];
   if (g.Round == 0) return;
-  for (const int team : {winner, opponent[setup.PairOf(game, winner)]}) {
+  const TGameTeams& those = teams[game];
+  const int at = static_cast<int>(std::find(those.Slot.begin(), those.Slot.begin() + those.Count, winner) - those.Slot.begin());
+  for (const int team : {winner, those.Opponent[at]}) {
     const int feeder = GameOfSlot(g.Round - 1, team);
     if (winners.Winner[g.Round - 1][feeder - 1] == 0)
-      FollowLikeliest(setup, winners, opponent, static_cast<std::size_t>(setup.GameAt[g.Round - 1][feeder - 1]), team,
-                      slots);
+      FollowLikeliest(setup, winners, teams, static_cast<std::size_t>(setup.GameAt[g.Round - 1][feeder - 1]), team, slots);
   }
 }
 
@@ -210,7 +209,9 @@ struct TWalk {
     if (!setup.Payouts.empty()) Sums.Prize.assign(setup.EntryCount, 0.0);
     if (setup.Rooting) {
       RowOf.assign(setup.EntryCount, -1);
-      Later.assign(setup.Pairs(), 0.0);
+      Later.resize(setup.Games.size());
+      Gathered.assign(setup.Games.size() + 1, std::vector<double>(setup.EntryCount, 0.0));
+      GatheredEntries.resize(setup.Games.size() + 1);
     }
   }
   const TPoolSetup& Setup;
@@ -224,7 +225,12 @@ struct TWalk {
   std::vector<int> Everyone;
   std::vector<int> WinnerSlot;  // by depth: the winner of that game on the way here
   std::vector<int> RowOf;       // an entry's row in Sums.Rows, -1 while it has none
-  std::vector<double> Later;    // by pair: the later games' chances at outcomes counted at once
+  std::vector<TGameTeams> Later;  // the later games at outcomes counted at once
+  // By depth: each entry's shares of first place in the outcomes after the
+  // games decided so far, gathered there until the game before is taken
+  // back, and the entries that have some.
+  std::vector<std::vector<double>> Gathered;
+  std::vector<std::vector<int>> GatheredEntries;
   std::vector<std::int64_t> Top;  // working rows
   std::vector<int> Order;
   TWinSums Sums;
@@ -255,6 +261,14 @@ bool TieIsCertain(const TWalk& walk, const std::vector<int>& contenders, std::in
   return sameKind || noneCanGain;
 }
 
+// Puts `entries` into walk.Order by points, most first (then by number).
+void OrderByPoints(TWalk& walk, const std::vector<int>& entries) {
+  walk.Order.assign(entries.begin(), entries.end());
+  std::sort(walk.Order.begin(), walk.Order.end(), [&](int x, int y) {
+    return walk.Points[x] != walk.Points[y] ? walk.Points[x] > walk.Points[y] : x < y;
+  });
+}
+
 // The points a ceiling must reach for its entry to finish first, or to be
 // paid: the Places-th most points so far of `entries` (the leader's without
 // payouts), the least there is when they are no more than the places.
@@ -265,20 +279,19 @@ std::int64_t PaidBar(TWalk& walk, const std::vector<int>& entries) {
     for (const int e : entries) bar = std::max(bar, walk.Points[e]);
     return bar;
   }
-  if (entries.size() <= places) return bar;
-  walk.Top.clear();
-  for (const int e : entries) walk.Top.push_back(walk.Points[e]);
-  std::nth_element(walk.Top.begin(), walk.Top.begin() + static_cast<std::ptrdiff_t>(places - 1), walk.Top.end(),
-                   std::greater<>());
-  return walk.Top[places - 1];
-}
-
-// Puts `entries` into walk.Order by points, most first (then by number).
-void OrderByPoints(TWalk& walk, const std::vector<int>& entries) {
-  walk.Order.assign(entries.begin(), entries.end());
-  std::sort(walk.Order.begin(), walk.Order.end(), [&](int x, int y) {
-    return walk.Points[x] != walk.Points[y] ? walk.Points[x] > walk.Points[y] : x < y;
-  });
+  if (!walk.Setup.Weighted) {
+    if (entries.size() <= places) return bar;
+    walk.Top.clear();
+    for (const int e : entries) walk.Top.push_back(walk.Points[e]);
+    std::nth_element(walk.Top.begin(), walk.Top.begin() + static_cast<std::ptrdiff_t>(places - 1), walk.Top.end(),
+                     std::greater<>());
+    return walk.Top[places - 1];
+  }
+  OrderByPoints(walk, entries);
+  std::size_t counted = 0;
+  for (const int e : walk.Order)
+    if ((counted += static_cast<std::size_t>(walk.Setup.Weight[e])) >= places) return walk.Points[e];
+  return bar;
 }
 
 // With payouts of more than one place: true when the order of `contenders`
@@ -305,23 +318,52 @@ bool OrderIsSettled(TWalk& walk, const std::vector<int>& contenders) {
   return true;
 }
 
-// An entry's share of first place in the outcomes counted at once after
-// `depth` games, added to the pair of each game's winner: a decided game's,
-// or each later game's possible winners by their chances (walk.Later).
-void AddRootingShare(TWalk& walk, int entry, std::size_t depth, double share) {
-  const TPoolSetup& setup = walk.Setup;
-  const auto pairs = static_cast<std::size_t>(setup.Pairs());
+// An entry's row of shares by pair.
+double* RowFor(TWalk& walk, int entry) {
+  const auto pairs = static_cast<std::size_t>(walk.Setup.Pairs());
   int& row = walk.RowOf[entry];
   if (row < 0) {
     row = static_cast<int>(walk.Sums.RowEntries.size());
     walk.Sums.RowEntries.push_back(entry);
     walk.Sums.Rows.resize(walk.Sums.Rows.size() + pairs, 0.0);
   }
-  double* const shares = walk.Sums.Rows.data() + static_cast<std::size_t>(row) * pairs;
-  for (std::size_t game = 0; game < depth; ++game) shares[setup.PairOf(game, walk.WinnerSlot[game])] += share;
-  for (std::size_t pair = static_cast<std::size_t>(depth < setup.Games.size() ? setup.PairStart[depth] : setup.Pairs());
-       pair < pairs; ++pair)
-    shares[pair] += share * walk.Later[pair];
+  return walk.Sums.Rows.data() + static_cast<std::size_t>(row) * pairs;
+}
+
+// Gathers `share` of an entry at `depth`.
+void Gather(TWalk& walk, std::size_t depth, int entry, double share) {
+  double& gathered = walk.Gathered[depth][entry];
+  if (gathered == 0) walk.GatheredEntries[depth].push_back(entry);
+  gathered += share;
+}
+
+// An entry's share of first place in the outcomes counted at once after
+// `depth` games: to each later game's possible winners by their chances
+// (walk.Later) now, to the winners of the games decided so far as those are
+// taken back.
+void AddRootingShare(TWalk& walk, int entry, std::size_t depth, double share) {
+  const TPoolSetup& setup = walk.Setup;
+  Gather(walk, depth, entry, share);
+  if (depth == setup.Games.size()) return;
+  double* const shares = RowFor(walk, entry);
+  for (std::size_t game = depth; game < setup.Games.size(); ++game) {
+    const TGameTeams& teams = walk.Later[game];
+    for (int k = 0; k < teams.Count; ++k) shares[setup.PairOf(game, teams.Slot[k])] += share * teams.Value[k];
+  }
+}
+
+// Game `depth` was won by `winner` in the outcomes just gone through: the
+// shares gathered after it go to that winner, and on to the game before.
+void AfterOutcomes(TWalk& walk, std::size_t depth, int winner) {
+  if (!walk.Setup.Rooting) return;
+  const int pair = walk.Setup.PairOf(depth, winner);
+  std::vector<double>& after = walk.Gathered[depth + 1];
+  for (const int e : walk.GatheredEntries[depth + 1]) {
+    RowFor(walk, e)[pair] += after[e];
+    Gather(walk, depth, e, after[e]);
+    after[e] = 0;
+  }
+  walk.GatheredEntries[depth + 1].clear();
 }
 
 // The outcomes that follow `depth` games decided at `chance`, whose order of
@@ -334,23 +376,30 @@ void CountAtOnce(TWalk& walk, std::size_t depth, double chance, const std::vecto
   else
     walk.Order.assign(contenders.begin(), contenders.end());  // all tie for first
   const std::vector<int>& order = walk.Order;
-  std::size_t first = 1;
-  while (first < order.size() && walk.Points[order[first]] == walk.Points[order[0]]) ++first;
-  const double share = chance / static_cast<double>(first);
+  // The entries with the same points from `start` to `end`, `tied` of the
+  // pool's, and `ahead` of the pool's above them.
+  const auto group = [&](std::size_t start, std::size_t& end, std::size_t& tied) {
+    tied = 0;
+    for (end = start; end < order.size() && walk.Points[order[end]] == walk.Points[order[start]]; ++end)
+      tied += static_cast<std::size_t>(setup.Weight[order[end]]);
+  };
+  std::size_t first = 0, firstTied = 0;
+  group(0, first, firstTied);
+  const double share = chance / static_cast<double>(firstTied);
   for (std::size_t k = 0; k < first; ++k) {
     walk.Sums.Chance[order[k]] += share;
     walk.Sums.Shared[order[k]] = 1;
   }
   if (!setup.Payouts.empty()) {
-    for (std::size_t start = 0, end = 0; start < order.size() && start < static_cast<std::size_t>(setup.Places);
-         start = end) {
-      for (end = start; end < order.size() && walk.Points[order[end]] == walk.Points[order[start]];) ++end;
-      const double prize = chance * PlacePrize(setup.Payouts, start, end - start);
+    for (std::size_t start = 0, end = 0, ahead = 0, tied = 0;
+         start < order.size() && ahead < static_cast<std::size_t>(setup.Places); start = end, ahead += tied) {
+      group(start, end, tied);
+      const double prize = chance * PlacePrize(setup.Payouts, ahead, tied);
       for (std::size_t k = start; k < end; ++k) walk.Sums.Prize[order[k]] += prize;
     }
   }
   if (setup.Rooting) {
-    if (depth < setup.Games.size()) LaterGameChances(setup, walk.Winners, depth, walk.Later);
+    if (depth < setup.Games.size()) LaterGames(setup, walk.Winners, depth, false, walk.Later);
     for (std::size_t k = 0; k < first; ++k) AddRootingShare(walk, order[k], depth, share);
   }
 }
@@ -397,7 +446,7 @@ struct TPathWalk {
   TPathWalk(const TPoolSetup& setup, int target, int splitDepth, unsigned part)
       : Setup(setup), Target(target), SplitDepth(splitDepth), Part(part), Winners(setup.Results),
         Points(setup.PointsSoFar), Ceiling(setup.PossibleSoFar), Rivals(setup.Games.size() + 1),
-        WinnerSlot(setup.Games.size(), 0), Best(setup.Pairs(), 0.0), Opponent(setup.Pairs(), 0) {
+        WinnerSlot(setup.Games.size(), 0), Teams(setup.Games.size()), FirstAfter(setup.Games.size() + 1, 0) {
     for (int e = 0; e < setup.EntryCount; ++e)
       if (e != target) Everyone.push_back(e);
     Sums.Seen.assign(setup.Games.size(), 0);
@@ -413,8 +462,10 @@ struct TPathWalk {
   std::vector<std::vector<int>> Rivals;
   std::vector<int> Everyone;
   std::vector<int> WinnerSlot;
-  std::vector<double> Best;  // working rows of LikeliestLaterGames
-  std::vector<int> Opponent;
+  std::vector<TGameTeams> Teams;  // the later games' likeliest ways
+  // By depth: whether it was first in an outcome after the games decided so
+  // far, kept until the game before is taken back.
+  std::vector<char> FirstAfter;
   TPathSums Sums;
 };
 
@@ -425,20 +476,22 @@ void CountFirst(TPathWalk& walk, std::size_t depth, double chance) {
   const std::size_t games = setup.Games.size();
   TPathSums& sums = walk.Sums;
   sums.First += chance;
-  for (std::size_t game = 0; game < depth; ++game) sums.Seen[game] |= std::uint64_t{1} << (walk.WinnerSlot[game] - 1);
+  walk.FirstAfter[depth] = 1;
   double likeliest = chance;
   int champion = 0;
   if (depth < games) {
-    LikeliestLaterGames(setup, walk.Winners, depth, walk.Best, walk.Opponent);
-    for (std::size_t game = depth; game < games; ++game)
-      for (int pair = setup.PairStart[game]; pair < setup.PairStart[game + 1]; ++pair)
-        if (walk.Best[pair] > 0) sums.Seen[game] |= std::uint64_t{1} << (setup.PairSlot[pair] - 1);
+    LaterGames(setup, walk.Winners, depth, true, walk.Teams);
+    for (std::size_t game = depth; game < games; ++game) {
+      const TGameTeams& teams = walk.Teams[game];
+      for (int k = 0; k < teams.Count; ++k) sums.Seen[game] |= std::uint64_t{1} << (teams.Slot[k] - 1);
+    }
     // The final is undecided while any game is: its likeliest winner's way.
+    const TGameTeams& final = walk.Teams[games - 1];
     double completion = 0;
-    for (int pair = setup.PairStart[games - 1]; pair < setup.PairStart[games]; ++pair)
-      if (walk.Best[pair] > completion) {
-        completion = walk.Best[pair];
-        champion = setup.PairSlot[pair];
+    for (int k = 0; k < final.Count; ++k)
+      if (final.Value[k] > completion) {
+        completion = final.Value[k];
+        champion = final.Slot[k];
       }
     likeliest *= completion;
   }
@@ -446,7 +499,16 @@ void CountFirst(TPathWalk& walk, std::size_t depth, double chance) {
   sums.Found = true;
   sums.LikeliestChance = likeliest;
   std::copy(walk.WinnerSlot.begin(), walk.WinnerSlot.begin() + static_cast<std::ptrdiff_t>(depth), sums.Likeliest.begin());
-  if (champion != 0) FollowLikeliest(setup, walk.Winners, walk.Opponent, games - 1, champion, sums.Likeliest);
+  if (champion != 0) FollowLikeliest(setup, walk.Winners, walk.Teams, games - 1, champion, sums.Likeliest);
+}
+
+// Game `depth` was won by `winner` in the outcomes just gone through: when
+// it was first in one of them, that winner was seen.
+void AfterOutcomes(TPathWalk& walk, std::size_t depth, int winner) {
+  if (!walk.FirstAfter[depth + 1]) return;
+  walk.Sums.Seen[depth] |= std::uint64_t{1} << (winner - 1);
+  walk.FirstAfter[depth] = 1;
+  walk.FirstAfter[depth + 1] = 0;
 }
 
 // With `depth` games decided at `chance`: nothing when another entry is past
@@ -485,6 +547,7 @@ void Visit(TAnyWalk& walk, std::size_t depth, double chance) {
     Decide(setup, walk.Points, walk.Ceiling, depth, winner, loser, 1);
     AfterGames(walk, depth + 1, p);
     Decide(setup, walk.Points, walk.Ceiling, depth, winner, loser, -1);
+    AfterOutcomes(walk, depth, winner);
   }
   walk.Winners.Winner[g.Round][g.Game - 1] = 0;
 }
@@ -1004,19 +1067,72 @@ std::vector<TRootingGame> RootingGuide(const TPoolSetup& setup,
   return guide;
 }
 
-void FillExact(const TPoolSetup& setup, const TPoolControl& control, TPoolOdds& odds) {
+// The setup both passes start from, the entries scored into `standings`.
+void SetUp(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, const TPoolControl& control,
+           std::vector<TPoolStanding>& standings) {
+  RequirePoolInputs(setup.Results, setup.Units, entries);
+  setup.EntryCount = static_cast<int>(entries.size());
+  TakePayouts(setup, control);
+  standings.resize(entries.size());
+  ScoreEntries(setup, entries, standings);
+  FindPickers(entries, setup);
+  FindKinds(entries, setup);
+  FindPairs(setup);
+  setup.Weight.assign(entries.size(), 1);
+}
+
+// The pool's brackets, each once, in the order of their first entries: how
+// many entries hand each in, and the bracket of each entry.
+struct TBrackets {
+  std::vector<TPoolEntry> Entries;
+  std::vector<int> Weight;
+  std::vector<int> Of;
+};
+TBrackets BracketsOf(const std::vector<TPoolEntry>& entries) {
+  TBrackets brackets;
+  std::map<decltype(TResults::Winner), int> seen;
+  for (const TPoolEntry& entry : entries) {
+    const auto [at, added] = seen.emplace(entry.Picks.Winner, static_cast<int>(brackets.Entries.size()));
+    if (added) {
+      brackets.Entries.push_back(entry);
+      brackets.Weight.push_back(0);
+    }
+    ++brackets.Weight[at->second];
+    brackets.Of.push_back(at->second);
+  }
+  return brackets;
+}
+
+// The setup of the exact passes from that of the whole pool: each bracket
+// once, standing for its entries.
+void SetUpBrackets(const TPoolSetup& pool, const TBrackets& brackets, const TPoolControl& control, TPoolSetup& setup) {
+  std::vector<TPoolStanding> standings;
+  SetUp(setup, brackets.Entries, control, standings);
+  setup.Places = pool.Places;
+  setup.Rooting = pool.Rooting;
+  setup.Weight = brackets.Weight;
+  setup.Weighted = brackets.Entries.size() < brackets.Of.size();
+}
+
+void FillExact(const TPoolSetup& pool, const std::vector<TPoolEntry>& entries, const TPoolControl& control,
+               TPoolOdds& odds) {
+  const TBrackets brackets = BracketsOf(entries);
+  TPoolSetup setup(pool.Chances, pool.Results, pool.Scoring);
+  SetUpBrackets(pool, brackets, control, setup);
   const TWinSums sums = EveryOutcome(setup, control);
-  for (int e = 0; e < setup.EntryCount; ++e) {
-    odds.Standings[e].WinChance = sums.Chance[e];
-    odds.Standings[e].Out = !sums.Shared[e];
-    if (!sums.Prize.empty()) odds.Standings[e].Prize = sums.Prize[e];
+  for (int e = 0; e < pool.EntryCount; ++e) {
+    const int k = brackets.Of[e];
+    odds.Standings[e].WinChance = sums.Chance[k];
+    odds.Standings[e].Out = !sums.Shared[k];
+    if (!sums.Prize.empty()) odds.Standings[e].Prize = sums.Prize[k];
   }
   if (!setup.Rooting) return;
   const auto pairs = static_cast<std::size_t>(setup.Pairs());
   // The chance to win and that game over the chance of that game (the two
   // worked out apart, so kept within 1).
-  odds.Rooting = RootingGuide(setup, [&](int e, int pair, double chance) {
-    return std::pair{std::min(1.0, sums.Rows[static_cast<std::size_t>(e) * pairs + static_cast<std::size_t>(pair)] / chance), 0.0};
+  odds.Rooting = RootingGuide(pool, [&](int e, int pair, double chance) {
+    const std::size_t row = static_cast<std::size_t>(brackets.Of[e]) * pairs + static_cast<std::size_t>(pair);
+    return std::pair{std::min(1.0, sums.Rows[row] / chance), 0.0};
   });
 }
 
@@ -1088,19 +1204,6 @@ bool GoesThroughEveryOutcome(const TPoolControl& control, TPoolOdds& odds) {
   return false;
 }
 
-// The setup both passes start from, the entries scored into `standings`.
-void SetUp(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, const TPoolControl& control,
-           std::vector<TPoolStanding>& standings) {
-  RequirePoolInputs(setup.Results, setup.Units, entries);
-  setup.EntryCount = static_cast<int>(entries.size());
-  TakePayouts(setup, control);
-  standings.resize(entries.size());
-  ScoreEntries(setup, entries, standings);
-  FindPickers(entries, setup);
-  FindKinds(entries, setup);
-  FindPairs(setup);
-}
-
 }  // namespace
 
 std::string PayoutProblem(const std::vector<double>& payouts) {
@@ -1126,7 +1229,7 @@ TPoolOdds ComputePoolOdds(const TGameChances& chances, const TResults& results, 
   odds.UndecidedGames = static_cast<int>(setup.Games.size());
   if (entries.empty()) return odds;
   if (GoesThroughEveryOutcome(control, odds))
-    FillExact(setup, control, odds);
+    FillExact(setup, entries, control, odds);
   else
     FillSimulated(setup, control, odds);
   return odds;
@@ -1136,16 +1239,18 @@ TPoolPaths ComputePoolPaths(const TGameChances& chances, const TResults& results
                             const std::vector<TPoolEntry>& entries, std::size_t entry, const TPoolControl& control) {
   if (entry >= entries.size())
     throw std::invalid_argument("entry " + std::to_string(entry) + " of a pool of " + std::to_string(entries.size()));
+  // Entries with its bracket tie with it in every outcome: each bracket once.
+  const TBrackets brackets = BracketsOf(entries);
   TPoolSetup setup(chances, results, scoring);
   TPoolControl firstPlace = control;
   firstPlace.Payouts.clear();
   std::vector<TPoolStanding> standings;
-  SetUp(setup, entries, firstPlace, standings);
+  SetUp(setup, brackets.Entries, firstPlace, standings);
   TPoolPaths paths;
   paths.UndecidedGames = static_cast<int>(setup.Games.size());
   if (paths.UndecidedGames > kMostEnumeratedGames) return paths;
   paths.WorkedOut = true;
-  const TPathSums sums = PathOutcomes(setup, static_cast<int>(entry), control);
+  const TPathSums sums = PathOutcomes(setup, brackets.Of[entry], control);
   paths.First = sums.First;
   if (!sums.Found) return paths;
   for (std::size_t game = 0; game < setup.Games.size(); ++game) {
