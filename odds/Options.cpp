@@ -343,35 +343,38 @@ more than about 30 s is simulated, and its report says so))"},
      R"(with --pool: the prizes of 1st, 2nd, 3rd ... place, in any
 unit, numbers of at least 0 separated by commas, one above 0
 (60,30,10: 60 to the winner, 30 to second, 10 to third; more
-places than entries leave the rest unpaid). Adds each entry's
-expected prize: in each outcome, entries tied on points share
-equally the prizes of the places they hold together (two tied
-for 2nd of 60,30,10 get 20 each); a column prize in CSV (and
-prize_se, its standard error, when simulated), prize in JSON)"},
+places than entries leave the rest unpaid). Adds each
+entry's expected prize: in each outcome, entries tied on
+points share equally the prizes of the places they hold
+together (two tied for 2nd of 60,30,10 get 20 each); a
+column prize in CSV (and prize_se, its standard error, when
+simulated), prize in JSON)"},
     {"--rooting", "", "", TOptionKind::Rooting, nullptr,
      R"(with --pool: whom each entry roots for, instead of the
-standings: for each undecided game whose two teams are known,
-the entry's chance to win the pool if either team wins, the
-game that moves it most first ("Root for A over B: 31.2% if A
-wins, 12.5% if B wins"). CSV has the columns entry,round,game,
-slot,name,chance,win_if for each entry, undecided game and
-team that can still win it: chance is the team's to win the
-game given the results, win_if the entry's chance to win the
-pool (ties split, as in win) if it does; win_if_se, its
-standard error, when simulated (win_if empty when no simulated
-tournament had the team win the game); JSON the same. Exact
-with at most 24 games undecided, as the standings are)"},
+standings: for each undecided game whose two teams are
+known, the entry's chance to win the pool if either team
+wins, the game that moves it most first ("Root for A over B:
+31.2% if A wins, 12.5% if B wins"). CSV has the columns
+entry,round,game,slot,name,chance,win_if for each entry,
+undecided game and team that can still win it: chance is the
+team's to win the game given the results, win_if the entry's
+chance to win the pool (ties split, as in win) if it does;
+win_if_se, its standard error, when simulated (win_if empty
+when no simulated tournament had the team win the game);
+JSON the same. Exact with at most 24 games undecided, as the
+standings are)"},
     {"--paths", "", "NAME", TOptionKind::Value, ReadPaths,
      R"(with --pool: how the entry named NAME can finish first,
-instead of the standings: its chance to finish first (alone or
-tied), the results it needs (those of every outcome in which
-it finishes first) and the likeliest outcome in which it does,
-with its chance and the winner of every game left. Worked out
-exactly, over every outcome: with more than 24 games left it
-is refused (exit status 1). JSON: {"entry", "first", "needs":
-[{"round", "game", "slot", "name"}], "likeliest": {"chance",
-"games": [...]}}, likeliest null when it cannot finish first;
-CSV one line per game left of the likeliest outcome,
+instead of the standings: its chance to finish first (alone
+or tied), the results it needs (those of every outcome in
+which it finishes first) and the likeliest outcome in which
+it does, with its chance and the winner of every game left.
+Worked out exactly, over every outcome: with more than 24
+games left it is refused (exit status 1). JSON: {"entry",
+"first", "needs": [{"round", "game", "slot", "name"}],
+"likeliest": {"chance", "games": [...]}}, likeliest null
+when it cannot finish first; CSV one line per game left of
+the likeliest outcome,
 entry,first,likeliest,round,game,slot,name,needed)"},
     {"--results", "", "FILE", TOptionKind::Value, ReadResults,
      R"(the games of the real tournament decided so far: every
