@@ -1,6 +1,7 @@
 // Pools of 100, 200 and 1,000 entries: their exact chances with 20 games
 // undecided on one thread and with 24 on two, with scattered entries and
-// with entries right so far, and the simulation of
+// with entries right so far, alone and with prizes and the rooting guide;
+// one entry's paths to first place; and the simulation of
 // 1,000,000 tournaments from the start for 100 entries beside the simulation
 // of the chances alone of as many.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bench/BenchLineup.h"
+#include "engine/Parallel.h"
 #include "engine/Pool.h"
 #include "engine/Simulation.h"
 
@@ -78,6 +80,74 @@ BENCHMARK(BM_PoolExact)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
     ->Iterations(1);
+
+// A pool as people fill one in: each entry picks each game between the two
+// teams it put there, the favourite more often than its chance (with
+// p^2 / (p^2 + (1 - p)^2)), by draws of its own. (ScatteredBracket makes
+// only two brackets of any number of salts.)
+std::vector<TPoolEntry> FavouritesEntries(const TGameChances& chances, int count) {
+  std::vector<TPoolEntry> entries;
+  for (int e = 1; e <= count; ++e) {
+    TResults picks;
+    std::uint64_t draw = static_cast<std::uint64_t>(e) << 8;
+    for (int round = 0; round < kRoundCount; ++round)
+      for (int game = 1; game <= GamesIn(round); ++game) {
+        const auto [a, b] = Entrants(picks, round, game);
+        const double p = chances.Beats(a - 1, b - 1), favoured = p * p / (p * p + (1 - p) * (1 - p));
+        const double u = static_cast<double>(SplitMix64(draw++) >> 11) * 0x1p-53;
+        picks.Winner[round][game - 1] = u < favoured ? a : b;
+      }
+    entries.push_back({"Entry " + std::to_string(e), picks});
+  }
+  return entries;
+}
+
+// What a pool's exact pass works out besides the standings.
+enum TFigures { kStandings = 0, kPrizes = 1, kRooting = 2 };
+
+// The standings of such a pool, with prizes of 60/30/10 and the rooting
+// guide as asked, exactly.
+void BM_PoolFigures(benchmark::State& state) {
+  FillBenchLineup();
+  const TGameChances chances = GameRuleChances(ComputeRoundStrengths(LineupOf(Teams)));
+  const TResults results = ResultsWithUndecided(static_cast<int>(state.range(0)));
+  const std::vector<TPoolEntry> entries = FavouritesEntries(chances, static_cast<int>(state.range(2)));
+  TPoolControl control;
+  control.Threads = static_cast<unsigned>(state.range(1));
+  control.Exact = true;
+  if ((state.range(3) & kPrizes) != 0) control.Payouts = {60, 30, 10};
+  control.Rooting = (state.range(3) & kRooting) != 0;
+  for (auto _ : state) {
+    TPoolOdds odds = ComputePoolOdds(chances, results, kDoublingScoring, entries, control);
+    benchmark::DoNotOptimize(odds);
+  }
+}
+// Arguments: undecided games, threads, entries, figures (TFigures).
+BENCHMARK(BM_PoolFigures)
+    ->Args({24, 2, 200, kStandings})
+    ->Args({24, 2, 200, kPrizes | kRooting})
+    ->Args({24, 2, 1000, kStandings})
+    ->Args({24, 2, 1000, kPrizes | kRooting})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(1);
+
+// The paths to first place of the first entry of such a pool.
+void BM_PoolPaths(benchmark::State& state) {
+  FillBenchLineup();
+  const TGameChances chances = GameRuleChances(ComputeRoundStrengths(LineupOf(Teams)));
+  const TResults results = ResultsWithUndecided(static_cast<int>(state.range(0)));
+  const std::vector<TPoolEntry> entries = FavouritesEntries(chances, static_cast<int>(state.range(2)));
+  TPoolControl control;
+  control.Threads = static_cast<unsigned>(state.range(1));
+  for (auto _ : state) {
+    TPoolPaths paths = ComputePoolPaths(chances, results, kDoublingScoring, entries, 0, control);
+    benchmark::DoNotOptimize(paths);
+  }
+}
+// Arguments: undecided games, threads, entries.
+BENCHMARK(BM_PoolPaths)->Args({24, 2, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 constexpr std::uint64_t kTournaments = 1'000'000;
 

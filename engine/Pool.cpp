@@ -5,6 +5,10 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <mutex>
 #include <numeric>
 #include <span>
 #include <stdexcept>
@@ -52,9 +56,30 @@ struct TPoolSetup {
   std::vector<std::int64_t> PointsSoFar, PossibleSoFar;
   // Entries with the same bracket have the same number.
   std::vector<int> Kind;
+  // How many of the pool's entries each one stands for: the exact passes go
+  // through each bracket once, for all the entries that hand it in.
+  std::vector<int> Weight;
+  bool Weighted = false;  // some entry stands for more than one
   // Bit g - 1 set when the entry picked the first team (slot 2g - 1) of
   // first-round game g, for the simulation to count those picks at once.
   std::vector<std::uint32_t> FirstTeamPicks;
+  // Each team's exact chance to win each round, given the results.
+  TTeamRoundTable Exact{};
+  // The places that can change a prize (up to the last paid one, at most the
+  // entries), 1 without payouts: an entry with that many ahead of its
+  // ceiling cannot be paid.
+  int Places = 1;
+  std::vector<double> Payouts;  // empty: no prizes
+  bool Rooting = false;
+  // Each team that can still win an undecided game makes a pair: those of
+  // game i from PairStart[i], their slots in PairSlot. PairAt[round][slot - 1]
+  // is the slot's pair in its game of the round, -1 when there is none;
+  // GameAt[round][game - 1] the index of an undecided game, -1 when decided.
+  std::vector<int> PairStart, PairSlot;
+  std::array<std::array<int, kTeamCount>, kRoundCount> PairAt{};
+  std::array<std::array<int, kTeamCount / 2>, kRoundCount> GameAt{};
+  int Pairs() const { return static_cast<int>(PairSlot.size()); }
+  int PairOf(std::size_t game, int slot) const { return PairAt[Games[game].Round][slot - 1]; }
 
   int PickersAt(std::size_t game, int winner) const {
     return PickerStart[GameStart[game] + winner - FirstSlotOf(Games[game].Round, Games[game].Game)];
@@ -65,12 +90,105 @@ struct TPoolSetup {
   }
 };
 
-// Each entry's chance to share first place as summed over some outcomes, and
-// whether it shared first in any of them.
+// What some outcomes add up to: each entry's chance to share first place and
+// whether it shared first in any of them, its prizes (with payouts), and for
+// the rooting guide its shares of first place by the pair of each game's
+// winner, in rows of Pairs() (from Rows[r * Pairs()] those of RowEntries[r]).
 struct TWinSums {
   std::vector<double> Chance;
   std::vector<char> Shared;
+  std::vector<double> Prize;
+  std::vector<int> RowEntries;
+  std::vector<double> Rows;
 };
+
+// The prize of each of `tied` entries that hold the places after `ahead`
+// others: the prizes of those places shared equally.
+double PlacePrize(const std::vector<double>& payouts, std::size_t ahead, std::size_t tied) {
+  double sum = 0;
+  for (std::size_t place = ahead; place < ahead + tied && place < payouts.size(); ++place) sum += payouts[place];
+  return sum / static_cast<double>(tied);
+}
+
+// The teams that can win one undecided game given some games decided, in
+// slot order, each with a value: its chance to win the game, or the chance
+// of its likeliest way to win it (with the opponent it beats there).
+struct TGameTeams {
+  int Count = 0;
+  std::array<int, kTeamCount / 2> Slot{};
+  std::array<double, kTeamCount / 2> Value{};
+  std::array<int, kTeamCount / 2> Opponent{};
+};
+
+// The teams that can reach undecided game `game` from one side (0: the half
+// of its lower slots): a decided feeding game's winner, or a first-round
+// team, with 1, else those of the feeding game as `teams` holds them.
+const TGameTeams& SideOf(const TPoolSetup& setup, const TResults& winners, std::size_t game, int half,
+                         const std::vector<TGameTeams>& teams, TGameTeams& one) {
+  const TGame& g = setup.Games[game];
+  const int feeder = 2 * g.Game - 1 + half;
+  const int decided = g.Round == 0 ? feeder : winners.Winner[g.Round - 1][feeder - 1];
+  if (decided == 0) return teams[static_cast<std::size_t>(setup.GameAt[g.Round - 1][feeder - 1])];
+  one.Count = 1;
+  one.Slot[0] = decided;
+  one.Value[0] = 1;
+  return one;
+}
+
+// Each undecided game from index `from` on given `winners` (the results and
+// the games decided since): the teams that can win it, with their chances
+// to (Likeliest false), or with the chances of their likeliest ways to and
+// the opponent each beats in the game (Likeliest true; of equally likely
+// ways, the first in slot order). Teams without a chance are left out.
+void LaterGames(const TPoolSetup& setup, const TResults& winners, std::size_t from, bool likeliest,
+                std::vector<TGameTeams>& teams) {
+  TGameTeams firstOne, secondOne;
+  for (std::size_t i = from; i < setup.Games.size(); ++i) {
+    const TGameTeams& first = SideOf(setup, winners, i, 0, teams, firstOne);
+    const TGameTeams& second = SideOf(setup, winners, i, 1, teams, secondOne);
+    TGameTeams& game = teams[i];
+    game.Count = 0;
+    for (int side = 0; side < 2; ++side) {
+      const TGameTeams& own = side == 0 ? first : second;
+      const TGameTeams& other = side == 0 ? second : first;
+      for (int x = 0; x < own.Count; ++x) {
+        double value = 0;
+        int opponent = 0;
+        for (int y = 0; y < other.Count; ++y) {
+          const double way = other.Value[y] * setup.Chances.Beats(own.Slot[x] - 1, other.Slot[y] - 1);
+          if (!likeliest) {
+            value += way;
+          } else if (way > value) {
+            value = way;
+            opponent = other.Slot[y];
+          }
+        }
+        value *= own.Value[x];
+        if (!(value > 0)) continue;
+        game.Slot[game.Count] = own.Slot[x];
+        game.Value[game.Count] = value;
+        game.Opponent[game.Count++] = opponent;
+      }
+    }
+  }
+}
+
+// Writes the winners of `winner`'s likeliest way to win game `game` into
+// `slots` (by game index): its own games and those of the opponents it
+// beats, as LaterGames left them.
+void FollowLikeliest(const TPoolSetup& setup, const TResults& winners, const std::vector<TGameTeams>& teams,
+                     std::size_t game, int winner, std::vector<int>& slots) {
+  slots[game] = winner;
+  const TGame& g = setup.Games[game];
+  if (g.Round == 0) return;
+  const TGameTeams& those = teams[game];
+  const int at = static_cast<int>(std::find(those.Slot.begin(), those.Slot.begin() + those.Count, winner) - those.Slot.begin());
+  for (const int team : {winner, those.Opponent[at]}) {
+    const int feeder = GameOfSlot(g.Round - 1, team);
+    if (winners.Winner[g.Round - 1][feeder - 1] == 0)
+      FollowLikeliest(setup, winners, teams, static_cast<std::size_t>(setup.GameAt[g.Round - 1][feeder - 1]), team, slots);
+  }
+}
 
 TPartsControl PartsControl(const TPoolControl& control, std::uint64_t total) {
   std::function<void(std::uint64_t)> progress;
@@ -83,33 +201,51 @@ TPartsControl PartsControl(const TPoolControl& control, std::uint64_t total) {
 struct TWalk {
   TWalk(const TPoolSetup& setup, int splitDepth, unsigned part)
       : Setup(setup), SplitDepth(splitDepth), Part(part), Winners(setup.Results), Points(setup.PointsSoFar),
-        Ceiling(setup.PossibleSoFar), Contenders(setup.Games.size() + 1),
-        Sums{std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)} {
+        Ceiling(setup.PossibleSoFar), Contenders(setup.Games.size() + 1), WinnerSlot(setup.Games.size(), 0),
+        Sums{std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0), {}, {}, {}} {
     for (std::vector<int>& contenders : Contenders) contenders.reserve(setup.EntryCount);
     Everyone.resize(setup.EntryCount);
     std::iota(Everyone.begin(), Everyone.end(), 0);
+    if (!setup.Payouts.empty()) Sums.Prize.assign(setup.EntryCount, 0.0);
+    if (setup.Rooting) {
+      RowOf.assign(setup.EntryCount, -1);
+      Later.resize(setup.Games.size());
+      Gathered.assign(setup.Games.size() + 1, std::vector<double>(setup.EntryCount, 0.0));
+      GatheredEntries.resize(setup.Games.size() + 1);
+    }
   }
   const TPoolSetup& Setup;
   int SplitDepth;
   unsigned Part;  // the outcome of the first SplitDepth games, one bit each
   TResults Winners;
   std::vector<std::int64_t> Points, Ceiling;
-  // After d games decided, the entries that can still finish first.
+  // After d games decided, the entries that can still finish first (or be
+  // paid, with payouts).
   std::vector<std::vector<int>> Contenders;
   std::vector<int> Everyone;
+  std::vector<int> WinnerSlot;  // by depth: the winner of that game on the way here
+  std::vector<int> RowOf;       // an entry's row in Sums.Rows, -1 while it has none
+  std::vector<TGameTeams> Later;  // the later games at outcomes counted at once
+  // By depth: each entry's shares of first place in the outcomes after the
+  // games decided so far, gathered there until the game before is taken
+  // back, and the entries that have some.
+  std::vector<std::vector<double>> Gathered;
+  std::vector<std::vector<int>> GatheredEntries;
+  std::vector<std::int64_t> Top;  // working rows
+  std::vector<int> Order;
   TWinSums Sums;
 };
 
 // Game `game` won by `winner` over `loser` (sign 1), or that taken back
 // (sign -1): the winner's pickers gain the game's points, the loser's lose
 // their stake in it from their ceilings.
-void Decide(TWalk& walk, std::size_t game, int winner, int loser, std::int64_t sign) {
-  const TPoolSetup& setup = walk.Setup;
-  const std::int64_t points = sign * setup.Units.PerRound[setup.Games[game].Round];
-  for (const int e : setup.PickersOf(game, winner)) walk.Points[e] += points;
+void Decide(const TPoolSetup& setup, std::vector<std::int64_t>& points, std::vector<std::int64_t>& ceiling,
+            std::size_t game, int winner, int loser, std::int64_t sign) {
+  const std::int64_t gained = sign * setup.Units.PerRound[setup.Games[game].Round];
+  for (const int e : setup.PickersOf(game, winner)) points[e] += gained;
   const int end = setup.PickersAt(game, loser) + static_cast<int>(setup.PickersOf(game, loser).size());
   for (int at = setup.PickersAt(game, loser); at < end; ++at)
-    walk.Ceiling[setup.PickerEntries[at]] -= sign * setup.PickerStakes[at];
+    ceiling[setup.PickerEntries[at]] -= sign * setup.PickerStakes[at];
 }
 
 // True when `contenders`, all with the leader's points, share first place in
@@ -125,34 +261,278 @@ bool TieIsCertain(const TWalk& walk, const std::vector<int>& contenders, std::in
   return sameKind || noneCanGain;
 }
 
-void Visit(TWalk& walk, std::size_t depth, double chance);
+// Puts `entries` into walk.Order by points, most first (then by number).
+void OrderByPoints(TWalk& walk, const std::vector<int>& entries) {
+  walk.Order.assign(entries.begin(), entries.end());
+  std::sort(walk.Order.begin(), walk.Order.end(), [&](int x, int y) {
+    return walk.Points[x] != walk.Points[y] ? walk.Points[x] > walk.Points[y] : x < y;
+  });
+}
+
+// The points a ceiling must reach for its entry to finish first, or to be
+// paid: the Places-th most points so far of `entries` (the leader's without
+// payouts), the least there is when they are no more than the places.
+std::int64_t PaidBar(TWalk& walk, const std::vector<int>& entries) {
+  const auto places = static_cast<std::size_t>(walk.Setup.Places);
+  std::int64_t bar = std::numeric_limits<std::int64_t>::min();
+  if (places == 1) {
+    for (const int e : entries) bar = std::max(bar, walk.Points[e]);
+    return bar;
+  }
+  if (!walk.Setup.Weighted) {
+    if (entries.size() <= places) return bar;
+    walk.Top.clear();
+    for (const int e : entries) walk.Top.push_back(walk.Points[e]);
+    std::nth_element(walk.Top.begin(), walk.Top.begin() + static_cast<std::ptrdiff_t>(places - 1), walk.Top.end(),
+                     std::greater<>());
+    return walk.Top[places - 1];
+  }
+  OrderByPoints(walk, entries);
+  std::size_t counted = 0;
+  for (const int e : walk.Order)
+    if ((counted += static_cast<std::size_t>(walk.Setup.Weight[e])) >= places) return walk.Points[e];
+  return bar;
+}
+
+// With payouts of more than one place: true when the order of `contenders`
+// is the same in every outcome that follows, as each one's points are above
+// the ceilings of those below it, and entries with the same points stay tied
+// (their brackets are the same, or none of them can gain a point).
+bool OrderIsSettled(TWalk& walk, const std::vector<int>& contenders) {
+  std::int64_t leader = std::numeric_limits<std::int64_t>::min();
+  for (const int e : contenders) leader = std::max(leader, walk.Points[e]);
+  for (const int e : contenders)
+    if (walk.Points[e] < leader && walk.Ceiling[e] >= leader) return false;  // can still catch the leader
+  OrderByPoints(walk, contenders);
+  const std::vector<int>& order = walk.Order;
+  for (std::size_t start = 0, end = 0; start < order.size(); start = end) {
+    bool sameKind = true, noneCanGain = true;
+    for (end = start; end < order.size() && walk.Points[order[end]] == walk.Points[order[start]]; ++end) {
+      const int e = order[end];
+      if (start > 0 && walk.Ceiling[e] >= walk.Points[order[start - 1]]) return false;
+      sameKind = sameKind && walk.Setup.Kind[e] == walk.Setup.Kind[order[start]];
+      noneCanGain = noneCanGain && walk.Ceiling[e] == walk.Points[e];
+    }
+    if (!sameKind && !noneCanGain) return false;
+  }
+  return true;
+}
+
+// An entry's row of shares by pair.
+double* RowFor(TWalk& walk, int entry) {
+  const auto pairs = static_cast<std::size_t>(walk.Setup.Pairs());
+  int& row = walk.RowOf[entry];
+  if (row < 0) {
+    row = static_cast<int>(walk.Sums.RowEntries.size());
+    walk.Sums.RowEntries.push_back(entry);
+    walk.Sums.Rows.resize(walk.Sums.Rows.size() + pairs, 0.0);
+  }
+  return walk.Sums.Rows.data() + static_cast<std::size_t>(row) * pairs;
+}
+
+// Gathers `share` of an entry at `depth`.
+void Gather(TWalk& walk, std::size_t depth, int entry, double share) {
+  double& gathered = walk.Gathered[depth][entry];
+  if (gathered == 0) walk.GatheredEntries[depth].push_back(entry);
+  gathered += share;
+}
+
+// An entry's share of first place in the outcomes counted at once after
+// `depth` games: to each later game's possible winners by their chances
+// (walk.Later) now, to the winners of the games decided so far as those are
+// taken back.
+void AddRootingShare(TWalk& walk, int entry, std::size_t depth, double share) {
+  const TPoolSetup& setup = walk.Setup;
+  Gather(walk, depth, entry, share);
+  if (depth == setup.Games.size()) return;
+  double* const shares = RowFor(walk, entry);
+  for (std::size_t game = depth; game < setup.Games.size(); ++game) {
+    const TGameTeams& teams = walk.Later[game];
+    for (int k = 0; k < teams.Count; ++k) shares[setup.PairOf(game, teams.Slot[k])] += share * teams.Value[k];
+  }
+}
+
+// Game `depth` was won by `winner` in the outcomes just gone through: the
+// shares gathered after it go to that winner, and on to the game before.
+void AfterOutcomes(TWalk& walk, std::size_t depth, int winner) {
+  if (!walk.Setup.Rooting) return;
+  const int pair = walk.Setup.PairOf(depth, winner);
+  std::vector<double>& after = walk.Gathered[depth + 1];
+  for (const int e : walk.GatheredEntries[depth + 1]) {
+    RowFor(walk, e)[pair] += after[e];
+    Gather(walk, depth, e, after[e]);
+    after[e] = 0;
+  }
+  walk.GatheredEntries[depth + 1].clear();
+}
+
+// The outcomes that follow `depth` games decided at `chance`, whose order of
+// `contenders` is settled: first place shared by those with the most points,
+// and with payouts the places paid in their order.
+void CountAtOnce(TWalk& walk, std::size_t depth, double chance, const std::vector<int>& contenders) {
+  const TPoolSetup& setup = walk.Setup;
+  if (setup.Places > 1)
+    OrderByPoints(walk, contenders);
+  else
+    walk.Order.assign(contenders.begin(), contenders.end());  // all tie for first
+  const std::vector<int>& order = walk.Order;
+  // The entries with the same points from `start` to `end`, `tied` of the
+  // pool's, and `ahead` of the pool's above them.
+  const auto group = [&](std::size_t start, std::size_t& end, std::size_t& tied) {
+    tied = 0;
+    for (end = start; end < order.size() && walk.Points[order[end]] == walk.Points[order[start]]; ++end)
+      tied += static_cast<std::size_t>(setup.Weight[order[end]]);
+  };
+  std::size_t first = 0, firstTied = 0;
+  group(0, first, firstTied);
+  const double share = chance / static_cast<double>(firstTied);
+  for (std::size_t k = 0; k < first; ++k) {
+    walk.Sums.Chance[order[k]] += share;
+    walk.Sums.Shared[order[k]] = 1;
+  }
+  if (!setup.Payouts.empty()) {
+    for (std::size_t start = 0, end = 0, ahead = 0, tied = 0;
+         start < order.size() && ahead < static_cast<std::size_t>(setup.Places); start = end, ahead += tied) {
+      group(start, end, tied);
+      const double prize = chance * PlacePrize(setup.Payouts, ahead, tied);
+      for (std::size_t k = start; k < end; ++k) walk.Sums.Prize[order[k]] += prize;
+    }
+  }
+  if (setup.Rooting) {
+    if (depth < setup.Games.size()) LaterGames(setup, walk.Winners, depth, false, walk.Later);
+    for (std::size_t k = 0; k < first; ++k) AddRootingShare(walk, order[k], depth, share);
+  }
+}
+
+template <typename TAnyWalk>
+void Visit(TAnyWalk& walk, std::size_t depth, double chance);
 
 // With `depth` games decided at `chance`: the entries that can still finish
-// first, then either the outcomes that follow counted at once or the next
-// game.
+// first (or be paid), then either the outcomes that follow counted at once
+// or the next game.
 void AfterGames(TWalk& walk, std::size_t depth, double chance) {
   const std::vector<int>& before = depth == 0 ? walk.Everyone : walk.Contenders[depth - 1];
-  std::int64_t leader = 0;
-  for (const int e : before) leader = std::max(leader, walk.Points[e]);
+  const std::int64_t bar = PaidBar(walk, before);
   std::vector<int>& contenders = walk.Contenders[depth];
   contenders.clear();
   for (const int e : before)
-    if (walk.Ceiling[e] >= leader) contenders.push_back(e);
+    if (walk.Ceiling[e] >= bar) contenders.push_back(e);
   // Before the split games are all decided the outcomes that follow belong
   // to other parts too: those are counted game by game.
-  if (static_cast<int>(depth) >= walk.SplitDepth && TieIsCertain(walk, contenders, leader)) {
-    const double share = chance / static_cast<double>(contenders.size());
-    for (const int e : contenders) {
-      walk.Sums.Chance[e] += share;
-      walk.Sums.Shared[e] = 1;
+  const bool settled = depth == walk.Setup.Games.size() ||
+                       (static_cast<int>(depth) >= walk.SplitDepth &&
+                        (walk.Setup.Places == 1 ? TieIsCertain(walk, contenders, bar) : OrderIsSettled(walk, contenders)));
+  if (settled) {
+    CountAtOnce(walk, depth, chance, contenders);
+    return;
+  }
+  Visit(walk, depth, chance);
+}
+
+// ---- Exact: one entry's paths to first place ----------------------------------
+
+// What some outcomes add up to for one entry: its chance to finish first,
+// each game's winners seen where it does (bit slot - 1), and the likeliest
+// such outcome (its winners by game index).
+struct TPathSums {
+  double First = 0;
+  std::vector<std::uint64_t> Seen;
+  bool Found = false;
+  double LikeliestChance = 0;
+  std::vector<int> Likeliest;
+};
+
+struct TPathWalk {
+  TPathWalk(const TPoolSetup& setup, int target, int splitDepth, unsigned part)
+      : Setup(setup), Target(target), SplitDepth(splitDepth), Part(part), Winners(setup.Results),
+        Points(setup.PointsSoFar), Ceiling(setup.PossibleSoFar), Rivals(setup.Games.size() + 1),
+        WinnerSlot(setup.Games.size(), 0), Teams(setup.Games.size()), FirstAfter(setup.Games.size() + 1, 0) {
+    for (int e = 0; e < setup.EntryCount; ++e)
+      if (e != target) Everyone.push_back(e);
+    Sums.Seen.assign(setup.Games.size(), 0);
+    Sums.Likeliest.assign(setup.Games.size(), 0);
+  }
+  const TPoolSetup& Setup;
+  int Target;
+  int SplitDepth;
+  unsigned Part;
+  TResults Winners;
+  std::vector<std::int64_t> Points, Ceiling;
+  // After d games decided, the other entries that can still pass it.
+  std::vector<std::vector<int>> Rivals;
+  std::vector<int> Everyone;
+  std::vector<int> WinnerSlot;
+  std::vector<TGameTeams> Teams;  // the later games' likeliest ways
+  // By depth: whether it was first in an outcome after the games decided so
+  // far, kept until the game before is taken back.
+  std::vector<char> FirstAfter;
+  TPathSums Sums;
+};
+
+// Every outcome that follows `depth` games decided at `chance` has the entry
+// first: all count, and the likeliest of them is weighed.
+void CountFirst(TPathWalk& walk, std::size_t depth, double chance) {
+  const TPoolSetup& setup = walk.Setup;
+  const std::size_t games = setup.Games.size();
+  TPathSums& sums = walk.Sums;
+  sums.First += chance;
+  walk.FirstAfter[depth] = 1;
+  double likeliest = chance;
+  int champion = 0;
+  if (depth < games) {
+    LaterGames(setup, walk.Winners, depth, true, walk.Teams);
+    for (std::size_t game = depth; game < games; ++game) {
+      const TGameTeams& teams = walk.Teams[game];
+      for (int k = 0; k < teams.Count; ++k) sums.Seen[game] |= std::uint64_t{1} << (teams.Slot[k] - 1);
     }
+    // The final is undecided while any game is: its likeliest winner's way.
+    const TGameTeams& final = walk.Teams[games - 1];
+    double completion = 0;
+    for (int k = 0; k < final.Count; ++k)
+      if (final.Value[k] > completion) {
+        completion = final.Value[k];
+        champion = final.Slot[k];
+      }
+    likeliest *= completion;
+  }
+  if (sums.Found && !(likeliest > sums.LikeliestChance)) return;
+  sums.Found = true;
+  sums.LikeliestChance = likeliest;
+  std::copy(walk.WinnerSlot.begin(), walk.WinnerSlot.begin() + static_cast<std::ptrdiff_t>(depth), sums.Likeliest.begin());
+  if (champion != 0) FollowLikeliest(setup, walk.Winners, walk.Teams, games - 1, champion, sums.Likeliest);
+}
+
+// Game `depth` was won by `winner` in the outcomes just gone through: when
+// it was first in one of them, that winner was seen.
+void AfterOutcomes(TPathWalk& walk, std::size_t depth, int winner) {
+  if (!walk.FirstAfter[depth + 1]) return;
+  walk.Sums.Seen[depth] |= std::uint64_t{1} << (winner - 1);
+  walk.FirstAfter[depth] = 1;
+  walk.FirstAfter[depth + 1] = 0;
+}
+
+// With `depth` games decided at `chance`: nothing when another entry is past
+// the entry's ceiling, every outcome that follows at once when no other can
+// pass it any more, else the next game.
+void AfterGames(TPathWalk& walk, std::size_t depth, double chance) {
+  const std::vector<int>& before = depth == 0 ? walk.Everyone : walk.Rivals[depth - 1];
+  const std::int64_t points = walk.Points[walk.Target], ceiling = walk.Ceiling[walk.Target];
+  std::vector<int>& rivals = walk.Rivals[depth];
+  rivals.clear();
+  for (const int e : before) {
+    if (walk.Points[e] > ceiling) return;
+    if (walk.Ceiling[e] > points) rivals.push_back(e);
+  }
+  if (rivals.empty() && static_cast<int>(depth) >= walk.SplitDepth) {
+    CountFirst(walk, depth, chance);
     return;
   }
   Visit(walk, depth, chance);
 }
 
 // Each of game `depth`'s two outcomes in turn.
-void Visit(TWalk& walk, std::size_t depth, double chance) {
+template <typename TAnyWalk>
+void Visit(TAnyWalk& walk, std::size_t depth, double chance) {
   const TPoolSetup& setup = walk.Setup;
   const TGame& g = setup.Games[depth];
   const auto [a, b] = Entrants(walk.Winners, g.Round, g.Game);
@@ -163,29 +543,80 @@ void Visit(TWalk& walk, std::size_t depth, double chance) {
     if (p == 0) continue;  // no such outcome
     const int winner = side == 0 ? a : b, loser = side == 0 ? b : a;
     walk.Winners.Winner[g.Round][g.Game - 1] = winner;
-    Decide(walk, depth, winner, loser, 1);
+    walk.WinnerSlot[depth] = winner;
+    Decide(setup, walk.Points, walk.Ceiling, depth, winner, loser, 1);
     AfterGames(walk, depth + 1, p);
-    Decide(walk, depth, winner, loser, -1);
+    Decide(setup, walk.Points, walk.Ceiling, depth, winner, loser, -1);
+    AfterOutcomes(walk, depth, winner);
   }
   walk.Winners.Winner[g.Round][g.Game - 1] = 0;
 }
 
+int SplitDepthOf(const TPoolSetup& setup) { return std::min(static_cast<int>(setup.Games.size()), kSplitGames); }
+
+// Adds one part's sums to the total: the parts in order, so that the figures
+// do not depend on which thread finished first.
+void AddPart(const TWinSums& part, TWinSums& total, std::size_t pairs) {
+  for (std::size_t e = 0; e < part.Chance.size(); ++e) {
+    total.Chance[e] += part.Chance[e];
+    total.Shared[e] |= part.Shared[e];
+  }
+  for (std::size_t e = 0; e < part.Prize.size(); ++e) total.Prize[e] += part.Prize[e];
+  for (std::size_t row = 0; row < part.RowEntries.size(); ++row)
+    for (std::size_t pair = 0; pair < pairs; ++pair)
+      total.Rows[static_cast<std::size_t>(part.RowEntries[row]) * pairs + pair] += part.Rows[row * pairs + pair];
+}
+
 TWinSums EveryOutcome(const TPoolSetup& setup, const TPoolControl& control) {
-  const int splitDepth = std::min(static_cast<int>(setup.Games.size()), kSplitGames);
+  const int splitDepth = SplitDepthOf(setup);
   const unsigned parts = 1u << splitDepth;
-  std::vector<TWinSums> partSums(parts);
+  const auto entries = static_cast<std::size_t>(setup.EntryCount), pairs = static_cast<std::size_t>(setup.Pairs());
+  TWinSums total{std::vector<double>(entries, 0.0), std::vector<char>(entries, 0), {}, {}, {}};
+  if (!setup.Payouts.empty()) total.Prize.assign(entries, 0.0);
+  if (setup.Rooting) {
+    total.RowEntries.resize(entries);
+    std::iota(total.RowEntries.begin(), total.RowEntries.end(), 0);
+    total.Rows.assign(entries * pairs, 0.0);
+  }
+  // Parts finished out of order wait for those before them; the parts are
+  // handed out in order, so few wait.
+  std::mutex lock;
+  std::map<std::uint64_t, TWinSums> waiting;
+  std::uint64_t next = 0;
   RunParts(parts, PartsControl(control, parts), [&](unsigned, std::uint64_t part) -> std::uint64_t {
     TWalk walk(setup, splitDepth, static_cast<unsigned>(part));
+    AfterGames(walk, 0, 1.0);
+    const std::lock_guard<std::mutex> guard(lock);
+    waiting.emplace(part, std::move(walk.Sums));
+    for (auto at = waiting.find(next); at != waiting.end(); at = waiting.find(++next)) {
+      AddPart(at->second, total, pairs);
+      waiting.erase(at);
+    }
+    return 1;
+  });
+  return total;
+}
+
+TPathSums PathOutcomes(const TPoolSetup& setup, int target, const TPoolControl& control) {
+  const int splitDepth = SplitDepthOf(setup);
+  const unsigned parts = 1u << splitDepth;
+  std::vector<TPathSums> partSums(parts);
+  RunParts(parts, PartsControl(control, parts), [&](unsigned, std::uint64_t part) -> std::uint64_t {
+    TPathWalk walk(setup, target, splitDepth, static_cast<unsigned>(part));
     AfterGames(walk, 0, 1.0);
     partSums[part] = std::move(walk.Sums);
     return 1;
   });
-  TWinSums total{std::vector<double>(setup.EntryCount, 0.0), std::vector<char>(setup.EntryCount, 0)};
-  for (const TWinSums& sums : partSums) {
-    if (sums.Chance.empty()) continue;  // not reached before a stop
-    for (int e = 0; e < setup.EntryCount; ++e) {
-      total.Chance[e] += sums.Chance[e];
-      total.Shared[e] |= sums.Shared[e];
+  TPathSums total;
+  total.Seen.assign(setup.Games.size(), 0);
+  for (const TPathSums& sums : partSums) {
+    if (sums.Seen.empty()) continue;  // not reached before a stop
+    total.First += sums.First;
+    for (std::size_t game = 0; game < total.Seen.size(); ++game) total.Seen[game] |= sums.Seen[game];
+    if (sums.Found && (!total.Found || sums.LikeliestChance > total.LikeliestChance)) {
+      total.Found = true;
+      total.LikeliestChance = sums.LikeliestChance;
+      total.Likeliest = sums.Likeliest;
     }
   }
   return total;
@@ -264,13 +695,32 @@ struct TOneDrawGames {
   bool operator()(int, int a, int b, TPoolGenerator& generator) const { return generator.Next() < Below[a - 1][b - 1]; }
 };
 
+// The tournaments in which an entry had `Ahead` entries above it and the
+// same points as `Tied` - 1 others.
+struct TPlaceCount {
+  std::uint32_t Ahead = 0, Tied = 0;
+  std::uint64_t Tournaments = 0;
+};
+
+// A share of first place in steps of 2^-32: a whole number, so that the sums
+// do not depend on the order they are added in.
+constexpr double kShareSteps = 4294967296.0;
+
 // A thread's counts: the tournaments an entry won alone, and those it shared
-// with k - 1 others, by k.
+// with k - 1 others, by k; with payouts, its paid places; for the rooting
+// guide, by pair the tournaments in which the team won that game, and by
+// entry (from its first share on) its shares of first place by pair, then
+// their squares.
 struct TWinCounts {
   std::uint64_t Played = 0;
   std::vector<std::uint64_t> Alone;
   std::vector<std::vector<std::pair<std::uint32_t, std::uint64_t>>> Shared;  // (k, tournaments)
   std::vector<char> SharedFirst;
+  std::vector<std::vector<TPlaceCount>> Places;
+  std::vector<std::uint64_t> Won;
+  std::vector<std::vector<std::uint64_t>> Shares;
+  std::vector<int> Order;  // working rows
+  std::vector<std::int64_t> Top;
 
   explicit TWinCounts(int entries) : Alone(entries, 0), Shared(entries), SharedFirst(entries, 0) {}
   void AddShared(int entry, std::uint32_t k, std::uint64_t count) {
@@ -332,12 +782,107 @@ void CountFirstPlace(const std::vector<std::int64_t>& points, TWinCounts& counts
   }
 }
 
+void AddPlace(std::vector<TPlaceCount>& places, std::uint32_t ahead, std::uint32_t tied, std::uint64_t tournaments) {
+  for (TPlaceCount& place : places) {
+    if (place.Ahead == ahead && place.Tied == tied) {
+      place.Tournaments += tournaments;
+      return;
+    }
+  }
+  places.push_back({ahead, tied, tournaments});
+}
+
+// Counts the paid places of `points`: the entries with at least the
+// Places-th most points, by how many are ahead and how many tie.
+void CountPlaces(const TPoolSetup& setup, const std::vector<std::int64_t>& points, TWinCounts& counts) {
+  const auto places = static_cast<std::size_t>(setup.Places);
+  std::int64_t bar = std::numeric_limits<std::int64_t>::min();
+  if (points.size() > places) {
+    // The Places most points, most first: kept in order while they are few.
+    std::vector<std::int64_t>& top = counts.Top;
+    if (places > 16) {
+      top.assign(points.begin(), points.end());
+      std::nth_element(top.begin(), top.begin() + static_cast<std::ptrdiff_t>(places - 1), top.end(), std::greater<>());
+      bar = top[places - 1];
+    } else {
+      top.assign(places, std::numeric_limits<std::int64_t>::min());
+      for (const std::int64_t p : points) {
+        if (p <= top.back()) continue;
+        std::size_t at = places - 1;
+        for (; at > 0 && top[at - 1] < p; --at) top[at] = top[at - 1];
+        top[at] = p;
+      }
+      bar = top.back();
+    }
+  }
+  std::vector<int>& order = counts.Order;
+  order.clear();
+  for (std::size_t e = 0; e < points.size(); ++e)
+    if (points[e] >= bar) order.push_back(static_cast<int>(e));
+  std::sort(order.begin(), order.end(), [&](int x, int y) { return points[x] != points[y] ? points[x] > points[y] : x < y; });
+  if (counts.Places.empty()) counts.Places.resize(points.size());
+  for (std::size_t start = 0, end = 0; start < order.size() && start < places; start = end) {
+    for (end = start; end < order.size() && points[order[end]] == points[order[start]];) ++end;
+    for (std::size_t k = start; k < end; ++k)
+      AddPlace(counts.Places[order[k]], static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), 1);
+  }
+}
+
+// Counts the winner of every undecided game, and the shares of first place of
+// `points` by those winners.
+void CountRooting(const TPoolSetup& setup, const TResults& winners, const std::vector<std::int64_t>& points,
+                  TWinCounts& counts) {
+  const auto pairs = static_cast<std::size_t>(setup.Pairs());
+  if (counts.Won.empty()) {
+    counts.Won.assign(pairs, 0);
+    counts.Shares.resize(points.size());
+  }
+  for (std::size_t game = 0; game < setup.Games.size(); ++game)
+    ++counts.Won[setup.PairOf(game, winners.Winner[setup.Games[game].Round][setup.Games[game].Game - 1])];
+  const std::int64_t best = *std::max_element(points.begin(), points.end());
+  const auto sharing = static_cast<double>(std::count(points.begin(), points.end(), best));
+  const auto share = static_cast<std::uint64_t>(std::llround(kShareSteps / sharing));
+  const auto square = static_cast<std::uint64_t>(std::llround(kShareSteps / (sharing * sharing)));
+  for (std::size_t e = 0; e < points.size(); ++e) {
+    if (points[e] != best) continue;
+    std::vector<std::uint64_t>& shares = counts.Shares[e];
+    if (shares.empty()) shares.assign(2 * pairs, 0);
+    for (std::size_t game = 0; game < setup.Games.size(); ++game) {
+      const int pair = setup.PairOf(game, winners.Winner[setup.Games[game].Round][setup.Games[game].Game - 1]);
+      shares[pair] += share;
+      shares[pairs + pair] += square;
+    }
+  }
+}
+
+// What one tournament adds to the prizes and the rooting guide, as asked.
+void CountPrizesAndRooting(const TPoolSetup& setup, const TResults& winners, const std::vector<std::int64_t>& points,
+                           TWinCounts& counts) {
+  if (!setup.Payouts.empty()) CountPlaces(setup, points, counts);
+  if (setup.Rooting) CountRooting(setup, winners, points, counts);
+}
+
 void AddCounts(const TWinCounts& counts, TWinCounts& total) {
   total.Played += counts.Played;
   for (std::size_t e = 0; e < counts.Alone.size(); ++e) {
     total.Alone[e] += counts.Alone[e];
     total.SharedFirst[e] |= counts.SharedFirst[e];
     for (const auto& [ways, tournaments] : counts.Shared[e]) total.AddShared(static_cast<int>(e), ways, tournaments);
+  }
+  if (!counts.Places.empty()) {
+    total.Places.resize(counts.Places.size());
+    for (std::size_t e = 0; e < counts.Places.size(); ++e)
+      for (const TPlaceCount& place : counts.Places[e]) AddPlace(total.Places[e], place.Ahead, place.Tied, place.Tournaments);
+  }
+  if (!counts.Won.empty()) {
+    total.Won.resize(counts.Won.size(), 0);
+    total.Shares.resize(counts.Shares.size());
+    for (std::size_t pair = 0; pair < counts.Won.size(); ++pair) total.Won[pair] += counts.Won[pair];
+    for (std::size_t e = 0; e < counts.Shares.size(); ++e) {
+      if (counts.Shares[e].empty()) continue;
+      total.Shares[e].resize(counts.Shares[e].size(), 0);
+      for (std::size_t k = 0; k < counts.Shares[e].size(); ++k) total.Shares[e][k] += counts.Shares[e][k];
+    }
   }
 }
 
@@ -380,6 +925,7 @@ TSimulatedSums SimulateWith(const TPoolSetup& setup, const TPoolControl& control
     for (std::uint64_t i = first; i < end; ++i) {
       PlayPoolTournament(setup, decide, firstRoundOpen, control.Seed, i, winners, points);
       CountFirstPlace(points, counts);
+      CountPrizesAndRooting(setup, winners, points, counts);
     }
     counts.Played += end - first;
     return end - first;
@@ -431,7 +977,8 @@ void RequirePoolInputs(const TResults& results, const TDecimalUnits& units, cons
 // points, and its expected points.
 void ScoreEntries(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, std::vector<TPoolStanding>& standings) {
   const TResults& results = setup.Results;
-  const TTeamRoundTable exact = ComputeExactOdds(setup.Chances, results);
+  setup.Exact = ComputeExactOdds(setup.Chances, results);
+  const TTeamRoundTable& exact = setup.Exact;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     std::int64_t points = 0, possible = 0;
     for (int round = 0; round < kRoundCount; ++round) {
@@ -496,11 +1043,141 @@ void FindKinds(const std::vector<TPoolEntry>& entries, TPoolSetup& setup) {
     setup.Kind[order[i]] = bracket(order[i]) == bracket(order[i - 1]) ? setup.Kind[order[i - 1]] : static_cast<int>(i);
 }
 
-void FillExact(const TPoolSetup& setup, const TPoolControl& control, TPoolOdds& odds) {
+// The teams that can still win each undecided game, as pairs.
+void FindPairs(TPoolSetup& setup) {
+  for (auto& round : setup.PairAt) round.fill(-1);
+  for (auto& round : setup.GameAt) round.fill(-1);
+  for (std::size_t i = 0; i < setup.Games.size(); ++i) {
+    const TGame& g = setup.Games[i];
+    setup.GameAt[g.Round][g.Game - 1] = static_cast<int>(i);
+    setup.PairStart.push_back(setup.Pairs());
+    for (const int slot : PossibleWinners(setup.Results, g.Round, g.Game)) {
+      setup.PairAt[g.Round][slot - 1] = setup.Pairs();
+      setup.PairSlot.push_back(slot);
+    }
+  }
+  setup.PairStart.push_back(setup.Pairs());
+}
+
+// The places that can change a prize: up to the last paid one, at most the entries.
+void TakePayouts(TPoolSetup& setup, const TPoolControl& control) {
+  if (control.Payouts.empty()) return;
+  if (const std::string problem = PayoutProblem(control.Payouts); !problem.empty()) throw std::invalid_argument(problem);
+  setup.Payouts = control.Payouts;
+  std::size_t paid = setup.Payouts.size();
+  while (paid > 1 && setup.Payouts[paid - 1] == 0) --paid;
+  setup.Places = static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(paid, setup.EntryCount)));
+}
+
+// The rooting guide: for each undecided game, each team with a chance to win
+// it and each entry's chance to win the pool if it does, by
+// `winIf(entry, pair, chance of the team)`, which gives the chance and its
+// standard error.
+std::vector<TRootingGame> RootingGuide(const TPoolSetup& setup,
+                                       const std::function<std::pair<double, double>(int, int, double)>& winIf) {
+  std::vector<TRootingGame> guide;
+  for (std::size_t i = 0; i < setup.Games.size(); ++i) {
+    TRootingGame game{setup.Games[i].Round + 0, setup.Games[i].Game, {}};
+    for (int pair = setup.PairStart[i]; pair < setup.PairStart[i + 1]; ++pair) {
+      const int slot = setup.PairSlot[pair];
+      const double chance = setup.Exact[slot - 1][game.Round];
+      if (!(chance > 0)) continue;
+      TRootingTeam team{slot, chance, std::vector<double>(setup.EntryCount), std::vector<double>(setup.EntryCount)};
+      for (int e = 0; e < setup.EntryCount; ++e) std::tie(team.WinIf[e], team.WinIfStandardError[e]) = winIf(e, pair, chance);
+      game.Teams.push_back(std::move(team));
+    }
+    guide.push_back(std::move(game));
+  }
+  return guide;
+}
+
+// The setup both passes start from, the entries scored into `standings`.
+void SetUp(TPoolSetup& setup, const std::vector<TPoolEntry>& entries, const TPoolControl& control,
+           std::vector<TPoolStanding>& standings) {
+  RequirePoolInputs(setup.Results, setup.Units, entries);
+  setup.EntryCount = static_cast<int>(entries.size());
+  TakePayouts(setup, control);
+  standings.resize(entries.size());
+  ScoreEntries(setup, entries, standings);
+  FindPickers(entries, setup);
+  FindKinds(entries, setup);
+  FindPairs(setup);
+  setup.Weight.assign(entries.size(), 1);
+}
+
+// The pool's brackets, each once, in the order of their first entries: how
+// many entries hand each in, and the bracket of each entry.
+struct TBrackets {
+  std::vector<TPoolEntry> Entries;
+  std::vector<int> Weight;
+  std::vector<int> Of;
+};
+TBrackets BracketsOf(const std::vector<TPoolEntry>& entries) {
+  TBrackets brackets;
+  std::map<decltype(TResults::Winner), int> seen;
+  for (const TPoolEntry& entry : entries) {
+    const auto [at, added] = seen.emplace(entry.Picks.Winner, static_cast<int>(brackets.Entries.size()));
+    if (added) {
+      brackets.Entries.push_back(entry);
+      brackets.Weight.push_back(0);
+    }
+    ++brackets.Weight[at->second];
+    brackets.Of.push_back(at->second);
+  }
+  return brackets;
+}
+
+// The setup of the exact passes from that of the whole pool: each bracket
+// once, standing for its entries.
+void SetUpBrackets(const TPoolSetup& pool, const TBrackets& brackets, const TPoolControl& control, TPoolSetup& setup) {
+  std::vector<TPoolStanding> standings;
+  SetUp(setup, brackets.Entries, control, standings);
+  setup.Places = pool.Places;
+  setup.Rooting = pool.Rooting;
+  setup.Weight = brackets.Weight;
+  setup.Weighted = brackets.Entries.size() < brackets.Of.size();
+}
+
+void FillExact(const TPoolSetup& pool, const std::vector<TPoolEntry>& entries, const TPoolControl& control,
+               TPoolOdds& odds) {
+  const TBrackets brackets = BracketsOf(entries);
+  TPoolSetup setup(pool.Chances, pool.Results, pool.Scoring);
+  SetUpBrackets(pool, brackets, control, setup);
   const TWinSums sums = EveryOutcome(setup, control);
-  for (int e = 0; e < setup.EntryCount; ++e) {
-    odds.Standings[e].WinChance = sums.Chance[e];
-    odds.Standings[e].Out = !sums.Shared[e];
+  for (int e = 0; e < pool.EntryCount; ++e) {
+    const int k = brackets.Of[e];
+    odds.Standings[e].WinChance = sums.Chance[k];
+    odds.Standings[e].Out = !sums.Shared[k];
+    if (!sums.Prize.empty()) odds.Standings[e].Prize = sums.Prize[k];
+  }
+  if (!setup.Rooting) return;
+  const auto pairs = static_cast<std::size_t>(setup.Pairs());
+  // The chance to win and that game over the chance of that game (the two
+  // worked out apart, so kept within 1).
+  odds.Rooting = RootingGuide(pool, [&](int e, int pair, double chance) {
+    const std::size_t row = static_cast<std::size_t>(brackets.Of[e]) * pairs + static_cast<std::size_t>(pair);
+    return std::pair{std::min(1.0, sums.Rows[row] / chance), 0.0};
+  });
+}
+
+// Each entry's prize from its paid places: the mean over the tournaments
+// played and its standard error, summed place by place in order.
+void FillSimulatedPrizes(const TPoolSetup& setup, const TWinCounts& counts, TPoolOdds& odds) {
+  if (setup.Payouts.empty() || counts.Played == 0) return;
+  const auto n = static_cast<double>(counts.Played);
+  for (std::size_t e = 0; e < counts.Places.size(); ++e) {
+    auto places = counts.Places[e];
+    std::sort(places.begin(), places.end(),
+              [](const TPlaceCount& x, const TPlaceCount& y) { return std::pair(x.Ahead, x.Tied) < std::pair(y.Ahead, y.Tied); });
+    double sum = 0, sumOfSquares = 0;
+    for (const TPlaceCount& place : places) {
+      const double prize = PlacePrize(setup.Payouts, place.Ahead, place.Tied);
+      sum += prize * static_cast<double>(place.Tournaments);
+      sumOfSquares += prize * prize * static_cast<double>(place.Tournaments);
+    }
+    const double mean = sum / n;
+    odds.Standings[e].Prize = mean;
+    odds.Standings[e].PrizeStandardError = std::sqrt(std::max(0.0, sumOfSquares / n - mean * mean) / n);
   }
 }
 
@@ -520,6 +1197,19 @@ void FillSimulated(const TPoolSetup& setup, const TPoolControl& control, TPoolOd
     // still alive right.
     standing.Out = setup.PossibleSoFar[e] < leader && !sums.Counts.SharedFirst[e];
   }
+  FillSimulatedPrizes(setup, sums.Counts, odds);
+  if (!setup.Rooting || sums.Counts.Played == 0) return;
+  const auto pairs = static_cast<std::size_t>(setup.Pairs());
+  const TWinCounts& counts = sums.Counts;
+  odds.Rooting = RootingGuide(setup, [&](int e, int pair, double) {
+    const auto won = static_cast<double>(counts.Won[pair]);
+    if (counts.Won[pair] == 0) return std::pair{std::nan(""), std::nan("")};
+    const std::vector<std::uint64_t>& shares = counts.Shares[e];
+    if (shares.empty()) return std::pair{0.0, 0.0};
+    const double mean = static_cast<double>(shares[pair]) / kShareSteps / won;
+    const double meanSquare = static_cast<double>(shares[pairs + pair]) / kShareSteps / won;
+    return std::pair{mean, std::sqrt(std::max(0.0, meanSquare - mean * mean) / won)};
+  });
 }
 
 // The way the chances are worked out, and why a simulation.
@@ -540,21 +1230,60 @@ bool GoesThroughEveryOutcome(const TPoolControl& control, TPoolOdds& odds) {
 
 }  // namespace
 
+std::string PayoutProblem(const std::vector<double>& payouts) {
+  if (payouts.empty()) return "no place is paid";
+  double total = 0;
+  for (std::size_t place = 0; place < payouts.size(); ++place) {
+    if (!(payouts[place] >= 0) || !std::isfinite(payouts[place]))
+      return "the prize of place " + std::to_string(place + 1) + " is not a number of at least 0";
+    total += payouts[place];
+  }
+  if (!std::isfinite(total)) return "the prizes add up to more than the program can hold";
+  if (total == 0) return "every prize is 0";
+  return "";
+}
+
 TPoolOdds ComputePoolOdds(const TGameChances& chances, const TResults& results, const TScoring& scoring,
                           const std::vector<TPoolEntry>& entries, const TPoolControl& control) {
   TPoolSetup setup(chances, results, scoring);
-  RequirePoolInputs(results, setup.Units, entries);
-  setup.EntryCount = static_cast<int>(entries.size());
   TPoolOdds odds;
-  odds.Standings.resize(entries.size());
-  ScoreEntries(setup, entries, odds.Standings);
-  FindPickers(entries, setup);
-  FindKinds(entries, setup);
+  SetUp(setup, entries, control, odds.Standings);
+  setup.Rooting = control.Rooting;
+  odds.HasPrizes = !setup.Payouts.empty();
   odds.UndecidedGames = static_cast<int>(setup.Games.size());
   if (entries.empty()) return odds;
   if (GoesThroughEveryOutcome(control, odds))
-    FillExact(setup, control, odds);
+    FillExact(setup, entries, control, odds);
   else
     FillSimulated(setup, control, odds);
   return odds;
+}
+
+TPoolPaths ComputePoolPaths(const TGameChances& chances, const TResults& results, const TScoring& scoring,
+                            const std::vector<TPoolEntry>& entries, std::size_t entry, const TPoolControl& control) {
+  if (entry >= entries.size())
+    throw std::invalid_argument("entry " + std::to_string(entry) + " of a pool of " + std::to_string(entries.size()));
+  // Entries with its bracket tie with it in every outcome: each bracket once.
+  const TBrackets brackets = BracketsOf(entries);
+  TPoolSetup setup(chances, results, scoring);
+  TPoolControl firstPlace = control;
+  firstPlace.Payouts.clear();
+  std::vector<TPoolStanding> standings;
+  SetUp(setup, brackets.Entries, firstPlace, standings);
+  TPoolPaths paths;
+  paths.UndecidedGames = static_cast<int>(setup.Games.size());
+  if (paths.UndecidedGames > kMostEnumeratedGames) return paths;
+  paths.WorkedOut = true;
+  const TPathSums sums = PathOutcomes(setup, brackets.Of[entry], control);
+  paths.First = sums.First;
+  if (!sums.Found) return paths;
+  for (std::size_t game = 0; game < setup.Games.size(); ++game) {
+    const TGameWinner winner{setup.Games[game].Round, setup.Games[game].Game, sums.Likeliest[game]};
+    if (std::has_single_bit(sums.Seen[game])) paths.Needs.push_back(winner);
+  }
+  TPoolOutcome likeliest{sums.LikeliestChance, {}};
+  for (std::size_t game = 0; game < setup.Games.size(); ++game)
+    likeliest.Winners.push_back({setup.Games[game].Round, setup.Games[game].Game, sums.Likeliest[game]});
+  paths.Likeliest = std::move(likeliest);
+  return paths;
 }

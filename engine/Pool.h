@@ -34,6 +34,32 @@
 // are the same, or none of them can gain a point), the outcomes that follow
 // are counted at once, by the chance of the games decided so far.
 //
+// Prizes. With payouts (the prizes of 1st, 2nd, 3rd ... place), each
+// outcome pays each entry by its place: the entries tied on points share
+// equally the prizes of the places they hold together (two tied for 2nd of
+// 60/30/10 get 20 each), and an entry's prize is the chance-weighted sum. An
+// entry is then left out of an outcome's games only when at least as many
+// entries as there are paid places are already ahead of its ceiling (it
+// cannot be paid, and an entry that cannot be paid changes no paid one's
+// place), and the outcomes that follow are counted at once only when the
+// order of the entries left is settled (each one's points are above the
+// ceilings of those below, and the entries that tie stay tied).
+//
+// The rooting guide. For each undecided game and each team that can still win
+// it: its chance to win the game given the results, and each entry's chance
+// to win the pool (the share of WinChance) given that it does, the chance of
+// winning the pool and that game over the team's chance. Each outcome adds its
+// shares to the winner of every game in it; outcomes counted at once add
+// them to each later game's possible winners by those teams' chances given
+// the games decided so far.
+//
+// Paths to first place, of one entry, exact only: its chance to finish first
+// (alone or tied), the results found in every outcome in which it does, and
+// the likeliest such outcome. The same walk as above for that entry alone:
+// other entries drop out once they cannot pass it, and once none can, the
+// outcomes that follow all have it first, and their likeliest completion is
+// found round by round (each team's likeliest way to win each game).
+//
 // The exact way is taken unless it would take longer than
 // TPoolControl::LongestExactSeconds by ExactPoolSecondsEstimate, or the
 // simulation is asked for; TPoolControl::Exact takes it whatever the
@@ -56,13 +82,17 @@
 // below the game's threshold (OneDrawThreshold, engine/Simulation.h), so with
 // the chance threshold / 2^32, within 2^-33 of the game's own. The counts are
 // whole numbers added together, so the figures for a seed and N do not
-// depend on the number of threads either.
+// depend on the number of threads either. Prizes are
+// counted by the places each entry took (how many ahead, how many tied);
+// the rooting guide by the tournaments each team won each game in and the
+// entries' first-place shares in them, a tie's share in steps of 2^-32.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,16 +134,39 @@ enum class TPoolMethod { Exact, Simulated };
 // longer than the control's LongestExactSeconds.
 enum class TPoolSimulationReason { Asked, TooManyGames, TooLong };
 
+// Why `payouts`, the prizes of 1st, 2nd, 3rd ... place, pay no pool: "" when
+// each is a finite number of at least 0 and one is above 0, else the reason.
+std::string PayoutProblem(const std::vector<double>& payouts);
+
 struct TPoolStanding {
   double Points = 0;    // so far
   double Possible = 0;  // so far plus every undecided game whose pick is alive
   double Expected = 0;  // exactly, given the results
   double WinChance = 0;
   double WinStandardError = 0;  // of a simulated chance; 0 when exact
+  // The expected prize, in the payouts' unit, when the control gives
+  // payouts; its standard error when simulated (else 0).
+  double Prize = 0;
+  double PrizeStandardError = 0;
   // Certain to finish out of first place: in no outcome with a chance when
   // exact; when simulated, only when its points still possible are below
   // the leader's points so far.
   bool Out = false;
+};
+
+// One team that can still win an undecided game, in the rooting guide.
+struct TRootingTeam {
+  int Slot = 0;       // 1-64
+  double Chance = 0;  // to win the game, given the results
+  // Each entry's chance to win the pool given that this team wins the game,
+  // in the entries' order, and its standard error when simulated (else 0).
+  // A simulation in which the team never won the game leaves NaN for both.
+  std::vector<double> WinIf, WinIfStandardError;
+};
+struct TRootingGame {
+  int Round = 0;  // 0-5
+  int Game = 0;   // from 1
+  std::vector<TRootingTeam> Teams;  // in slot order: those with a chance above 0
 };
 
 struct TPoolOdds {
@@ -127,6 +180,9 @@ struct TPoolOdds {
   // way would cost.
   double ExactSecondsEstimate = 0;
   std::vector<TPoolStanding> Standings;  // in the entries' order
+  bool HasPrizes = false;                // payouts were given: each standing's Prize is worked out
+  // When the control asks for it: every undecided game, in round and game order.
+  std::vector<TRootingGame> Rooting;
 };
 
 struct TPoolControl {
@@ -147,13 +203,54 @@ struct TPoolControl {
   // tournaments played of those asked for.
   std::function<void(std::uint64_t done, std::uint64_t total)> Progress;
   double ProgressIntervalSeconds = 0.25;
+  // The prizes of 1st, 2nd, 3rd ... place in any unit (PayoutProblem); more
+  // places than entries leave the extra ones unused. Empty: no prizes.
+  std::vector<double> Payouts;
+  bool Rooting = false;  // work out the rooting guide too
 };
 
 // The standings of `entries` given `results` under `scoring`, exact or
 // simulated as above, under the games' `chances`. Throws
 // std::invalid_argument for results that are not consistent, an entry that
 // EntryProblem refuses ("entry NAME: " and its problem), a scoring that
-// ScoringProblem refuses (its reason alone), or a simulation of 0 or more
-// than kMostSimulatedTournaments tournaments.
+// ScoringProblem refuses (its reason alone), payouts that PayoutProblem
+// refuses (its reason alone), or a simulation of 0 or more than
+// kMostSimulatedTournaments tournaments.
 TPoolOdds ComputePoolOdds(const TGameChances& chances, const TResults& results, const TScoring& scoring,
                           const std::vector<TPoolEntry>& entries, const TPoolControl& control = {});
+
+// The winner of one game.
+struct TGameWinner {
+  int Round = 0;  // 0-5
+  int Game = 0;   // from 1
+  int Slot = 0;   // 1-64
+  bool operator==(const TGameWinner&) const = default;
+};
+
+// One whole outcome of the undecided games and its chance.
+struct TPoolOutcome {
+  double Chance = 0;
+  std::vector<TGameWinner> Winners;  // every undecided game's, in round and game order
+};
+
+// How one entry can finish first, exactly (see above).
+struct TPoolPaths {
+  int UndecidedGames = 0;
+  // False when more than kMostEnumeratedGames games are undecided: then
+  // nothing else is worked out.
+  bool WorkedOut = false;
+  double First = 0;  // the chance to finish first, alone or tied
+  // The winners found in every outcome in which it finishes first, in round
+  // and game order; empty when it cannot finish first.
+  std::vector<TGameWinner> Needs;
+  // The likeliest outcome in which it finishes first (the first in round
+  // and game order of equally likely ones); none when it cannot.
+  std::optional<TPoolOutcome> Likeliest;
+};
+
+// The paths of entry `entry` (an index into `entries`) to first place, under
+// the control's Threads, Stop and Progress (parts of the outcomes). Throws
+// std::invalid_argument as ComputePoolOdds does, and for an entry out of range.
+TPoolPaths ComputePoolPaths(const TGameChances& chances, const TResults& results, const TScoring& scoring,
+                            const std::vector<TPoolEntry>& entries, std::size_t entry,
+                            const TPoolControl& control = {});

@@ -132,6 +132,39 @@ std::string ReadPaper(const std::string& value, TOptions& options) {
   return "";
 }
 
+// The prizes of 1st, 2nd, 3rd ... place: numbers of at least 0 separated by
+// commas, read as --scoring reads its numbers, one of them above 0.
+std::string ReadPayout(const std::string& value, TOptions& options) {
+  const std::string unreadable =
+      "--payout takes the prizes of 1st, 2nd, 3rd ... place, numbers of at least 0 separated by commas, such as "
+      "60,30,10, not '" + value + "'";
+  std::vector<double> payouts;
+  const char* at = value.data();
+  const char* const end = value.data() + value.size();
+  do {
+    if (!payouts.empty()) ++at;  // the comma
+    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return unreadable;
+    double prize = 0;
+    const auto [next, error] = std::from_chars(at, end, prize);
+    if (error == std::errc::result_out_of_range)
+      return "--payout: " + std::string(at, next) + " is out of the range of numbers the program can hold";
+    if (error != std::errc()) return unreadable;
+    payouts.push_back(prize);
+    at = next;
+  } while (at != end && *at == ',');
+  if (at != end) return unreadable;
+  if (const std::string problem = PayoutProblem(payouts); !problem.empty())
+    return "--payout: " + problem + ", in '" + value + "'";
+  options.Payouts = std::move(payouts);
+  return "";
+}
+
+std::string ReadPaths(const std::string& value, TOptions& options) {
+  if (value.empty()) return "--paths takes the name of an entry of the pool";
+  options.Paths = value;
+  return "";
+}
+
 std::string ReadForecast(const std::string& value, TOptions& options) {
   if (value.empty()) return "--forecast takes the name of a forecast file";
   options.ForecastName = value;
@@ -175,7 +208,7 @@ std::string ReadScoring(const std::string& value, TOptions& options) {
   return "";
 }
 
-enum class TOptionKind { Value, Quiet, Exact, NoResults, NoForecast, Help, Version };
+enum class TOptionKind { Value, Quiet, Exact, Rooting, NoResults, NoForecast, Help, Version };
 
 // One option: its name (and a short name), what it does, and its lines in
 // --help, wrapped as they are shown.
@@ -306,6 +339,43 @@ status 1. Not with --bracket or --picture)"},
      R"(with --pool: go through every outcome even when that would
 take long (without it, a pool whose exact chances would take
 more than about 30 s is simulated, and its report says so))"},
+    {"--payout", "", "P", TOptionKind::Value, ReadPayout,
+     R"(with --pool: the prizes of 1st, 2nd, 3rd ... place, in any
+unit, numbers of at least 0 separated by commas, one above 0
+(60,30,10: 60 to the winner, 30 to second, 10 to third; more
+places than entries leave the rest unpaid). Adds each
+entry's expected prize: in each outcome, entries tied on
+points share equally the prizes of the places they hold
+together (two tied for 2nd of 60,30,10 get 20 each); a
+column prize in CSV (and prize_se, its standard error, when
+simulated), prize in JSON)"},
+    {"--rooting", "", "", TOptionKind::Rooting, nullptr,
+     R"(with --pool: whom each entry roots for, instead of the
+standings: for each undecided game whose two teams are
+known, the entry's chance to win the pool if either team
+wins, the game that moves it most first ("Root for A over B:
+31.2% if A wins, 12.5% if B wins"). CSV has the columns
+entry,round,game,slot,name,chance,win_if for each entry,
+undecided game and team that can still win it: chance is the
+team's to win the game given the results, win_if the entry's
+chance to win the pool (ties split, as in win) if it does;
+win_if_se, its standard error, when simulated (win_if empty
+when no simulated tournament had the team win the game);
+JSON the same. Exact with at most 24 games undecided, as the
+standings are)"},
+    {"--paths", "", "NAME", TOptionKind::Value, ReadPaths,
+     R"(with --pool: how the entry named NAME can finish first,
+instead of the standings: its chance to finish first (alone
+or tied), the results it needs (those of every outcome in
+which it finishes first) and the likeliest outcome in which
+it does, with its chance and the winner of every game left.
+Worked out exactly, over every outcome: with more than 24
+games left it is refused (exit status 1). JSON: {"entry",
+"first", "needs": [{"round", "game", "slot", "name"}],
+"likeliest": {"chance", "games": [...]}}, likeliest null
+when it cannot finish first; CSV one line per game left of
+the likeliest outcome,
+entry,first,likeliest,round,game,slot,name,needed)"},
     {"--results", "", "FILE", TOptionKind::Value, ReadResults,
      R"(the games of the real tournament decided so far: every
 figure, the bracket and the simulation are then given those
@@ -395,6 +465,20 @@ std::string BracketPictureProblem(const TOptions& options) {
   return "";
 }
 
+// What is wrong with a pool's questions besides its standings: prizes, the
+// rooting guide, one entry's paths; "" when nothing.
+std::string PoolQuestionProblem(const TOptions& options) {
+  const bool payout = !options.Payouts.empty(), paths = options.Paths.has_value();
+  if (options.Pool.empty() && (payout || options.Rooting || paths))
+    return std::string(payout ? "--payout" : options.Rooting ? "--rooting" : "--paths") + " needs --pool";
+  if (paths && options.Rooting) return "--paths does not go with --rooting";
+  // The rooting guide and the paths are about first place alone.
+  if (payout && (options.Rooting || paths))
+    return std::string("--payout does not go with ") + (paths ? "--paths" : "--rooting");
+  if (paths && options.Tournaments) return "--paths does not go with --simulate: paths are worked out exactly only";
+  return "";
+}
+
 // What is wrong with the options taken together; "" when nothing.
 std::string CombinationProblem(const TOptions& options) {
   // A pool's exact chances use threads too, and a pool with too many games
@@ -415,6 +499,7 @@ std::string CombinationProblem(const TOptions& options) {
   if (options.Scoring && !options.Bracket && options.Pool.empty() && options.Entry.empty())
     return "--scoring needs --bracket, --pool or --entry";
   if (options.Exact && options.Pool.empty()) return "--exact needs --pool";
+  if (const std::string problem = PoolQuestionProblem(options); !problem.empty()) return problem;
   if (options.Exact && options.Tournaments) return "--exact does not go with --simulate";
   if (options.NoResults && !options.ResultsName.empty()) return "--no-results does not go with --results";
   if (options.NoForecast && !options.ForecastName.empty()) return "--no-forecast does not go with --forecast";
@@ -447,6 +532,9 @@ std::optional<TParsedArguments> ReadOption(const std::string& arg, const std::op
       return std::nullopt;
     case TOptionKind::Exact:
       options.Exact = true;
+      return std::nullopt;
+    case TOptionKind::Rooting:
+      options.Rooting = true;
       return std::nullopt;
     case TOptionKind::NoResults:
       options.NoResults = true;

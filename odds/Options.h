@@ -34,6 +34,9 @@ struct TOptions {
   bool NoForecast = false;        // forecast.csv of the working directory left unread
   std::vector<std::string> Pool;  // entry files and folders
   bool Exact = false;             // a pool's chances over every outcome, however long it takes
+  std::vector<double> Payouts;    // --payout: the prizes of 1st, 2nd, 3rd ... place; empty: none
+  bool Rooting = false;           // --rooting: whom each entry roots for
+  std::optional<std::string> Paths;  // --paths: the entry whose paths to first place are asked for
   // --bracket win: the pool's size with ours, how its others pick, our entries.
   std::optional<int> PoolSize;
   std::optional<TFieldKind> Field;  // Shares: read from FieldFile

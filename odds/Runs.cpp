@@ -11,6 +11,7 @@
 #endif
 #include "engine/Pool.h"
 #include "engine/PoolWin.h"
+#include "files/CodePage.h"
 #include "files/FieldShares.h"
 #include "files/FileIo.h"
 #include "files/PoolEntries.h"
@@ -197,25 +198,27 @@ int RunPoolWin(const TCommandInputs& inputs) {
   return DrawBracket(inputs, sheet, status);
 }
 
-int RunPool(const TCommandInputs& inputs) {
-  const TOptions& options = inputs.Options;
-  TPoolReport report;
-  report.LineupName = options.FileName;
-  report.ResultsName = options.ResultsName;
-  report.Scoring = inputs.Scoring();
-  report.DecidedGames = DecidedGames(inputs.Results());
-  // As the readout does: an entry that cannot be read is named and left
-  // out, the others are ranked, and the exit status says one was left out.
-  const TPoolEntries pool = ReadPoolEntries(inputs.Question.Lineup, options.Pool, TUnreadableEntries::LeaveOut);
+namespace {
+
+// The pool's entries that can be read. As the readout does: an entry that
+// cannot be read is named and left out, the others are counted, and the exit
+// status says one was left out.
+TPoolEntries ReadPool(const TCommandInputs& inputs) {
+  TPoolEntries pool = ReadPoolEntries(inputs.Question.Lineup, inputs.Options.Pool, TUnreadableEntries::LeaveOut);
   for (const std::string& warning : pool.Warnings) Say("warning: " + warning);
   for (const std::string& leftOut : pool.LeftOut) Say(leftOut);
-  const std::vector<TPoolEntry>& entries = pool.Entries;
-  if (entries.empty()) return Failure("no entry could be read, so there are no standings");
-  if (!pool.LeftOut.empty())
+  if (!pool.Entries.empty() && !pool.LeftOut.empty())
     Say("the standings leave out " + std::to_string(pool.LeftOut.size()) +
         (pool.LeftOut.size() == 1 ? " file that" : " files that") + " could not be read");
-  for (const TPoolEntry& entry : entries) report.EntryNames.push_back(entry.Name);
-  report.SimulationAsked = options.Tournaments.has_value();
+  return pool;
+}
+
+// The control of a pool's work from the options, its progress shown in
+// `progress` (exact work counts parts of the outcomes; a simulation,
+// tournaments asked for: only --simulate sets their number, and it always
+// simulates).
+TPoolControl PoolControlOf(const TCommandInputs& inputs, std::optional<TProgressLine>& progress) {
+  const TOptions& options = inputs.Options;
   TPoolControl control;
   control.Simulate = options.Tournaments.has_value();
   control.Tournaments = options.Tournaments.value_or(control.Tournaments);
@@ -223,21 +226,87 @@ int RunPool(const TCommandInputs& inputs) {
   control.Threads = options.Threads;
   control.Stop = &StopRequested;
   control.Exact = options.Exact;
-  // Exact work counts parts of the outcomes; a simulation, tournaments asked
-  // for (only --simulate sets their number, and it always simulates).
-  std::optional<TProgressLine> progress;
+  control.Payouts = options.Payouts;
+  control.Rooting = options.Rooting;
   const bool showProgress = inputs.ShowsProgress();
-  control.Progress = [&](std::uint64_t done, std::uint64_t total) {
-    if (!progress) progress.emplace(total, showProgress, total == control.Tournaments ? "tournaments" : "parts");
+  const std::uint64_t tournaments = control.Tournaments;
+  control.Progress = [&progress, showProgress, tournaments](std::uint64_t done, std::uint64_t total) {
+    if (!progress) progress.emplace(total, showProgress, total == tournaments ? "tournaments" : "parts");
     progress->Show(done);
   };
+  return control;
+}
+
+// The names of a pool's entries for a message: all of them, or the first
+// ones and how many more.
+std::string EntryNamesText(const std::vector<TPoolEntry>& entries) {
+  constexpr std::size_t kMostNamed = 20;
+  std::string text;
+  for (std::size_t e = 0; e < entries.size() && e < kMostNamed; ++e)
+    text += (e == 0 ? "" : ", ") + VisibleText(entries[e].Name);
+  if (entries.size() > kMostNamed) text += " and " + std::to_string(entries.size() - kMostNamed) + " more";
+  return text;
+}
+
+// --paths: one entry's paths to first place, exact only.
+int RunPoolPaths(const TCommandInputs& inputs, const TPoolEntries& pool) {
+  const TOptions& options = inputs.Options;
+  const std::vector<TPoolEntry>& entries = pool.Entries;
+  const auto named = std::find_if(entries.begin(), entries.end(),
+                                  [&](const TPoolEntry& entry) { return entry.Name == *options.Paths; });
+  if (named == entries.end())
+    throw ECommandUsage("--paths: no entry of the pool is named '" + VisibleText(*options.Paths) +
+                        "'; its entries are " + EntryNamesText(entries));
+  TPoolPathsReport report;
+  report.LineupName = options.FileName;
+  report.ResultsName = options.ResultsName;
+  report.Lineup = inputs.Question.Lineup;
+  report.Results = inputs.Results();
+  report.EntryName = named->Name;
+  std::optional<TProgressLine> progress;
+  const TPoolControl control = PoolControlOf(inputs, progress);
+  RunInterruptible(
+      [&] {
+        report.Paths = ComputePoolPaths(inputs.Question.Chances, inputs.Results(), inputs.Scoring(), entries,
+                                        static_cast<std::size_t>(named - entries.begin()), control);
+        if (progress) progress->Clear();
+      },
+      [] { return std::string("interrupted before the paths to first place were worked out"); });
+  if (!report.Paths.WorkedOut)
+    return Failure("--paths: " + std::to_string(report.Paths.UndecidedGames) +
+                   " games are left, and paths to first place are worked out over every outcome, with at most " +
+                   std::to_string(kMostEnumeratedGames) + " games left");
+  const int status = Print(PoolPathsReportText(report, options.Format));
+  return pool.LeftOut.empty() ? status : kFailed;
+}
+
+}  // namespace
+
+int RunPool(const TCommandInputs& inputs) {
+  const TOptions& options = inputs.Options;
+  const TPoolEntries pool = ReadPool(inputs);
+  const std::vector<TPoolEntry>& entries = pool.Entries;
+  if (entries.empty()) return Failure("no entry could be read, so there are no standings");
+  if (options.Paths) return RunPoolPaths(inputs, pool);
+  TPoolReport report;
+  report.LineupName = options.FileName;
+  report.ResultsName = options.ResultsName;
+  report.Scoring = inputs.Scoring();
+  report.Payouts = options.Payouts;
+  report.Lineup = inputs.Question.Lineup;
+  report.DecidedGames = DecidedGames(inputs.Results());
+  for (const TPoolEntry& entry : entries) report.EntryNames.push_back(entry.Name);
+  report.SimulationAsked = options.Tournaments.has_value();
+  std::optional<TProgressLine> progress;
+  const TPoolControl control = PoolControlOf(inputs, progress);
   RunInterruptible(
       [&] {
         report.Odds = ComputePoolOdds(inputs.Question.Chances, inputs.Results(), report.Scoring, entries, control);
         if (progress) progress->Clear();
       },
       [] { return std::string("interrupted before the pool's chances were worked out"); });
-  const int status = Print(PoolReportText(report, options.Format));
+  const int status =
+      Print(options.Rooting ? PoolRootingReportText(report, options.Format) : PoolReportText(report, options.Format));
   return pool.LeftOut.empty() ? status : kFailed;
 }
 

@@ -61,15 +61,30 @@ std::vector<std::string> StandardErrorTexts(const TPoolOdds& odds) {
   return texts;
 }
 
+std::string PrizeText(double prize) { return ExpectedPointsText(prize); }
+
+std::vector<std::string> PrizeErrorTexts(const TPoolOdds& odds) {
+  if (!Simulated(odds) || !odds.HasPrizes) return {};
+  double largest = 0;
+  for (const TPoolStanding& s : odds.Standings) largest = std::max(largest, s.PrizeStandardError);
+  const int decimals = DecimalsForTwoDigits(largest);
+  std::vector<std::string> texts;
+  for (const TPoolStanding& s : odds.Standings)
+    texts.push_back(NumberText(s.PrizeStandardError, std::chars_format::fixed, decimals));
+  return texts;
+}
+
 std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names) {
-  const std::vector<std::string> errors = StandardErrorTexts(odds);
+  const std::vector<std::string> errors = StandardErrorTexts(odds), prizeErrors = PrizeErrorTexts(odds);
   std::vector<TStandingsLine> lines;
   for (const TStandingsRow& row : StandingsRows(odds)) {
-    const TPoolStanding& s = odds.Standings[static_cast<std::size_t>(row.Entry)];
-    lines.push_back({row.Entry, std::to_string(row.Rank), VisibleText(names[static_cast<std::size_t>(row.Entry)]),
-                     PointsText(s.Points), PointsText(s.Possible), ExpectedPointsText(s.Expected),
-                     WinText(odds, s.WinChance),
-                     errors.empty() ? std::string() : errors[static_cast<std::size_t>(row.Entry)], s.Out});
+    const auto e = static_cast<std::size_t>(row.Entry);
+    const TPoolStanding& s = odds.Standings[e];
+    lines.push_back({row.Entry, std::to_string(row.Rank), VisibleText(names[e]), PointsText(s.Points),
+                     PointsText(s.Possible), ExpectedPointsText(s.Expected), WinText(odds, s.WinChance),
+                     errors.empty() ? std::string() : errors[e], s.Out,
+                     odds.HasPrizes ? PrizeText(s.Prize) : std::string(),
+                     prizeErrors.empty() ? std::string() : prizeErrors[e]});
   }
   return lines;
 }
@@ -161,4 +176,132 @@ std::string RoundedPointsSentence(const TScoreUnits& units) {
          ", each round's points rounded to the nearest step, so that a perfect bracket is " + steps +
          " (it counts at most " + std::to_string(kMostScoreUnits) +
          "): scores less than a step apart count as tied in its brackets and chances.";
+}
+
+// ---- The rooting guide and the paths to first place --------------------------
+
+std::vector<TRootingChoice> RootingChoices(const TPoolOdds& odds, int entry) {
+  std::vector<TRootingChoice> choices;
+  const auto e = static_cast<std::size_t>(entry);
+  for (const TRootingGame& game : odds.Rooting) {
+    // Two teams can win it: those that play it.
+    if (game.Teams.size() != 2) continue;
+    const TRootingTeam& first = game.Teams[0];
+    const TRootingTeam& second = game.Teams[1];
+    if (std::isnan(first.WinIf[e]) || std::isnan(second.WinIf[e])) continue;
+    const bool secondBetter = second.WinIf[e] > first.WinIf[e];
+    const TRootingTeam& pro = secondBetter ? second : first;
+    const TRootingTeam& con = secondBetter ? first : second;
+    choices.push_back({game.Round, game.Game, pro.Slot, con.Slot, pro.WinIf[e], con.WinIf[e],
+                       pro.WinIfStandardError[e], con.WinIfStandardError[e]});
+  }
+  std::stable_sort(choices.begin(), choices.end(), [](const TRootingChoice& x, const TRootingChoice& y) {
+    return x.WinIfFor - x.WinIfAgainst > y.WinIfFor - y.WinIfAgainst;
+  });
+  return choices;
+}
+
+std::string RootingSentence(const TPoolOdds& odds, const TRootingChoice& choice, const std::string& forName,
+                            const std::string& againstName) {
+  const auto chance = [&](double winIf, double error) {
+    return WinText(odds, winIf) + (Simulated(odds) ? " (\u00b1 " + StandardErrorText(error) + ")" : "");
+  };
+  if (choice.WinIfFor == choice.WinIfAgainst)
+    return forName + " or " + againstName + ": " + chance(choice.WinIfFor, choice.ErrorFor) + " either way";
+  return "Root for " + forName + " over " + againstName + ": " + chance(choice.WinIfFor, choice.ErrorFor) + " if " +
+         forName + " wins, " + chance(choice.WinIfAgainst, choice.ErrorAgainst) + " if " + againstName + " wins";
+}
+
+namespace {
+
+// A chance of the paths with as many decimals as its size asks for.
+std::string PathChanceText(double chance) {
+  return ChanceText(chance, chance >= 0.01 || chance == 0 ? 1 : chance >= 0.001 ? 2 : 3);
+}
+
+// Where a game is: "the final", "the Final Four", "the 3rd round".
+std::string InRound(int round) { return std::string("the ") + kRoundNames[round]; }
+
+// The winner of game `game` of `round` where the paths say it, else where
+// the results do; 0 for neither.
+int WinnerIn(const std::vector<TGameWinner>& winners, const TResults& results, int round, int game) {
+  if (const int decided = results.Winner[round][game - 1]; decided != 0) return decided;
+  for (const TGameWinner& w : winners)
+    if (w.Round == round && w.Game == game) return w.Slot;
+  return 0;
+}
+
+// The opponent `winner` beats in game `game` of `round` when it is known:
+// the other team of a first-round game, or the winner of the other game
+// that feeds it; 0 when it is not known.
+int OpponentIn(const std::vector<TGameWinner>& winners, const TResults& results, int round, int game, int winner) {
+  if (round == 0) return winner == FirstSlotOf(0, game) ? LastSlotOf(0, game) : FirstSlotOf(0, game);
+  const int feeder = GameOfSlot(round - 1, winner) % 2 == 1 ? 2 * game : 2 * game - 1;
+  return WinnerIn(winners, results, round - 1, feeder);
+}
+
+}  // namespace
+
+std::string PathsFirstSentence(const TPoolPaths& paths, const std::string& name) {
+  if (paths.First > 0) return name + " finishes first in " + PathChanceText(paths.First) + " of outcomes (alone or tied).";
+  return name + " cannot finish first: it is first in no outcome of the " + Games(paths.UndecidedGames) + " left.";
+}
+
+std::vector<std::string> NeedTexts(const TPoolPaths& paths, const TResults& results,
+                                   const std::function<std::string(int slot)>& name) {
+  const std::vector<TGameWinner>& needs = paths.Needs;
+  // A need is said already when its team is needed in the next round, or is
+  // the certain opponent of a team needed there.
+  const auto saidAlready = [&](const TGameWinner& need) {
+    for (const TGameWinner& later : needs) {
+      if (later.Round != need.Round + 1 || later.Game != GameOfSlot(later.Round, need.Slot)) continue;
+      if (later.Slot == need.Slot || OpponentIn(needs, results, later.Round, later.Game, later.Slot) == need.Slot)
+        return true;
+    }
+    return false;
+  };
+  std::vector<std::string> texts;
+  for (const TGameWinner& need : needs) {
+    if (saidAlready(need)) continue;
+    if (const int opponent = OpponentIn(needs, results, need.Round, need.Game, need.Slot); opponent != 0) {
+      texts.push_back(name(need.Slot) + " over " + name(opponent) + " in " + InRound(need.Round));
+    } else {
+      texts.push_back(name(need.Slot) + " to win " +
+                      (need.Round == kRoundCount - 1 ? std::string("the final")
+                       : need.Round == 3             ? std::string("its regional final")
+                                                     : std::string("its ") + kRoundNames[need.Round] + " game"));
+    }
+  }
+  return texts;
+}
+
+std::string NeedsSentence(const TPoolPaths& paths, const TResults& results,
+                          const std::function<std::string(int slot)>& name) {
+  if (!(paths.First > 0)) return "";
+  const std::vector<std::string> texts = NeedTexts(paths, results, name);
+  if (texts.empty()) return "Needs no one result.";
+  std::string sentence = "Needs ";
+  for (std::size_t k = 0; k < texts.size(); ++k)
+    sentence += (k == 0 ? "" : k + 1 == texts.size() ? " and " : ", ") + texts[k];
+  return sentence + ".";
+}
+
+std::vector<std::pair<std::string, std::string>> LikeliestRounds(const TPoolPaths& paths, const TResults& results,
+                                                                 const std::function<std::string(int slot)>& name) {
+  std::vector<std::pair<std::string, std::string>> rounds;
+  if (!paths.Likeliest) return rounds;
+  const std::vector<TGameWinner>& games = paths.Likeliest->Winners;
+  for (const TGameWinner& w : games) {
+    if (rounds.empty() || rounds.back().first != kRoundNames[w.Round])
+      rounds.emplace_back(kRoundNames[w.Round], "");
+    else
+      rounds.back().second += ", ";
+    rounds.back().second += name(w.Slot) + " over " + name(OpponentIn(games, results, w.Round, w.Game, w.Slot));
+  }
+  return rounds;
+}
+
+std::string LikeliestTitle(const TPoolPaths& paths) {
+  return "Likeliest outcome in which it finishes first (" +
+         PathChanceText(paths.Likeliest ? paths.Likeliest->Chance : 0) + " of outcomes):";
 }

@@ -4,7 +4,9 @@
 // out, and the texts of a bracket to win a pool. Nothing here needs Qt.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Pool.h"
@@ -38,8 +40,16 @@ struct TStandingsLine {
   std::string Rank, Name, Points, Possible, Expected, Win;
   std::string Error;  // "" when exact
   bool Out = false;
+  std::string Prize, PrizeError;  // "" without payouts; the error "" when exact
 };
 std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names);
+
+// An expected prize: two decimals.
+std::string PrizeText(double prize);
+// The standard errors of simulated prizes, in the entries' order, in the
+// payouts' unit with one number of decimals for the whole column: two
+// significant digits of the largest. Empty when exact or without payouts.
+std::vector<std::string> PrizeErrorTexts(const TPoolOdds& odds);
 
 // What the standings' "out" means for this method.
 std::string OutMeaning(const TPoolOdds& odds);
@@ -79,3 +89,50 @@ std::string RoundedPointsSentence(const TScoreUnits& units);
 // When nothing beat the best bracket (or brackets) for expected points by
 // two standard errors: that it is given, with `entries` of them.
 std::string ExpectedPointsGivenSentence(std::size_t entries);
+
+// ---- The rooting guide and the paths to first place --------------------------
+
+// A game of an entry's rooting guide whose two teams are known: the team to
+// root for (whose win gives the entry the better chance to win the pool; the
+// first in slot order when the two are equal), the other, and the entry's
+// chance if each wins with its standard error when simulated.
+struct TRootingChoice {
+  int Round = 0;  // 0-5
+  int Game = 0;
+  int For = 0, Against = 0;  // slots
+  double WinIfFor = 0, WinIfAgainst = 0;
+  double ErrorFor = 0, ErrorAgainst = 0;
+};
+// The games of `entry` (an index into the entries) whose two teams are known,
+// the game that moves its chance most first, then in round and game order.
+// A game a simulation saw one of its teams never win is left out.
+std::vector<TRootingChoice> RootingChoices(const TPoolOdds& odds, int entry);
+// "Root for Purdue over Memphis: 31.2% if Purdue wins, 12.5% if Memphis
+// wins", each chance with its standard error when simulated; "Purdue or
+// Memphis: 31.2% either way" when the game does not move it. The names as
+// they are shown.
+std::string RootingSentence(const TPoolOdds& odds, const TRootingChoice& choice, const std::string& forName,
+                            const std::string& againstName);
+
+// How an entry's chance to finish first is said: "Ann finishes first in
+// 12.4% of outcomes (alone or tied).", or "Ann cannot finish first: it is
+// first in no outcome of the 15 games left." `name` as it is shown.
+std::string PathsFirstSentence(const TPoolPaths& paths, const std::string& name);
+// The results it needs, in round and game order, without those another one
+// says already (a team needed to win a later game won this one too, as did
+// the opponent it is needed to beat): "Kansas over Texas in the final", when
+// the opponent is certain, else "Duke to win its regional final". `name`
+// gives a slot's name as it is shown.
+std::vector<std::string> NeedTexts(const TPoolPaths& paths, const TResults& results,
+                                   const std::function<std::string(int slot)>& name);
+// "Needs Kansas over Texas in the final and Duke to win its regional final."
+// or "Needs no one result."; "" when it cannot finish first.
+std::string NeedsSentence(const TPoolPaths& paths, const TResults& results,
+                          const std::function<std::string(int slot)>& name);
+// The likeliest outcome in which it finishes first, round by round: the
+// round's name and its games, "Kansas over Texas, Duke over Ohio". Empty when
+// there is none.
+std::vector<std::pair<std::string, std::string>> LikeliestRounds(const TPoolPaths& paths, const TResults& results,
+                                                                 const std::function<std::string(int slot)>& name);
+// "Likeliest outcome in which it finishes first (0.84% of outcomes):"
+std::string LikeliestTitle(const TPoolPaths& paths);

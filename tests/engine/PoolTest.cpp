@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "engine/Parallel.h"
 #include "engine/Pool.h"
 #include "engine/Simulation.h"
+#include "tests/EveryOutcome.h"
 #include "tests/TestTeams.h"
 
 namespace {
@@ -491,6 +494,289 @@ TEST_F(PoolTest, AnExactCountTooLongToWaitForIsSimulatedUnlessAskedForAndReports
     ASSERT_EQ(reports.size(), c.Method == TPoolMethod::Exact ? 256u : 5u);  // parts, or chunks of 1024
     EXPECT_EQ(reports.back(), std::pair(total, total));
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  }
+}
+
+// ---- Prizes, the rooting guide and the paths to first place ----------------
+
+// Fifteen games left: region one's two 3rd-round games, region two's last
+// four 2nd-round games, and every game after them, the first team having won
+// every decided game. Slots 1 and 5 have the same strength numbers, and no
+// entry picks 1 or 5 past the first round, so that the 3rd-round game between
+// them changes no entry's chance.
+class PoolFiguresTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int slot = 1; slot <= kTeamCount; ++slot)
+      for (int round = 0; round < kRoundCount; ++round)
+        Strengths[slot - 1][round] = 0.2 + 0.6 * ((slot * 37 + round * 5) % 23) / 23.0;
+    Strengths[4] = Strengths[0];
+    Chances = GameRuleChances(Strengths);
+    Results = Only(Bracket(FirstTeam), [](int round, int game) {
+      return round == 0 || (round == 1 && (game < 5 || game > 8)) || (round == 2 && game > 4);
+    });
+    // Right in the decided games but the first `wrong` of the first round;
+    // in the games left, the team that `salt` ranks higher.
+    const auto entry = [&](unsigned salt, int wrong) {
+      return Bracket([=, this](int round, int game, int a, int b) {
+        if (round > 0 && (a == 1 || a == 5)) return b;
+        if (round > 0 && (b == 1 || b == 5)) return a;
+        const int winner = Results.Winner[round][game - 1];
+        const auto rank = [salt](int slot) { return (static_cast<unsigned>(slot) * 2654435761u ^ salt * 40503u) % 1000u; };
+        if (winner == 0) return rank(a) > rank(b) ? a : b;
+        if (winner != a && winner != b) return a;  // lost already
+        return round == 0 && game <= wrong ? (winner == a ? b : a) : winner;
+      });
+    };
+    Entries = {{"s1", entry(1, 0)}, {"s2", entry(2, 0)}, {"s3", entry(3, 1)}, {"s4", entry(4, 1)}, {"s5", entry(5, 3)}, {"s6", entry(6, 6)}};
+    Entries.push_back({"twin of s3", Entries[2].Picks});
+    // s1 but one first-round pick wrong that it drops after: a point behind
+    // it in every outcome.
+    TResults shadow = Entries[0].Picks;
+    for (int game = 1; game <= GamesIn(0); ++game) {
+      const int pick = shadow.Winner[0][game - 1];
+      if (pick != Results.Winner[0][game - 1] || shadow.Winner[1][GameOfSlot(1, pick) - 1] == pick) continue;
+      const auto [a, b] = Entrants(kNoResults, 0, game);
+      shadow.Winner[0][game - 1] = pick == a ? b : a;
+      break;
+    }
+    Entries.push_back({"shadow of s1", shadow});
+    Entries.push_back({"seconds", Bracket([](int, int, int, int b) { return b; })});
+    for (const TPoolEntry& e : Entries) ASSERT_EQ(EntryProblem(e.Picks), "") << e.Name;
+    ASSERT_EQ(63 - DecidedGames(Results), 15);
+  }
+  TTeamRoundTable Strengths{};
+  TGameChances Chances;
+  TResults Results;
+  std::vector<TPoolEntry> Entries;
+};
+
+// Every figure of one pool, counted outcome by outcome.
+struct TCounted {
+  std::vector<double> Win, Prize, First;
+  // [entry][{round, game, slot}]: the chance to win the pool and that game.
+  std::vector<std::map<std::array<int, 3>, double>> WinAnd;
+  std::map<std::array<int, 3>, double> GameChance;
+  // Per entry: each game's winners in outcomes where it is first, and the
+  // likeliest such outcome's chance.
+  std::vector<std::map<std::pair<int, int>, std::set<int>>> WinnersWhenFirst;
+  std::vector<double> Likeliest;
+  std::vector<TOutcome> Outcomes;
+  int PaidTies = 0;  // outcomes in which entries tied on points share a paid place
+};
+
+TCounted CountEveryOutcome(const TGameChances& chances, const TResults& results, const TScoring& scoring,
+                           const std::vector<TPoolEntry>& entries, const std::vector<double>& payouts) {
+  const std::size_t n = entries.size();
+  TCounted counted{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n), std::vector<std::map<std::array<int, 3>, double>>(n),
+                   {}, std::vector<std::map<std::pair<int, int>, std::set<int>>>(n), std::vector<double>(n, 0.0), {}, 0};
+  counted.Outcomes = EveryOutcome(results, [&](int w, int o) { return chances.Beats(w, o); });
+  for (const TOutcome& outcome : counted.Outcomes) {
+    std::vector<double> points(n, 0.0);
+    for (std::size_t e = 0; e < n; ++e)
+      for (int round = 0; round < kRoundCount; ++round)
+        for (int game = 1; game <= GamesIn(round); ++game)
+          if (entries[e].Picks.Winner[round][game - 1] == outcome.Winners.Winner[round][game - 1]) points[e] += scoring[round];
+    for (int round = 0; round < kRoundCount; ++round)
+      for (int game = 1; game <= GamesIn(round); ++game)
+        if (results.Winner[round][game - 1] == 0)
+          counted.GameChance[{round, game, outcome.Winners.Winner[round][game - 1]}] += outcome.Chance;
+    bool paidTie = false;
+    for (std::size_t e = 0; e < n; ++e) {
+      const auto ahead = static_cast<std::size_t>(std::count_if(points.begin(), points.end(), [&](double p) { return p > points[e]; }));
+      const auto tied = static_cast<std::size_t>(std::count(points.begin(), points.end(), points[e]));
+      double prize = 0;
+      for (std::size_t place = ahead; place < ahead + tied && place < payouts.size(); ++place) prize += payouts[place];
+      counted.Prize[e] += outcome.Chance * prize / static_cast<double>(tied);
+      paidTie = paidTie || (tied > 1 && ahead < payouts.size() && prize > 0);
+      if (ahead > 0) continue;
+      counted.Win[e] += outcome.Chance / static_cast<double>(tied);
+      counted.First[e] += outcome.Chance;
+      counted.Likeliest[e] = std::max(counted.Likeliest[e], outcome.Chance);
+      for (int round = 0; round < kRoundCount; ++round)
+        for (int game = 1; game <= GamesIn(round); ++game) {
+          if (results.Winner[round][game - 1] != 0) continue;
+          const int winner = outcome.Winners.Winner[round][game - 1];
+          counted.WinAnd[e][{round, game, winner}] += outcome.Chance / static_cast<double>(tied);
+          counted.WinnersWhenFirst[e][{round, game}].insert(winner);
+        }
+    }
+    counted.PaidTies += paidTie;
+  }
+  return counted;
+}
+
+TEST_F(PoolFiguresTest, PrizesAndTheRootingGuideAreThoseOfEveryOutcome) {
+  const struct {
+    TScoring Scoring;
+    std::vector<double> Payouts;
+  } cases[] = {
+      {kDoublingScoring, {60, 30, 10}},
+      {{1, 1, 1, 1, 1, 1}, {60, 30, 10}},
+      {{1, 1, 1, 1, 1, 1}, {0, 50, 0, 25, 25, 5, 5, 5, 5}},  // more places than entries
+      {kDoublingScoring, {100}},
+  };
+  for (const auto& c : cases) {
+    const TCounted counted = CountEveryOutcome(Chances, Results, c.Scoring, Entries, c.Payouts);
+    EXPECT_GT(counted.PaidTies, 0) << "no tie shares a paid place";
+    TPoolControl control;
+    control.Payouts = c.Payouts;
+    control.Rooting = true;
+    control.Threads = 1;
+    const TPoolOdds odds = ComputePoolOdds(Chances, Results, c.Scoring, Entries, control);
+    ASSERT_EQ(odds.Method, TPoolMethod::Exact);
+    EXPECT_TRUE(odds.HasPrizes);
+    for (std::size_t e = 0; e < Entries.size(); ++e) {
+      EXPECT_NEAR(odds.Standings[e].WinChance, counted.Win[e], 1e-12) << Entries[e].Name;
+      EXPECT_NEAR(odds.Standings[e].Prize, counted.Prize[e], 1e-12) << Entries[e].Name;
+      EXPECT_EQ(odds.Standings[e].PrizeStandardError, 0);
+    }
+    // Every undecided game, each team with a chance to win it.
+    ASSERT_EQ(odds.Rooting.size(), 15u);
+    std::size_t teams = 0;
+    for (const TRootingGame& game : odds.Rooting) {
+      for (const TRootingTeam& team : game.Teams) {
+        const std::array<int, 3> key = {game.Round, game.Game, team.Slot};
+        ++teams;
+        ASSERT_TRUE(counted.GameChance.count(key)) << game.Round << " " << game.Game << " " << team.Slot;
+        EXPECT_NEAR(team.Chance, counted.GameChance.at(key), 1e-12);
+        for (std::size_t e = 0; e < Entries.size(); ++e) {
+          const auto joint = counted.WinAnd[e].find(key);
+          EXPECT_NEAR(team.WinIf[e], joint == counted.WinAnd[e].end() ? 0 : joint->second / counted.GameChance.at(key), 1e-12)
+              << Entries[e].Name << " if " << team.Slot << " wins round " << game.Round << " game " << game.Game;
+          EXPECT_EQ(team.WinIfStandardError[e], 0);
+        }
+      }
+    }
+    EXPECT_EQ(teams, counted.GameChance.size());
+    // Slots 1 and 5 alike, and picked by no one past the first round: their
+    // game changes no entry's chance, though it is undecided and open.
+    const TRootingGame& alike = odds.Rooting[4];
+    ASSERT_EQ(std::pair(alike.Round, alike.Game), std::pair(2, 1));
+    ASSERT_EQ(alike.Teams.size(), 2u);
+    EXPECT_EQ(alike.Teams[0].Slot, 1);
+    EXPECT_EQ(alike.Teams[1].Slot, 5);
+    EXPECT_GT(odds.Standings[0].WinChance, 0);
+    EXPECT_LT(odds.Standings[0].WinChance, 1);
+    for (std::size_t e = 0; e < Entries.size(); ++e)
+      EXPECT_NEAR(alike.Teams[0].WinIf[e], alike.Teams[1].WinIf[e], 1e-12) << Entries[e].Name;
+    // The same figures on more threads.
+    control.Threads = 3;
+    const TPoolOdds more = ComputePoolOdds(Chances, Results, c.Scoring, Entries, control);
+    for (std::size_t e = 0; e < Entries.size(); ++e) EXPECT_EQ(more.Standings[e].Prize, odds.Standings[e].Prize);
+    for (std::size_t g = 0; g < odds.Rooting.size(); ++g)
+      for (std::size_t t = 0; t < odds.Rooting[g].Teams.size(); ++t)
+        EXPECT_EQ(more.Rooting[g].Teams[t].WinIf, odds.Rooting[g].Teams[t].WinIf);
+  }
+}
+
+TEST_F(PoolFiguresTest, PathsToFirstPlaceAreThoseOfEveryOutcome) {
+  // The whole pool, and two of it, where one entry is often certain of first
+  // place with games left.
+  const std::vector<TPoolEntry> pools[] = {Entries, {Entries[0], Entries[3]}};
+  bool someNeed = false;
+  for (const std::vector<TPoolEntry>& pool : pools) {
+    const TCounted counted = CountEveryOutcome(Chances, Results, kDoublingScoring, pool, {1});
+    for (std::size_t e = 0; e < pool.size(); ++e) {
+      const TPoolPaths paths = ComputePoolPaths(Chances, Results, kDoublingScoring, pool, e);
+      ASSERT_TRUE(paths.WorkedOut);
+      EXPECT_EQ(paths.UndecidedGames, 15);
+      EXPECT_NEAR(paths.First, counted.First[e], 1e-12) << pool[e].Name;
+      std::vector<TGameWinner> needs;
+      for (const auto& [game, winners] : counted.WinnersWhenFirst[e])
+        if (winners.size() == 1) needs.push_back({game.first, game.second, *winners.begin()});
+      EXPECT_EQ(paths.Needs, needs) << pool[e].Name;
+      someNeed = someNeed || !needs.empty();
+      if (counted.First[e] == 0) {
+        EXPECT_FALSE(paths.Likeliest) << pool[e].Name;
+        continue;
+      }
+      ASSERT_TRUE(paths.Likeliest) << pool[e].Name;
+      EXPECT_NEAR(paths.Likeliest->Chance, counted.Likeliest[e], 1e-15);
+      // Its games are an outcome of that chance in which the entry is first.
+      ASSERT_EQ(paths.Likeliest->Winners.size(), 15u);
+      TResults outcome = Results;
+      for (const TGameWinner& w : paths.Likeliest->Winners) outcome.Winner[w.Round][w.Game - 1] = w.Slot;
+      const auto found = std::find_if(counted.Outcomes.begin(), counted.Outcomes.end(),
+                                      [&](const TOutcome& o) { return o.Winners == outcome; });
+      ASSERT_NE(found, counted.Outcomes.end());
+      EXPECT_NEAR(found->Chance, counted.Likeliest[e], 1e-15);
+      for (const auto& [game, winners] : counted.WinnersWhenFirst[e])
+        EXPECT_TRUE(winners.count(outcome.Winner[game.first][game.second - 1])) << pool[e].Name;
+    }
+  }
+  EXPECT_TRUE(someNeed);
+  // The shadow is a point behind s1 in every outcome.
+  EXPECT_EQ(ComputePoolPaths(Chances, Results, kDoublingScoring, Entries, 7).First, 0);
+}
+
+TEST_F(PoolFiguresTest, ASimulationGivesTheSameFiguresFromTheSameSeedWithStandardErrors) {
+  TPoolControl control;
+  control.Simulate = true;
+  control.Tournaments = 20000;
+  control.Seed = 5;
+  control.Payouts = {60, 30, 10};
+  control.Rooting = true;
+  control.Threads = 1;
+  const TPoolOdds one = ComputePoolOdds(Chances, Results, kDoublingScoring, Entries, control);
+  control.Threads = 2;
+  const TPoolOdds two = ComputePoolOdds(Chances, Results, kDoublingScoring, Entries, control);
+  control.Simulate = false;
+  const TPoolOdds exact = ComputePoolOdds(Chances, Results, kDoublingScoring, Entries, control);
+  ASSERT_EQ(one.Method, TPoolMethod::Simulated);
+  for (std::size_t e = 0; e < Entries.size(); ++e) {
+    EXPECT_EQ(two.Standings[e].Prize, one.Standings[e].Prize);
+    EXPECT_EQ(two.Standings[e].PrizeStandardError, one.Standings[e].PrizeStandardError);
+    EXPECT_EQ(one.Standings[e].PrizeStandardError > 0, exact.Standings[e].Prize > 0) << Entries[e].Name;
+    EXPECT_LT(std::fabs(one.Standings[e].Prize - exact.Standings[e].Prize), 5 * one.Standings[e].PrizeStandardError + 1e-12);
+  }
+  ASSERT_EQ(one.Rooting.size(), exact.Rooting.size());
+  int withError = 0;
+  for (std::size_t g = 0; g < one.Rooting.size(); ++g) {
+    ASSERT_EQ(one.Rooting[g].Teams.size(), exact.Rooting[g].Teams.size());
+    for (std::size_t t = 0; t < one.Rooting[g].Teams.size(); ++t) {
+      const TRootingTeam& team = one.Rooting[g].Teams[t];
+      EXPECT_EQ(team.Chance, exact.Rooting[g].Teams[t].Chance);
+      EXPECT_EQ(team.WinIf, two.Rooting[g].Teams[t].WinIf);
+      EXPECT_EQ(team.WinIfStandardError, two.Rooting[g].Teams[t].WinIfStandardError);
+      for (std::size_t e = 0; e < Entries.size(); ++e) {
+        // A share of first place varies by at most p (1 - p) around its mean p.
+        const double p = exact.Rooting[g].Teams[t].WinIf[e];
+        const double largestError = std::sqrt(p * (1 - p) / (team.Chance * static_cast<double>(control.Tournaments)));
+        EXPECT_LT(std::fabs(team.WinIf[e] - p), 5 * largestError + 1e-9) << Entries[e].Name;
+        if (p == 0 || p == 1) {
+          EXPECT_EQ(team.WinIf[e], p);
+          EXPECT_EQ(team.WinIfStandardError[e], 0);
+        }
+        withError += team.WinIfStandardError[e] > 0;
+      }
+    }
+  }
+  EXPECT_GT(withError, 0);
+}
+
+TEST_F(PoolFiguresTest, PayoutsThatPayNoPlaceAreRefused) {
+  const struct {
+    std::vector<double> Payouts;
+    const char* Problem;
+  } cases[] = {
+      {{60, 30, 10}, ""},
+      {{0, 0, 1}, ""},
+      {{}, "no place is paid"},
+      {{0, 0}, "every prize is 0"},
+      {{60, -1}, "the prize of place 2 is not a number of at least 0"},
+      {{std::nan("")}, "the prize of place 1 is not a number of at least 0"},
+      {{1e308, 1e308}, "the prizes add up to more than the program can hold"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PayoutProblem(c.Payouts), c.Problem);
+    TPoolControl control;
+    control.Payouts = c.Payouts;
+    if (std::string(c.Problem).empty() || c.Payouts.empty()) {
+      EXPECT_NO_THROW(ComputePoolOdds(Chances, Results, kDoublingScoring, Entries, control));
+    } else {
+      EXPECT_THROW(ComputePoolOdds(Chances, Results, kDoublingScoring, Entries, control), std::invalid_argument);
+    }
   }
 }
 

@@ -83,6 +83,27 @@ const TRefusal kRefusals[] = {
     {{"--bracket", "win", "--pool-size", "10", "--simulate", "10"}, "--simulate does not go with --bracket"},
     {{"--bracket", "win", "--pool-size", "10", "--entries", "2", "--picture", "b.pdf"},
      "--picture draws one bracket: not with --entries above 1"},
+    // A pool's prizes, rooting guide and paths to first place.
+    {{"--pool", "p", "--payout", "60,-30"},
+     "--payout takes the prizes of 1st, 2nd, 3rd ... place, numbers of at least 0 separated by commas, such as "
+     "60,30,10, not '60,-30'"},
+    {{"--pool", "p", "--payout", "60,,10"},
+     "--payout takes the prizes of 1st, 2nd, 3rd ... place, numbers of at least 0 separated by commas, such as "
+     "60,30,10, not '60,,10'"},
+    {{"--pool", "p", "--payout", "sixty"},
+     "--payout takes the prizes of 1st, 2nd, 3rd ... place, numbers of at least 0 separated by commas, such as "
+     "60,30,10, not 'sixty'"},
+    {{"--pool", "p", "--payout", "0,0.0,0e5"}, "--payout: every prize is 0, in '0,0.0,0e5'"},
+    {{"--pool", "p", "--payout", "1e308,1e308"},
+     "--payout: the prizes add up to more than the program can hold, in '1e308,1e308'"},
+    {{"--payout", "60,30,10"}, "--payout needs --pool"},
+    {{"--rooting"}, "--rooting needs --pool"},
+    {{"--paths", "Ann"}, "--paths needs --pool"},
+    {{"--pool", "p", "--paths", ""}, "--paths takes the name of an entry of the pool"},
+    {{"--pool", "p", "--rooting", "--paths", "Ann"}, "--paths does not go with --rooting"},
+    {{"--pool", "p", "--rooting", "--payout", "1"}, "--payout does not go with --rooting"},
+    {{"--pool", "p", "--paths", "Ann", "--simulate", "10"},
+     "--paths does not go with --simulate: paths are worked out exactly only"},
 };
 
 TEST(OptionsTest, RefusalsAreUsageErrorsWithTheirMessage) {
@@ -113,6 +134,15 @@ TEST(OptionsTest, ReadsEveryOptionInEitherSpelling) {
   const TParsedArguments pool = ParseArguments({"--pool", "p", "--seed", "7"});
   ASSERT_TRUE(std::holds_alternative<TOptions>(pool));
   EXPECT_EQ(std::get<TOptions>(pool).Seed, 7u);
+  const TParsedArguments payout = ParseArguments({"--pool", "p", "--payout=60,30.5,0,1e1", "--simulate", "9"});
+  ASSERT_TRUE(std::holds_alternative<TOptions>(payout));
+  EXPECT_EQ(std::get<TOptions>(payout).Payouts, (std::vector<double>{60, 30.5, 0, 10}));
+  const TParsedArguments rooting = ParseArguments({"--pool", "p", "--rooting", "--simulate", "9"});
+  ASSERT_TRUE(std::holds_alternative<TOptions>(rooting));
+  EXPECT_TRUE(std::get<TOptions>(rooting).Rooting);
+  const TParsedArguments paths = ParseArguments({"--pool", "p", "--paths=Ann Lee", "--exact"});
+  ASSERT_TRUE(std::holds_alternative<TOptions>(paths));
+  EXPECT_EQ(std::get<TOptions>(paths).Paths, "Ann Lee");
   // The search for a bracket to win a pool takes its seed and threads alone.
   const TParsedArguments win = ParseArguments({"--bracket=win", "--pool-size", "1000000", "--entries=10", "--field",
                                                "shares.csv", "--seed", "9", "--threads", "2"});
@@ -153,7 +183,7 @@ TEST(OptionsTest, HelpListsEveryOptionTheParserTakes) {
   EXPECT_EQ(text, HelpText());
   EXPECT_EQ(text.rfind(kUsageLine, 0), 0u);
   for (const char* option : {"--simulate N", "--seed S", "--threads K", "--format F", "--picture FILE", "--bracket B",
-                             "--pool-size N", "--field F", "--entries K", "--entry FILE", "--paper P", "--pool ENTRY", "--results FILE", "--no-results", "--forecast FILE", "--no-forecast", "--scoring W", "--quiet", "-h, --help", "--version"})
+                             "--pool-size N", "--field F", "--entries K", "--entry FILE", "--paper P", "--pool ENTRY", "--payout P", "--rooting", "--paths NAME", "--results FILE", "--no-results", "--forecast FILE", "--no-forecast", "--scoring W", "--quiet", "-h, --help", "--version"})
     EXPECT_NE(text.find(std::string("\n  ") + option + " "), std::string::npos) << option;
   EXPECT_TRUE(std::holds_alternative<TShowText>(ParseArguments({"-h"})));
 }

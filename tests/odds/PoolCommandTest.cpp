@@ -68,6 +68,20 @@ double NumberOf(const std::string& text) {
   return error == std::errc() && end == text.data() + text.size() ? value : std::nan("");
 }
 
+// The number after `key` in a JSON object's text; NaN when it is not there.
+double JsonNumber(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\": ");
+  if (at == std::string::npos) return std::nan("");
+  const std::size_t from = at + key.size() + 4;
+  return NumberOf(json.substr(from, json.find_first_of(",\n}", from) - from));
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 class PoolCommandTest : public TempDirTest {
  protected:
   void SetUp() override {
@@ -218,6 +232,109 @@ TEST_F(PoolCommandTest, TableColumnsStayApartWithOnePrecisionEach) {
     EXPECT_EQ(rows[r][2].find('.'), std::string::npos) << "whole points: " << rows[r][2];
     const auto decimals = [](const std::string& cell) { return cell.size() - cell.find('.') - 1; };
     EXPECT_EQ(decimals(rows[r][6]), decimals(rows[1][6])) << run.Out;
+  }
+}
+
+// --payout, --rooting and --paths: the engine's figures, every digit.
+TEST_F(PoolCommandTest, PrizesRootingAndPathsHoldTheEnginesFigures) {
+  const TGameChances chances = QuestionOf(LineupOf(Teams)).Chances;
+  const std::vector<TPoolEntry> entries = PoolEntries();
+  const auto rowOf = [](const std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& key) {
+    return std::find_if(rows.begin(), rows.end(),
+                        [&](const auto& row) { return std::equal(key.begin(), key.end(), row.begin()); });
+  };
+  const std::vector<std::string> pool = {"--pool", "pool", "--results", "decided.csv", "--format", "csv"};
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), pool.begin(), pool.end());
+    return RunOdds(args);
+  };
+
+  TPoolControl control;
+  control.Payouts = {60, 30, 10};
+  control.Rooting = true;
+  const TPoolOdds odds = ComputePoolOdds(chances, Results, kDoublingScoring, entries, control);
+  const TRun prizes = run({"--payout", "60,30,10"});
+  ASSERT_EQ(prizes.Status, 0) << prizes.Err;
+  const auto standings = CsvRows(prizes.Out);
+  ASSERT_EQ(standings.size(), 4u);
+  EXPECT_EQ(standings[0].back(), "prize");
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    EXPECT_EQ(NumberOf(rowOf(standings, {entries[e].Name})->at(8)), odds.Standings[e].Prize) << entries[e].Name;
+
+  const TRun rooting = run({"--rooting"});
+  ASSERT_EQ(rooting.Status, 0) << rooting.Err;
+  const auto rows = CsvRows(rooting.Out);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"entry", "round", "game", "slot", "name", "chance", "win_if"}));
+  std::size_t teams = 0;
+  for (const TRootingGame& game : odds.Rooting)
+    for (const TRootingTeam& team : game.Teams) {
+      ++teams;
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        const auto row = rowOf(rows, {entries[e].Name, std::to_string(game.Round + 1), std::to_string(game.Game),
+                                      std::to_string(team.Slot), "Team " + std::to_string(team.Slot)});
+        ASSERT_NE(row, rows.end()) << entries[e].Name << " " << team.Slot;
+        EXPECT_EQ(NumberOf(row->at(5)), team.Chance);
+        EXPECT_EQ(NumberOf(row->at(6)), team.WinIf[e]);
+      }
+    }
+  EXPECT_EQ(rows.size(), 1 + teams * entries.size());
+  // Simulated, its standard errors too, the same from the same seed on any threads.
+  const TRun one = run({"--rooting", "--simulate", "3000", "--seed", "4", "--threads", "1"});
+  const TRun two = run({"--rooting", "--simulate", "3000", "--seed", "4", "--threads", "2"});
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  EXPECT_EQ(one.Out, two.Out);
+  EXPECT_EQ(CsvRows(one.Out)[0].back(), "win_if_se");
+
+  // The upset's paths, and those of an entry that cannot finish first.
+  for (const std::size_t e : {std::size_t{2}, std::size_t{1}}) {
+    const TPoolPaths paths = ComputePoolPaths(chances, Results, kDoublingScoring, entries, e);
+    const TRun json = run({"--paths", entries[e].Name, "--format", "json"});
+    ASSERT_EQ(json.Status, 0) << json.Err;
+    EXPECT_EQ(json.Out.rfind("{\n  \"entry\": \"" + entries[e].Name + "\",\n  \"first\": ", 0), 0u) << json.Out;
+    EXPECT_EQ(JsonNumber(json.Out, "first"), paths.First);
+    EXPECT_EQ(Count(json.Out, "{\"round\": "), paths.Needs.size() + (paths.Likeliest ? 15 : 0)) << json.Out;
+    const TRun table = run({"--paths", entries[e].Name, "--format", "table"});
+    ASSERT_EQ(table.Status, 0) << table.Err;
+    if (!paths.Likeliest) {
+      EXPECT_NE(json.Out.find("\"needs\": [],\n  \"likeliest\": null\n}"), std::string::npos) << json.Out;
+      EXPECT_NE(table.Out.find("\n" + entries[e].Name + " cannot finish first: it is first in no outcome of the 15 "
+                                                          "games left.\n"),
+                std::string::npos)
+          << table.Out;
+      continue;
+    }
+    EXPECT_EQ(JsonNumber(json.Out, "chance"), paths.Likeliest->Chance);
+    EXPECT_NE(table.Out.find("\n" + entries[e].Name + " finishes first in "), std::string::npos) << table.Out;
+    EXPECT_NE(table.Out.find("\n  final: Team "), std::string::npos) << table.Out;
+  }
+}
+
+TEST_F(PoolCommandTest, PoolQuestionsThatCannotBeAnsweredAreRefused) {
+  struct TCase {
+    std::vector<std::string> Args;
+    int Status;
+    std::string Message;  // the whole of standard error after the program's name
+  };
+  const TCase cases[] = {
+      {{"--pool", "pool", "--results", "decided.csv", "--paths", "nobody"},
+       2,
+       "--paths: no entry of the pool is named 'nobody'; its entries are firsts, seconds, upset\n"
+       "Usage: tallyforge-odds [OPTION]... [FILE]\nTry 'tallyforge-odds --help' for more information.\n"},
+      {{"--pool", "pool", "--paths", "firsts"},
+       1,
+       "--paths: 63 games are left, and paths to first place are worked out over every outcome, with at most 24 "
+       "games left\n"},
+      {{"--rooting", "--results", "decided.csv"},
+       2,
+       "--rooting needs --pool\nUsage: tallyforge-odds [OPTION]... [FILE]\nTry 'tallyforge-odds --help' for more "
+       "information.\n"},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = RunOdds(c.Args);
+    EXPECT_EQ(run.Status, c.Status) << c.Message;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "tallyforge-odds: " + c.Message);
   }
 }
 
@@ -522,20 +639,6 @@ TEST_F(PoolCommandTest, AFinishedTournamentIsToldInItsOwnWords) {
 }
 
 // ---- --bracket win: the bracket to hand in to win a pool ---------------------
-
-// The number after `key` in a JSON object's text; NaN when it is not there.
-double JsonNumber(const std::string& json, const std::string& key) {
-  const std::size_t at = json.find("\"" + key + "\": ");
-  if (at == std::string::npos) return std::nan("");
-  const std::size_t from = at + key.size() + 4;
-  return NumberOf(json.substr(from, json.find_first_of(",\n}", from) - from));
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
 
 TEST_F(PoolCommandTest, TheTableShowsTheBracketKeepingDecidedGamesAndBothChances) {
   const TRun run = RunOdds({"--bracket", "win", "--pool-size", "10", "--results", "decided.csv", "--seed", "3"});
