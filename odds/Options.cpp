@@ -7,6 +7,7 @@
 #include "engine/Pool.h"
 #include "engine/Simulation.h"
 #include "odds/OddsReport.h"
+#include "words/PoolWords.h"
 #include "words/Words.h"
 
 namespace {
@@ -135,27 +136,16 @@ std::string ReadPaper(const std::string& value, TOptions& options) {
 // The prizes of 1st, 2nd, 3rd ... place: numbers of at least 0 separated by
 // commas, read as --scoring reads its numbers, one of them above 0.
 std::string ReadPayout(const std::string& value, TOptions& options) {
-  const std::string unreadable =
-      "--payout takes the prizes of 1st, 2nd, 3rd ... place, numbers of at least 0 separated by commas, such as "
-      "60,30,10, not '" + value + "'";
-  std::vector<double> payouts;
-  const char* at = value.data();
-  const char* const end = value.data() + value.size();
-  do {
-    if (!payouts.empty()) ++at;  // the comma
-    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return unreadable;
-    double prize = 0;
-    const auto [next, error] = std::from_chars(at, end, prize);
-    if (error == std::errc::result_out_of_range)
-      return "--payout: " + std::string(at, next) + " is out of the range of numbers the program can hold";
-    if (error != std::errc()) return unreadable;
-    payouts.push_back(prize);
-    at = next;
-  } while (at != end && *at == ',');
-  if (at != end) return unreadable;
-  if (const std::string problem = PayoutProblem(payouts); !problem.empty())
+  std::string outOfRange;
+  std::optional<std::vector<double>> payouts = PayoutsOfText(value, &outOfRange);
+  if (!outOfRange.empty())
+    return "--payout: " + outOfRange + " is out of the range of numbers the program can hold";
+  if (!payouts)
+    return "--payout takes the prizes of 1st, 2nd, 3rd ... place, numbers of at least 0 separated by commas, such "
+           "as 60,30,10, not '" + value + "'";
+  if (const std::string problem = PayoutProblem(*payouts); !problem.empty())
     return "--payout: " + problem + ", in '" + value + "'";
-  options.Payouts = std::move(payouts);
+  options.Payouts = std::move(*payouts);
   return "";
 }
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -16,6 +17,7 @@
 #include <atomic>
 
 #include "files/CodePage.h"
+#include "files/PoolSettings.h"
 #include "ui/BackgroundWork.h"
 #include "ui/BracketActions.h"
 #include "ui/Dialogs.h"
@@ -25,18 +27,19 @@
 namespace {
 
 enum TColumn { kRankColumn, kEntryColumn, kPointsColumn, kPossibleColumn, kExpectedColumn, kWinColumn, kErrorColumn,
-               kOutColumn, kColumnCount };
+               kPrizeColumn, kOutColumn, kColumnCount };
 const struct {
   const char* Title;
   const char* ToolTip;
 } kColumns[kColumnCount] = {
-    {"Rank", "By chance to win, then by expected points"},
+    {"Rank", "By points so far, as a pool ranks (equal points share a rank)"},
     {"Entry", "The entry's file name"},
     {"Points", "Points so far, from the games decided"},
     {"Possible", "Points still possible: so far, and every pick still alive"},
     {"Expected", "Expected points at the end, given the results"},
     {"Win", "The chance to finish first (a tie for first shared)"},
     {"\u00b1", "The standard error of a simulated chance, in percentage points"},
+    {"Prize", "The expected prize under the payout (tied entries share the prizes of their places)"},
     {"Out", "Out: cannot finish first"},
 };
 
@@ -44,8 +47,13 @@ const struct {
 constexpr int kSettleMs = 200;
 
 // The rank cell's role that holds its row in the standings' lines, which
-// stays with the row however the table is sorted.
+// stays with the row however the table is sorted; every cell's number to
+// sort by.
 constexpr int kRowRole = Qt::UserRole + 1;
+constexpr int kSortRole = Qt::UserRole + 2;
+
+// Rooting lines shown for the entry chosen; the rest are counted.
+constexpr std::size_t kRootingLinesShown = 8;
 
 QStandardItem* MakeCell(const std::string& text, bool number) {
   auto* item = new QStandardItem(QString::fromStdString(text));
@@ -54,7 +62,7 @@ QStandardItem* MakeCell(const std::string& text, bool number) {
   return item;
 }
 
-// The method's line shows only when it says something.
+// The method's line (and the entry's guide) shows only when it says something.
 void SetMethodText(QLabel* method, const QString& text) {
   SetLabelText(method, text);
   method->setVisible(!text.isEmpty());
@@ -84,15 +92,39 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(Problems);
   Work = new TBackgroundWork(this, QStringLiteral("Working out the standings"), QStringLiteral("Pool"));
   layout->addWidget(Work);
+  auto* payoutRow = new QHBoxLayout();
+  QLabel* payoutLabel = MakeLabel(this, "PayoutLabel");
+  SetLabelText(payoutLabel, QStringLiteral("Payout:"));
+  Payout = new QLineEdit(this);
+  Payout->setObjectName(QStringLiteral("Payout"));
+  Payout->setAccessibleName(QStringLiteral("Payout"));
+  Payout->setPlaceholderText(QStringLiteral("60,30,10"));
+  Payout->setToolTip(QStringLiteral("The prizes of 1st, 2nd, 3rd … place, separated by commas (empty: first place "
+                                    "only); each entry's expected prize is shown"));
+  payoutLabel->setBuddy(Payout);
+  // The payout kept with the folder's pool.
+  Payout->setText(QString::fromStdString(ReadPoolSettings(kPoolSettingsFileName).Payout));
+  if (const auto payouts = PayoutsOfText(Payout->text().toStdString()); payouts && PayoutProblem(*payouts).empty())
+    Pool.SetPayouts(*payouts);
+  payoutRow->addWidget(payoutLabel);
+  payoutRow->addWidget(Payout);
+  payoutRow->addStretch(1);
+  layout->addLayout(payoutRow);
+  PathsWork = new TBackgroundWork(this, QStringLiteral("Working out the paths to first place"),
+                                  QStringLiteral("Paths"));
   MakeFollowers();
   MakeStandings(layout);
   Method = MakeLabel(this, "PoolMethod");
   layout->addWidget(Method);
+  Guide = MakeLabel(this, "EntryGuide");
+  layout->addWidget(Guide);
+  layout->addWidget(PathsWork);
   layout->addStretch();
   ClearTable();
   FollowChoice();
   SetMethodText(Method, QString());
   connect(ChooseEntries, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { ChooseEntriesClick(); }); });
+  connect(Payout, &QLineEdit::editingFinished, this, [this] { RunGuarded(this, [this] { PayoutChange(); }); });
   connect(Refresh, &QPushButton::clicked, this, [this] {
     RunGuarded(this, [this] {
       if (Model) Follow(*Model);
@@ -127,6 +159,10 @@ void TPoolPage::MakeFollowers() {
     Pool.Forget();
     SetMethodText(Method, QStringLiteral("The standings could not be worked out: %1").arg(why));
   };
+  PathsWork->StartAgain = [this] { FollowChoice(); };
+  PathsWork->Failed = [this](const QString& why) {
+    SetMethodText(Guide, QStringLiteral("The paths to first place could not be worked out: %1").arg(why));
+  };
 }
 
 // The table of standings, and under it what can be done with the entry of
@@ -146,6 +182,10 @@ void TPoolPage::MakeStandings(QVBoxLayout* layout) {
   Standings->setSelectionBehavior(QAbstractItemView::SelectRows);
   Standings->setTabKeyNavigation(false);
   Standings->verticalHeader()->hide();
+  // Ranked by points; any column sorts, by its numbers.
+  Table->setSortRole(kSortRole);
+  Standings->setSortingEnabled(true);
+  Standings->sortByColumn(kRankColumn, Qt::AscendingOrder);
   // Each column as wide as its contents; the room left stays empty.
   Standings->horizontalHeader()->setStretchLastSection(false);
   layout->addWidget(Standings, 1);
@@ -184,6 +224,7 @@ void TPoolPage::Follow(const TReadout& readout) {
 
 void TPoolPage::ShowNone() {
   Work->Drop();
+  PathsWork->Drop();
   Pool.Clear();
   ClearTable();
   SetLabelText(Source, QStringLiteral("No standings without a lineup that can be played."));
@@ -191,7 +232,38 @@ void TPoolPage::ShowNone() {
   SetMethodText(Method, QString());
 }
 
-void TPoolPage::StopWork() { Work->CloseDown(); }
+void TPoolPage::StopWork() {
+  Work->CloseDown();
+  PathsWork->CloseDown();
+}
+
+void TPoolPage::PayoutChange() {
+  const std::string text = Payout->text().remove(QLatin1Char(' ')).toStdString();
+  std::vector<double> payouts;
+  if (!text.empty()) {
+    const std::optional<std::vector<double>> read = PayoutsOfText(text);
+    const std::string problem = read ? PayoutProblem(*read) : "";
+    if (!read || !problem.empty()) {
+      ReportError(this, QStringLiteral("The payout is the prizes of 1st, 2nd, 3rd … place, numbers of at least 0 "
+                                       "separated by commas, such as 60,30,10%1; not \"%2\".")
+                            .arg(problem.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(problem)),
+                                 Payout->text()));
+      return;
+    }
+    payouts = *read;
+  }
+  if (payouts == Pool.Payouts()) return;
+  Pool.SetPayouts(payouts);
+  // Kept beside the third pick's settings; a folder that takes no file
+  // leaves it for this session.
+  try {
+    TPoolSettings settings = ReadPoolSettings(kPoolSettingsFileName);
+    settings.Payout = text;
+    SavePoolSettings(kPoolSettingsFileName, settings);
+  } catch (const EInOutError&) {
+  }
+  if (Model) Follow(*Model);
+}
 
 void TPoolPage::ChooseEntriesClick() {
   const QString folder = AskFolderName(this, QStringLiteral("Choose entries"),
@@ -260,14 +332,24 @@ void TPoolPage::ShowStandings() {
   const std::vector<TStandingsLine>& lines = Pool.Lines();
   for (std::size_t row = 0; row < lines.size(); ++row) {
     const TStandingsLine& line = lines[row];
+    const std::string prize = line.PrizeError.empty() ? line.Prize : line.Prize + " \u00b1 " + line.PrizeError;
     const QList<QStandardItem*> cells = {MakeCell(line.Rank, true),     MakeCell(line.Name, false),
                                          MakeCell(line.Points, true),   MakeCell(line.Possible, true),
                                          MakeCell(line.Expected, true), MakeCell(line.Win, true),
-                                         MakeCell(line.Error, true),    MakeCell(line.Out ? "out" : "", false)};
+                                         MakeCell(line.Error, true),    MakeCell(prize, true),
+                                         MakeCell(line.Out ? "out" : "", false)};
     cells[kRankColumn]->setData(static_cast<int>(row), kRowRole);
+    const TPoolStanding& standing = Pool.StandingOfRow(row);
+    const double numbers[kColumnCount] = {static_cast<double>(row), 0, standing.Points, standing.Possible,
+                                          standing.Expected, standing.WinChance, standing.WinStandardError,
+                                          standing.Prize, line.Out ? 1.0 : 0.0};
+    for (int c = 0; c < kColumnCount; ++c)
+      cells[c]->setData(c == kEntryColumn ? QVariant(cells[c]->text()) : QVariant(numbers[c]), kSortRole);
     Table->appendRow(cells);
   }
   Standings->setColumnHidden(kErrorColumn, !Pool.Simulated());
+  Standings->setColumnHidden(kPrizeColumn, !Pool.HasPrizes());
+  Standings->sortByColumn(kRankColumn, Qt::AscendingOrder);
   Standings->show();
   Standings->resizeColumnsToContents();
   Standings->setEnabled(true);
@@ -275,17 +357,52 @@ void TPoolPage::ShowStandings() {
   SetMethodText(Method, QString::fromStdString(Pool.MethodText()));
 }
 
-std::optional<TPoolEntry> TPoolPage::ChosenEntry() const {
+int TPoolPage::ChosenRow() const {
   const QModelIndex current = Standings->currentIndex();
-  if (!current.isValid() || Standings->isHidden() || Pool.Working()) return std::nullopt;
+  if (!current.isValid() || Standings->isHidden() || Pool.Working()) return -1;
   const QVariant row = Table->index(current.row(), kRankColumn).data(kRowRole);
-  if (!row.isValid() || row.toInt() < 0) return std::nullopt;
-  return Pool.EntryOfRow(static_cast<std::size_t>(row.toInt()));
+  return row.isValid() ? row.toInt() : -1;
 }
 
+std::optional<TPoolEntry> TPoolPage::ChosenEntry() const {
+  const int row = ChosenRow();
+  if (row < 0) return std::nullopt;
+  return Pool.EntryOfRow(static_cast<std::size_t>(row));
+}
+
+// The entry chosen: its buttons, whom it roots for, and its paths to first
+// place, worked out off the window's thread.
 void TPoolPage::FollowChoice() {
   const bool chosen = ChosenEntry().has_value();
   for (QPushButton* button : {ShowEntry, PrintEntry, SaveEntryBracket}) button->setEnabled(chosen);
+  if (chosen) {
+    if (const auto request = Pool.FollowEntry(static_cast<std::size_t>(ChosenRow()))) {
+      PathsWork->Start([this, request = *request](const std::atomic<bool>& stop,
+                                                   const TBackgroundWork::TProgress& progress) {
+        TPoolPaths paths = TPoolStandings::WorkPaths(request, stop, progress);
+        return std::function<void()>([this, id = request.Id, paths = std::move(paths)]() mutable {
+          if (Pool.TakePaths(id, std::move(paths))) ShowGuide();
+        });
+      });
+    }
+  }
+  ShowGuide();
+}
+
+void TPoolPage::ShowGuide() {
+  const int row = ChosenRow();
+  if (row < 0) {
+    SetMethodText(Guide, Pool.HasStandings() ? QStringLiteral("Choose an entry in the table for whom it roots for "
+                                                              "and its paths to first place.")
+                                             : QString());
+    return;
+  }
+  QStringList lines;
+  const std::vector<std::string> rooting = Pool.RootingLines(static_cast<std::size_t>(row), kRootingLinesShown);
+  if (!rooting.empty()) lines << QStringLiteral("Whom to root for:");
+  for (const std::string& line : rooting) lines << QString::fromStdString(line);
+  for (const std::string& line : Pool.PathsLines(static_cast<std::size_t>(row))) lines << QString::fromStdString(line);
+  SetMethodText(Guide, lines.join(QLatin1Char('\n')));
 }
 
 // No standings: the table goes until there are some.

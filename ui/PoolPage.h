@@ -17,6 +17,7 @@
 
 class QFileSystemWatcher;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -36,6 +37,9 @@ class TPoolPage : public QWidget {
   // The readout closes: the work is stopped and its thread joined.
   void StopWork();
   void ChooseEntriesClick();
+  // The payout typed: taken, kept in pool.ini and the standings worked out
+  // with prizes when it is a list of prizes (or empty, for none), else told.
+  void PayoutChange();
   // The entry of the row chosen in the standings; none when no row is.
   std::optional<TPoolEntry> ChosenEntry() const;
 
@@ -48,7 +52,10 @@ class TPoolPage : public QWidget {
   QPushButton* PrintEntry = nullptr;
   QPushButton* SaveEntryBracket = nullptr;
   QLabel* Method = nullptr;  // how the chances were worked out, under the table
+  QLineEdit* Payout = nullptr;  // the prizes of 1st, 2nd, 3rd ... place
+  QLabel* Guide = nullptr;      // whom the entry chosen roots for, and its paths to first place
   TBackgroundWork* Work = nullptr;
+  TBackgroundWork* PathsWork = nullptr;
 
  private:
   void MakeFollowers();
@@ -57,6 +64,8 @@ class TPoolPage : public QWidget {
   void Start(const TPoolStandings::TRequest& request);
   void ShowStandings();
   void FollowChoice();
+  void ShowGuide();
+  int ChosenRow() const;
   void ClearTable();
   void WatchFolder();
 

@@ -21,22 +21,50 @@ bool Simulated(const TPoolOdds& odds) { return odds.Method == TPoolMethod::Simul
 
 }  // namespace
 
-std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds) {
+std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds, TStandingsOrder by) {
   const std::vector<TPoolStanding>& standings = odds.Standings;
+  const auto byChance = [&](int a, int b) {
+    if (standings[a].WinChance != standings[b].WinChance) return standings[a].WinChance > standings[b].WinChance;
+    return standings[a].Expected > standings[b].Expected;
+  };
   std::vector<int> order(standings.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    if (standings[a].WinChance != standings[b].WinChance) return standings[a].WinChance > standings[b].WinChance;
-    return standings[a].Expected > standings[b].Expected;
+    if (by == TStandingsOrder::ByPoints && standings[a].Points != standings[b].Points)
+      return standings[a].Points > standings[b].Points;
+    return byChance(a, b);
   });
   std::vector<TStandingsRow> rows;
   for (std::size_t place = 0; place < order.size(); ++place) {
-    const TPoolStanding& s = standings[order[place]];
-    const bool sharesRank = place > 0 && s.WinChance == standings[order[place - 1]].WinChance &&
-                            s.Expected == standings[order[place - 1]].Expected;
-    rows.push_back({sharesRank ? rows.back().Rank : static_cast<int>(place) + 1, order[place]});
+    const int entry = order[place];
+    bool sharesRank = false;
+    if (place > 0) {
+      const int above = order[place - 1];
+      sharesRank = by == TStandingsOrder::ByPoints ? standings[entry].Points == standings[above].Points
+                                                   : !byChance(above, entry) && !byChance(entry, above);
+    }
+    rows.push_back({sharesRank ? rows.back().Rank : static_cast<int>(place) + 1, entry});
   }
   return rows;
+}
+
+std::optional<std::vector<double>> PayoutsOfText(std::string_view text, std::string* outOfRange) {
+  std::vector<double> payouts;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  do {
+    if (!payouts.empty()) ++at;  // the comma
+    // No sign, no "inf" or "nan", no space: a digit or the point first.
+    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return std::nullopt;
+    double prize = 0;
+    const auto [next, error] = std::from_chars(at, end, prize);
+    if (error == std::errc::result_out_of_range && outOfRange) *outOfRange = std::string(at, next);
+    if (error != std::errc()) return std::nullopt;
+    payouts.push_back(prize);
+    at = next;
+  } while (at != end && *at == ',');
+  if (at != end) return std::nullopt;
+  return payouts;
 }
 
 std::string PointsText(double points) {
@@ -74,10 +102,11 @@ std::vector<std::string> PrizeErrorTexts(const TPoolOdds& odds) {
   return texts;
 }
 
-std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names) {
+std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names,
+                                           TStandingsOrder by) {
   const std::vector<std::string> errors = StandardErrorTexts(odds), prizeErrors = PrizeErrorTexts(odds);
   std::vector<TStandingsLine> lines;
-  for (const TStandingsRow& row : StandingsRows(odds)) {
+  for (const TStandingsRow& row : StandingsRows(odds, by)) {
     const auto e = static_cast<std::size_t>(row.Entry);
     const TPoolStanding& s = odds.Standings[e];
     lines.push_back({row.Entry, std::to_string(row.Rank), VisibleText(names[e]), PointsText(s.Points),

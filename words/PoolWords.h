@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,9 +20,12 @@ struct TStandingsRow {
   int Entry = 0;  // index into the entries and TPoolOdds::Standings
 };
 
-// By chance to win, then expected points, highest first; entries equal in
-// both share a rank and keep their order.
-std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds);
+// The command ranks by chance to win, then expected points, highest first;
+// entries equal in both share a rank and keep their order. The readout ranks
+// as a pool does, by points so far, entries with equal points sharing a rank
+// (and listed by chance to win, then expected points).
+enum class TStandingsOrder { ByChance, ByPoints };
+std::vector<TStandingsRow> StandingsRows(const TPoolOdds& odds, TStandingsOrder by = TStandingsOrder::ByChance);
 
 // Points as the standings show them: whole points without decimals, else two.
 std::string PointsText(double points);
@@ -42,7 +47,14 @@ struct TStandingsLine {
   bool Out = false;
   std::string Prize, PrizeError;  // "" without payouts; the error "" when exact
 };
-std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names);
+std::vector<TStandingsLine> StandingsLines(const TPoolOdds& odds, const std::vector<std::string>& names,
+                                           TStandingsOrder by = TStandingsOrder::ByChance);
+
+// Prizes as typed, "60,30,10": numbers of at least 0 separated by commas, in
+// the C locale's syntax whatever the user's (digits, a point, an exponent;
+// no sign, no spaces); nullopt when the text is no such list, with the text
+// of a number beyond a double's range in `outOfRange` when that is why.
+std::optional<std::vector<double>> PayoutsOfText(std::string_view text, std::string* outOfRange = nullptr);
 
 // An expected prize: two decimals.
 std::string PrizeText(double prize);

@@ -3,6 +3,7 @@
 // cancelled work asked for again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/Odds.h"
 #include "ui/PoolStandings.h"
 #include "ui/PoolWinChoice.h"
+#include "words/Words.h"
 
 namespace {
 
@@ -85,6 +87,49 @@ TEST_F(PoolModelTest, TheStandingsFollowTheResultsAndTakeOnlyTheLastAskedFor) {
   ASSERT_TRUE(Pool.Take(second->Id, Worked(*second)));
   EXPECT_EQ(PointsOf(Pool, "favourite"), PointsText(kDecidedPoints + kDoublingScoring[4]));
   EXPECT_EQ(PointsOf(Pool, "upset"), PointsText(kDecidedPoints + kDoublingScoring[4]));
+}
+
+// With a payout, every prize is paid out; the page ranks by points; the
+// entry chosen gets whom to root for and its paths to first place. Here
+// "favourite" is first (alone or tied) unless slot 33 is champion, which it
+// is with 0.6 (it beats slot 49) times 0.4 (it is the later slot in the final).
+TEST_F(PoolModelTest, PrizesRankingTheRootingGuideAndThePathsOfTheEntryChosen) {
+  TResults seconds;
+  for (int round = 0; round < kRoundCount; ++round)
+    for (int game = 1; game <= GamesIn(round); ++game)
+      seconds.Winner[round][game - 1] = Entrants(seconds, round, game).Second;
+  Save("entries/seconds.csv", seconds);
+  Pool.SetPayouts({60, 30, 10});
+  const auto request = Pool.Follow(Question, Results);
+  ASSERT_TRUE(request);
+  ASSERT_TRUE(Pool.Take(request->Id, Worked(*request)));
+  ASSERT_TRUE(Pool.HasPrizes());
+  double paid = 0;
+  for (std::size_t row = 0; row < Pool.Lines().size(); ++row) paid += Pool.StandingOfRow(row).Prize;
+  EXPECT_NEAR(paid, 100, 1e-9) << "three entries take the three places";
+
+  ASSERT_EQ(Pool.Lines().size(), 3u);
+  EXPECT_EQ(Pool.Lines()[2].Name, "seconds");
+  EXPECT_EQ(Pool.Lines()[2].Rank, "3");
+  EXPECT_EQ(Pool.Lines()[0].Rank, "1");
+  EXPECT_EQ(Pool.Lines()[1].Rank, "1") << "equal points share a rank";
+
+  std::size_t favourite = 0;
+  while (Pool.Lines()[favourite].Name != "favourite") ++favourite;
+  const std::vector<std::string> rooting = Pool.RootingLines(favourite, 8);
+  EXPECT_TRUE(std::any_of(rooting.begin(), rooting.end(),
+                          [](const std::string& line) { return line.rfind("Root for Team 1 over Team 17:", 0) == 0; }))
+      << "its champion plays the first semifinal";
+
+  const auto paths = Pool.FollowEntry(favourite);
+  ASSERT_TRUE(paths);
+  EXPECT_FALSE(Pool.FollowEntry(favourite)) << "asked for already";
+  EXPECT_TRUE(Pool.PathsLines(favourite).empty()) << "nothing before they are worked out";
+  const std::atomic<bool> stop{false};
+  ASSERT_TRUE(Pool.TakePaths(paths->Id, TPoolStandings::WorkPaths(*paths, stop, nullptr)));
+  const std::vector<std::string> lines = Pool.PathsLines(favourite);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("favourite finishes first in " + ChanceText(1 - 0.6 * 0.4)), std::string::npos) << lines[0];
 }
 
 TEST_F(PoolModelTest, TheStandingsFollowTheEntriesInTheFolder) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -82,7 +83,7 @@ class ReadoutPoolTest : public FormTest {
   static void ExpectStandings(const std::vector<TPoolEntry>& entries, const TPoolOdds& odds) {
     QAbstractItemModel* table = Part<QTableView>("PoolStandings")->model();
     ASSERT_EQ(table->rowCount(), static_cast<int>(entries.size()));
-    const std::vector<TStandingsRow> rows = StandingsRows(odds);
+    const std::vector<TStandingsRow> rows = StandingsRows(odds, TStandingsOrder::ByPoints);
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const TPoolStanding& s = odds.Standings[rows[r].Entry];
       const auto cell = [&](int column) { return table->index(static_cast<int>(r), column).data().toString(); };
@@ -93,7 +94,7 @@ class ReadoutPoolTest : public FormTest {
       EXPECT_EQ(cell(3).toDouble(), s.Possible);
       EXPECT_NEAR(cell(4).toDouble(), s.Expected, 0.005);
       EXPECT_EQ(cell(5).toStdString(), ChanceText(s.WinChance));
-      EXPECT_EQ(cell(7) == "out", s.Out);
+      EXPECT_EQ(cell(8) == "out", s.Out);
     }
   }
 
@@ -133,6 +134,57 @@ TEST_F(ReadoutPoolTest, ThePoolPageShowsTheStandingsOfTheEntriesFolderAndFollows
   ASSERT_TRUE(WaitFor([] { return Text("PoolMethod").contains("8 games left"); })) << Text("PoolMethod").toStdString();
   ExpectStandings(entries, ComputePoolOdds(GameRuleChances(Strengths), Readout()->ResultsSoFar(), kDoublingScoring, entries));
   EXPECT_TRUE(Reports.isEmpty()) << Reports.join("; ").toStdString();
+}
+
+// The payout typed is kept in pool.ini and gives each entry its expected
+// prize; a payout that pays nothing is told and changes nothing; the entry
+// chosen shows whom it roots for and its paths to first place.
+TEST_F(ReadoutPoolTest, ThePayoutIsKeptAndTheEntryChosenShowsWhomToRootForAndItsPaths) {
+  std::filesystem::create_directory("entries");
+  std::vector<TPoolEntry> entries;
+  for (const std::uint64_t number : {31u, 32u, 33u}) {
+    const std::string name = "drawn" + std::to_string(number);
+    WriteFile("entries/" + name + ".csv", ResultsFileText(LineupOf(Teams), DrawnBracket(number)));
+    entries.push_back({name, DrawnBracket(number)});
+  }
+  Click("Button4");
+  LoadResults(FirstRounds(3, 5));
+  auto* payout = Part<QLineEdit>("Payout");
+  payout->setText(QStringLiteral("60, 30, 10"));
+  emit payout->editingFinished();
+  EXPECT_NE(ReadFile("pool.ini").find("payout=60,30,10\n"), std::string::npos) << ReadFile("pool.ini");
+  TPoolControl control;
+  control.Payouts = {60, 30, 10};
+  const TPoolOdds odds =
+      ComputePoolOdds(GameRuleChances(Strengths), Readout()->ResultsSoFar(), kDoublingScoring, entries, control);
+  QTableView* table = Part<QTableView>("PoolStandings");
+  const auto prizeOf = [&](const std::string& name) {
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+      if (table->model()->index(row, 1).data().toString().toStdString() == name)
+        return table->model()->index(row, 7).data().toString().toStdString();
+    return std::string("none");
+  };
+  ASSERT_TRUE(WaitFor([&] { return prizeOf("drawn31") == PrizeText(odds.Standings[0].Prize); }))
+      << prizeOf("drawn31");
+  EXPECT_EQ(prizeOf("drawn33"), PrizeText(odds.Standings[2].Prize));
+  EXPECT_FALSE(table->isColumnHidden(7));
+
+  payout->setText(QStringLiteral("0,0"));
+  emit payout->editingFinished();
+  ASSERT_EQ(Reports.size(), 1);
+  EXPECT_TRUE(Reports[0].startsWith("The payout is the prizes of 1st, 2nd, 3rd")) << Reports[0].toStdString();
+  EXPECT_NE(ReadFile("pool.ini").find("payout=60,30,10\n"), std::string::npos);
+
+  table->setCurrentIndex(table->model()->index(0, 1));
+  ASSERT_TRUE(WaitFor([] { return Text("EntryGuide").contains("finishes first in") ||
+                                  Text("EntryGuide").contains("cannot finish first"); }))
+      << Text("EntryGuide").toStdString();
+  EXPECT_TRUE(Text("EntryGuide").startsWith("Whom to root for:\nRoot for ")) << Text("EntryGuide").toStdString();
+
+  // The program started again in the folder keeps the payout.
+  Form = std::make_unique<TForm1>();
+  Click("Button4");
+  EXPECT_EQ(Part<QLineEdit>("Payout")->text(), QStringLiteral("60,30,10"));
 }
 
 // The Pool page follows its folder: the folder made by Save as entry, an

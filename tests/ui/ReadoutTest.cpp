@@ -644,11 +644,11 @@ TEST_F(ReadoutTest, ScreenReadersCanNameEveryControlAndReadEveryCell) {
     EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << w->objectName().toStdString();
     ++named;
   }
-  EXPECT_EQ(named, 11 + 3 + 2 + 2 * 2 + 6 + 2 + 63 + 8 + 8)
+  EXPECT_EQ(named, 11 + 3 + 2 + 2 * 2 + 6 + 2 + 63 + 8 + 3 + 8)
       << "three labels, the table, where the chances come from with its label and note, two picks with their buttons, two buttons and the status; a button to save "
          "each pick as an entry; a Print and a Save bracket button for each pick; the results' four buttons, "
          "status and where they are kept, their Print and Save bracket, and a choice for each of the 63 games; the "
-         "pool page's Choose entries, Refresh and where they come from, the chosen entry's three buttons, its work's status and Cancel; the third pick with "
+         "pool page's Choose entries, Refresh and where they come from, the chosen entry's three buttons, its work's status and Cancel, the payout's label and the paths' work's status and Cancel; the third pick with "
          "its field, its four buttons, and its search's status and Cancel";
 
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(Part<QTableView>("Chances"));
