@@ -4,8 +4,10 @@
 # the readout window that the captionless button opens, a picture of each
 # of its pages: docs/readout.png (the chances, with the tabs),
 # docs/readout-results.png (the results so far) and docs/readout-pool.png (the
-# pool). The folder is a tournament's: the first round's results in
-# results.csv, and three entries in entries/, made with tallyforge-odds.
+# pool, its first entry chosen: whom it roots for and its paths to first
+# place). The folder is a tournament's: the first two rounds' results in
+# results.csv, three entries in entries/, made with tallyforge-odds, and a
+# payout of 60/30/10 in pool.ini.
 # Needs xvfb, xdotool and imagemagick, and a build in build/.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,10 +20,11 @@ mkdir entries
 "$odds" --no-results --bracket likely --format csv brackets.txt >entries/likely.csv
 "$odds" --no-results --bracket best --format csv brackets.txt >entries/best.csv
 "$odds" --no-results --bracket win --pool-size 100 --seed 1 --format csv brackets.txt >entries/win.csv
-head -n 33 entries/win.csv >results.csv  # the header and the first round's 32 games
+head -n 49 entries/win.csv >results.csv  # the header and the first two rounds' 48 games
+printf '[General]\npayout=60,30,10\n' >pool.ini
 # A screen with room for the readout beside the main window; -noreset keeps the
 # server up between xdotool's and import's short connections.
-xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
+POOL_ROW_X="${POOL_ROW_X:-110}" POOL_ROW_Y="${POOL_ROW_Y:-264}" xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
   '$ROOT/build/ui/tallyforge' & pid=\$!
   # Each window once it shows (30 s at most), however busy the machine.
   shown() { for _ in \$(seq 60); do xdotool search --onlyvisible --name \"\$1\" | head -1 | grep . && return; sleep 0.5; done; }
@@ -35,6 +38,7 @@ xvfb-run -a -s "-noreset -screen 0 1920x900x24" bash -c "
   xdotool key --window \$r ctrl+Tab; sleep 0.5                # the page of the results so far
   import -window \$r '$work/readout-results.png'
   xdotool key --window \$r ctrl+Tab; sleep 3                  # the pool, worked out
+  xdotool mousemove --window \$r \$POOL_ROW_X \$POOL_ROW_Y click 1; sleep 3   # its first entry
   import -window \$r '$work/readout-pool.png'
   kill \$pid"
 convert "$work/root.png" -crop 643x455+81+95 +repage "$ROOT/docs/screenshot.png"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -116,8 +117,6 @@ TPoolPage::TPoolPage(QWidget* parent) : QWidget(parent) {
   MakeStandings(layout);
   Method = MakeLabel(this, "PoolMethod");
   layout->addWidget(Method);
-  Guide = MakeLabel(this, "EntryGuide");
-  layout->addWidget(Guide);
   layout->addWidget(PathsWork);
   layout->addStretch();
   ClearTable();
@@ -188,7 +187,19 @@ void TPoolPage::MakeStandings(QVBoxLayout* layout) {
   Standings->sortByColumn(kRankColumn, Qt::AscendingOrder);
   // Each column as wide as its contents; the room left stays empty.
   Standings->horizontalHeader()->setStretchLastSection(false);
-  layout->addWidget(Standings, 1);
+  // Beside the table, whom the entry chosen roots for and its paths, scrolled
+  // when long, so that the table keeps its rows.
+  Guide = MakeLabel(this, "EntryGuide");
+  Guide->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* guideArea = new QScrollArea(this);
+  guideArea->setObjectName(QStringLiteral("EntryGuideArea"));
+  guideArea->setWidget(Guide);
+  guideArea->setWidgetResizable(true);
+  guideArea->setFrameShape(QFrame::NoFrame);
+  auto* tableRow = new QHBoxLayout();
+  tableRow->addWidget(Standings, 3);
+  tableRow->addWidget(guideArea, 2);
+  layout->addLayout(tableRow, 1);
   // The entry chosen in the table, in the main window or on paper.
   auto* entryRow = new QHBoxLayout();
   ShowEntry = MakeButton(this, QStringLiteral("Show in main window"), "ShowEntry",

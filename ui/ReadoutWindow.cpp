@@ -75,6 +75,9 @@ TReadoutWindow::TReadoutWindow(QWidget* mainWindow, TFillMainWindow fillMainWind
   ConnectHandlers();
   // Tab goes from the chances on to the picks, as they stand below them.
   setTabOrder(ChancesPage->Table(), PicksPanel->ShowPickButtons[kLikelyPick]);
+  // The choice of chances comes last, so that the readout still opens with
+  // the pages in focus (Ctrl+Tab turns them) and Tab goes round as before.
+  setTabOrder(CopyChances, ChancesFrom);
 }
 
 // The strength numbers, what the figures mean, the lineup and its warnings.
