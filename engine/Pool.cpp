@@ -299,6 +299,7 @@ void FindTopPoints(TWalk& walk, const std::vector<int>& entries) {
   // The `places` most points, each once: enough to hold that many entries.
   for (const int e : entries) {
     const std::int64_t p = walk.Points[e];
+    if (points.size() == places && p < points.back()) continue;
     const auto weight = static_cast<std::size_t>(walk.Setup.Weight[e]);
     std::size_t at = points.size();
     while (at > 0 && points[at - 1] < p) --at;
@@ -436,6 +437,7 @@ void CountAtOnce(TWalk& walk, std::size_t depth, double chance, const std::vecto
     for (std::size_t k = 0, ahead = 0; k < walk.TopPoints.size(); ahead += walk.TopEntries[k++])
       prizes.push_back(chance * PlacePrize(setup.Payouts, ahead, walk.TopEntries[k]));
     for (const int e : contenders) {
+      if (walk.Points[e] < walk.TopPoints.back()) continue;
       const auto at = std::lower_bound(walk.TopPoints.begin(), walk.TopPoints.end(), walk.Points[e], std::greater<>());
       if (at != walk.TopPoints.end() && *at == walk.Points[e])
         walk.Sums.Prize[e] += prizes[static_cast<std::size_t>(at - walk.TopPoints.begin())];
@@ -457,9 +459,15 @@ void AfterGames(TWalk& walk, std::size_t depth, double chance) {
   const std::vector<int>& before = depth == 0 ? walk.Everyone : walk.Contenders[depth - 1];
   const std::int64_t bar = PaidBar(walk, before);
   std::vector<int>& contenders = walk.Contenders[depth];
-  contenders.clear();
-  for (const int e : before)
-    if (walk.Ceiling[e] >= bar) contenders.push_back(e);
+  // Each entry written, the next one after it when it is kept: no branch to
+  // mispredict.
+  contenders.resize(before.size());
+  int* kept = contenders.data();
+  for (const int e : before) {
+    *kept = e;
+    kept += walk.Ceiling[e] >= bar;
+  }
+  contenders.resize(static_cast<std::size_t>(kept - contenders.data()));
   // Before the split games are all decided the outcomes that follow belong
   // to other parts too: those are counted game by game.
   const bool settled = depth == walk.Setup.Games.size() ||
