@@ -83,9 +83,10 @@ BENCHMARK(BM_PoolExact)
 
 // A pool as people fill one in: each entry picks each game between the two
 // teams it put there, the favourite more often than its chance (with
-// p^2 / (p^2 + (1 - p)^2)), by draws of its own. (ScatteredBracket makes
-// only two brackets of any number of salts.)
-std::vector<TPoolEntry> FavouritesEntries(const TGameChances& chances, int count) {
+// p^2 / (p^2 + (1 - p)^2)), by draws of its own, but where `kept` decided
+// the game between them. (ScatteredBracket makes only two brackets of any
+// number of salts.)
+std::vector<TPoolEntry> FavouritesEntries(const TGameChances& chances, int count, const TResults& kept = kNoResults) {
   std::vector<TPoolEntry> entries;
   for (int e = 1; e <= count; ++e) {
     TResults picks;
@@ -95,7 +96,8 @@ std::vector<TPoolEntry> FavouritesEntries(const TGameChances& chances, int count
         const auto [a, b] = Entrants(picks, round, game);
         const double p = chances.Beats(a - 1, b - 1), favoured = p * p / (p * p + (1 - p) * (1 - p));
         const double u = static_cast<double>(SplitMix64(draw++) >> 11) * 0x1p-53;
-        picks.Winner[round][game - 1] = u < favoured ? a : b;
+        const int winner = kept.Winner[round][game - 1];
+        picks.Winner[round][game - 1] = winner == a || winner == b ? winner : u < favoured ? a : b;
       }
     entries.push_back({"Entry " + std::to_string(e), picks});
   }
@@ -111,7 +113,8 @@ void BM_PoolFigures(benchmark::State& state) {
   FillBenchLineup();
   const TGameChances chances = GameRuleChances(ComputeRoundStrengths(LineupOf(Teams)));
   const TResults results = ResultsWithUndecided(static_cast<int>(state.range(0)));
-  const std::vector<TPoolEntry> entries = FavouritesEntries(chances, static_cast<int>(state.range(2)));
+  const std::vector<TPoolEntry> entries =
+      FavouritesEntries(chances, static_cast<int>(state.range(2)), state.range(4) != 0 ? results : kNoResults);
   TPoolControl control;
   control.Threads = static_cast<unsigned>(state.range(1));
   control.Exact = true;
@@ -122,12 +125,18 @@ void BM_PoolFigures(benchmark::State& state) {
     benchmark::DoNotOptimize(odds);
   }
 }
-// Arguments: undecided games, threads, entries, figures (TFigures).
+// Arguments: undecided games, threads, entries, figures (TFigures), and
+// whether the entries picked every decided game right (1: the hard case,
+// every pick alive) or as they would (0).
 BENCHMARK(BM_PoolFigures)
-    ->Args({24, 2, 200, kStandings})
-    ->Args({24, 2, 200, kPrizes | kRooting})
-    ->Args({24, 2, 1000, kStandings})
-    ->Args({24, 2, 1000, kPrizes | kRooting})
+    ->Args({24, 2, 200, kStandings, 0})
+    ->Args({24, 2, 200, kPrizes | kRooting, 0})
+    ->Args({24, 2, 1000, kStandings, 0})
+    ->Args({24, 2, 1000, kPrizes | kRooting, 0})
+    ->Args({24, 2, 200, kStandings, 1})
+    ->Args({24, 2, 200, kPrizes | kRooting, 1})
+    ->Args({24, 2, 1000, kStandings, 1})
+    ->Args({24, 2, 1000, kPrizes | kRooting, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
@@ -138,7 +147,8 @@ void BM_PoolPaths(benchmark::State& state) {
   FillBenchLineup();
   const TGameChances chances = GameRuleChances(ComputeRoundStrengths(LineupOf(Teams)));
   const TResults results = ResultsWithUndecided(static_cast<int>(state.range(0)));
-  const std::vector<TPoolEntry> entries = FavouritesEntries(chances, static_cast<int>(state.range(2)));
+  const std::vector<TPoolEntry> entries =
+      FavouritesEntries(chances, static_cast<int>(state.range(2)), state.range(3) != 0 ? results : kNoResults);
   TPoolControl control;
   control.Threads = static_cast<unsigned>(state.range(1));
   for (auto _ : state) {
@@ -146,8 +156,8 @@ void BM_PoolPaths(benchmark::State& state) {
     benchmark::DoNotOptimize(paths);
   }
 }
-// Arguments: undecided games, threads, entries.
-BENCHMARK(BM_PoolPaths)->Args({24, 2, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+// Arguments: undecided games, threads, entries, picked right so far.
+BENCHMARK(BM_PoolPaths)->Args({24, 2, 1000, 0})->Args({24, 2, 1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 constexpr std::uint64_t kTournaments = 1'000'000;
 

@@ -115,9 +115,9 @@ double PlacePrize(const std::vector<double>& payouts, std::size_t ahead, std::si
 // of its likeliest way to win it (with the opponent it beats there).
 struct TGameTeams {
   int Count = 0;
-  std::array<int, kTeamCount / 2> Slot{};
-  std::array<double, kTeamCount / 2> Value{};
-  std::array<int, kTeamCount / 2> Opponent{};
+  std::array<int, kTeamCount> Slot{};
+  std::array<double, kTeamCount> Value{};
+  std::array<int, kTeamCount> Opponent{};
 };
 
 // The teams that can reach undecided game `game` from one side (0: the half
@@ -137,9 +137,9 @@ const TGameTeams& SideOf(const TPoolSetup& setup, const TResults& winners, std::
 
 // Each undecided game from index `from` on given `winners` (the results and
 // the games decided since): the teams that can win it, with their chances
-// to (Likeliest false), or with the chances of their likeliest ways to and
-// the opponent each beats in the game (Likeliest true; of equally likely
-// ways, the first in slot order). Teams without a chance are left out.
+// to, or with `likeliest` the chances of their likeliest ways to and the
+// opponent each beats in the game (of equally likely ways, the first in slot
+// order). Teams without a chance are left out.
 void LaterGames(const TPoolSetup& setup, const TResults& winners, std::size_t from, bool likeliest,
                 std::vector<TGameTeams>& teams) {
   TGameTeams firstOne, secondOne;
@@ -231,8 +231,13 @@ struct TWalk {
   // back, and the entries that have some.
   std::vector<std::vector<double>> Gathered;
   std::vector<std::vector<int>> GatheredEntries;
-  std::vector<std::int64_t> Top;  // working rows
-  std::vector<int> Order;
+  // With payouts of more than one place: the most points so far, each once
+  // and most first, with how many of the pool's entries have them, as far
+  // as the paid places reach.
+  std::vector<std::int64_t> TopPoints;
+  std::vector<std::size_t> TopEntries;
+  std::vector<double> TopPrizes;
+  std::vector<int> Order;  // working rows
   TWinSums Sums;
 };
 
@@ -269,28 +274,62 @@ void OrderByPoints(TWalk& walk, const std::vector<int>& entries) {
   });
 }
 
+// Fills walk.TopPoints and TopEntries from `entries`: kept in order while
+// the paid places are few, else from the entries put in order.
+void FindTopPoints(TWalk& walk, const std::vector<int>& entries) {
+  const auto places = static_cast<std::size_t>(walk.Setup.Places);
+  std::vector<std::int64_t>& points = walk.TopPoints;
+  std::vector<std::size_t>& count = walk.TopEntries;
+  points.clear();
+  count.clear();
+  if (places > 16) {
+    OrderByPoints(walk, entries);
+    std::size_t counted = 0;
+    for (const int e : walk.Order) {
+      if (points.empty() || points.back() != walk.Points[e]) {
+        if (counted >= places) break;
+        points.push_back(walk.Points[e]);
+        count.push_back(0);
+      }
+      count.back() += static_cast<std::size_t>(walk.Setup.Weight[e]);
+      counted += static_cast<std::size_t>(walk.Setup.Weight[e]);
+    }
+    return;
+  }
+  // The `places` most points, each once: enough to hold that many entries.
+  for (const int e : entries) {
+    const std::int64_t p = walk.Points[e];
+    if (points.size() == places && p < points.back()) continue;
+    const auto weight = static_cast<std::size_t>(walk.Setup.Weight[e]);
+    std::size_t at = points.size();
+    while (at > 0 && points[at - 1] < p) --at;
+    if (at > 0 && points[at - 1] == p) {
+      count[at - 1] += weight;
+      continue;
+    }
+    if (at >= places) continue;
+    if (points.size() == places) {
+      points.pop_back();
+      count.pop_back();
+    }
+    points.insert(points.begin() + static_cast<std::ptrdiff_t>(at), p);
+    count.insert(count.begin() + static_cast<std::ptrdiff_t>(at), weight);
+  }
+}
+
 // The points a ceiling must reach for its entry to finish first, or to be
 // paid: the Places-th most points so far of `entries` (the leader's without
 // payouts), the least there is when they are no more than the places.
 std::int64_t PaidBar(TWalk& walk, const std::vector<int>& entries) {
-  const auto places = static_cast<std::size_t>(walk.Setup.Places);
   std::int64_t bar = std::numeric_limits<std::int64_t>::min();
-  if (places == 1) {
+  if (walk.Setup.Places == 1) {
     for (const int e : entries) bar = std::max(bar, walk.Points[e]);
     return bar;
   }
-  if (!walk.Setup.Weighted) {
-    if (entries.size() <= places) return bar;
-    walk.Top.clear();
-    for (const int e : entries) walk.Top.push_back(walk.Points[e]);
-    std::nth_element(walk.Top.begin(), walk.Top.begin() + static_cast<std::ptrdiff_t>(places - 1), walk.Top.end(),
-                     std::greater<>());
-    return walk.Top[places - 1];
-  }
-  OrderByPoints(walk, entries);
+  FindTopPoints(walk, entries);
   std::size_t counted = 0;
-  for (const int e : walk.Order)
-    if ((counted += static_cast<std::size_t>(walk.Setup.Weight[e])) >= places) return walk.Points[e];
+  for (std::size_t k = 0; k < walk.TopPoints.size(); ++k)
+    if ((counted += walk.TopEntries[k]) >= static_cast<std::size_t>(walk.Setup.Places)) return walk.TopPoints[k];
   return bar;
 }
 
@@ -371,36 +410,42 @@ void AfterOutcomes(TWalk& walk, std::size_t depth, int winner) {
 // and with payouts the places paid in their order.
 void CountAtOnce(TWalk& walk, std::size_t depth, double chance, const std::vector<int>& contenders) {
   const TPoolSetup& setup = walk.Setup;
-  if (setup.Places > 1)
-    OrderByPoints(walk, contenders);
-  else
-    walk.Order.assign(contenders.begin(), contenders.end());  // all tie for first
-  const std::vector<int>& order = walk.Order;
-  // The entries with the same points from `start` to `end`, `tied` of the
-  // pool's, and `ahead` of the pool's above them.
-  const auto group = [&](std::size_t start, std::size_t& end, std::size_t& tied) {
-    tied = 0;
-    for (end = start; end < order.size() && walk.Points[order[end]] == walk.Points[order[start]]; ++end)
-      tied += static_cast<std::size_t>(setup.Weight[order[end]]);
-  };
-  std::size_t first = 0, firstTied = 0;
-  group(0, first, firstTied);
+  // Without payouts of more than one place all of them tie for first;
+  // else the most points so far are in walk.TopPoints, as PaidBar left them.
+  const bool ranked = setup.Places > 1;
+  std::vector<int>& first = walk.Order;
+  first.clear();
+  std::size_t firstTied = 0;
+  for (const int e : contenders)
+    if (!ranked || walk.Points[e] == walk.TopPoints.front()) {
+      first.push_back(e);
+      firstTied += static_cast<std::size_t>(setup.Weight[e]);
+    }
   const double share = chance / static_cast<double>(firstTied);
-  for (std::size_t k = 0; k < first; ++k) {
-    walk.Sums.Chance[order[k]] += share;
-    walk.Sums.Shared[order[k]] = 1;
+  for (const int e : first) {
+    walk.Sums.Chance[e] += share;
+    walk.Sums.Shared[e] = 1;
   }
-  if (!setup.Payouts.empty()) {
-    for (std::size_t start = 0, end = 0, ahead = 0, tied = 0;
-         start < order.size() && ahead < static_cast<std::size_t>(setup.Places); start = end, ahead += tied) {
-      group(start, end, tied);
-      const double prize = chance * PlacePrize(setup.Payouts, ahead, tied);
-      for (std::size_t k = start; k < end; ++k) walk.Sums.Prize[order[k]] += prize;
+  if (!setup.Payouts.empty() && !ranked) {
+    const double prize = chance * PlacePrize(setup.Payouts, 0, firstTied);
+    for (const int e : first) walk.Sums.Prize[e] += prize;
+  } else if (!setup.Payouts.empty()) {
+    // The prize of each of the most points, place by place, then each
+    // entry's by its points.
+    std::vector<double>& prizes = walk.TopPrizes;
+    prizes.clear();
+    for (std::size_t k = 0, ahead = 0; k < walk.TopPoints.size(); ahead += walk.TopEntries[k++])
+      prizes.push_back(chance * PlacePrize(setup.Payouts, ahead, walk.TopEntries[k]));
+    for (const int e : contenders) {
+      if (walk.Points[e] < walk.TopPoints.back()) continue;
+      const auto at = std::lower_bound(walk.TopPoints.begin(), walk.TopPoints.end(), walk.Points[e], std::greater<>());
+      if (at != walk.TopPoints.end() && *at == walk.Points[e])
+        walk.Sums.Prize[e] += prizes[static_cast<std::size_t>(at - walk.TopPoints.begin())];
     }
   }
   if (setup.Rooting) {
     if (depth < setup.Games.size()) LaterGames(setup, walk.Winners, depth, false, walk.Later);
-    for (std::size_t k = 0; k < first; ++k) AddRootingShare(walk, order[k], depth, share);
+    for (const int e : first) AddRootingShare(walk, e, depth, share);
   }
 }
 
@@ -414,9 +459,15 @@ void AfterGames(TWalk& walk, std::size_t depth, double chance) {
   const std::vector<int>& before = depth == 0 ? walk.Everyone : walk.Contenders[depth - 1];
   const std::int64_t bar = PaidBar(walk, before);
   std::vector<int>& contenders = walk.Contenders[depth];
-  contenders.clear();
-  for (const int e : before)
-    if (walk.Ceiling[e] >= bar) contenders.push_back(e);
+  // Each entry written, the next one after it when it is kept: no branch to
+  // mispredict.
+  contenders.resize(before.size());
+  int* kept = contenders.data();
+  for (const int e : before) {
+    *kept = e;
+    kept += walk.Ceiling[e] >= bar;
+  }
+  contenders.resize(static_cast<std::size_t>(kept - contenders.data()));
   // Before the split games are all decided the outcomes that follow belong
   // to other parts too: those are counted game by game.
   const bool settled = depth == walk.Setup.Games.size() ||

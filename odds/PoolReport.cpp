@@ -153,6 +153,11 @@ void WriteRootingTable(const TPoolReport& report, std::string& out) {
     EndLine(line, out);
     line = VisibleText(report.EntryNames[e]) + " (" + WinText(odds, odds.Standings[e].WinChance) + " now):";
     EndLine(line, out);
+    if (odds.Standings[e].Out) {
+      line = "  " + RootingOutText(odds);
+      EndLine(line, out);
+      continue;
+    }
     const std::vector<TRootingChoice> choices = RootingChoices(odds, e);
     if (choices.empty()) {
       line = "  no undecided game has both its teams known yet";

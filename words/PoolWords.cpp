@@ -230,6 +230,11 @@ std::vector<TRootingChoice> RootingChoices(const TPoolOdds& odds, int entry) {
   return choices;
 }
 
+std::string RootingOutText(const TPoolOdds& odds) {
+  return Simulated(odds) ? "out: cannot catch the leader even with every pick still alive right, whoever wins"
+                         : "out: first in no outcome of the games left, whoever wins";
+}
+
 std::string RootingSentence(const TPoolOdds& odds, const TRootingChoice& choice, const std::string& forName,
                             const std::string& againstName) {
   const auto chance = [&](double winIf, double error) {

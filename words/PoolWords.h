@@ -119,6 +119,9 @@ struct TRootingChoice {
 // the game that moves its chance most first, then in round and game order.
 // A game a simulation saw one of its teams never win is left out.
 std::vector<TRootingChoice> RootingChoices(const TPoolOdds& odds, int entry);
+// What an entry that is out of the standings ("out") is told in its rooting
+// guide instead of its games.
+std::string RootingOutText(const TPoolOdds& odds);
 // "Root for Purdue over Memphis: 31.2% if Purdue wins, 12.5% if Memphis
 // wins", each chance with its standard error when simulated; "Purdue or
 // Memphis: 31.2% either way" when the game does not move it. The names as

@@ -515,20 +515,8 @@ class PoolFiguresTest : public ::testing::Test {
     Results = Only(Bracket(FirstTeam), [](int round, int game) {
       return round == 0 || (round == 1 && (game < 5 || game > 8)) || (round == 2 && game > 4);
     });
-    // Right in the decided games but the first `wrong` of the first round;
-    // in the games left, the team that `salt` ranks higher.
-    const auto entry = [&](unsigned salt, int wrong) {
-      return Bracket([=, this](int round, int game, int a, int b) {
-        if (round > 0 && (a == 1 || a == 5)) return b;
-        if (round > 0 && (b == 1 || b == 5)) return a;
-        const int winner = Results.Winner[round][game - 1];
-        const auto rank = [salt](int slot) { return (static_cast<unsigned>(slot) * 2654435761u ^ salt * 40503u) % 1000u; };
-        if (winner == 0) return rank(a) > rank(b) ? a : b;
-        if (winner != a && winner != b) return a;  // lost already
-        return round == 0 && game <= wrong ? (winner == a ? b : a) : winner;
-      });
-    };
-    Entries = {{"s1", entry(1, 0)}, {"s2", entry(2, 0)}, {"s3", entry(3, 1)}, {"s4", entry(4, 1)}, {"s5", entry(5, 3)}, {"s6", entry(6, 6)}};
+    Entries = {{"s1", Entry(1, 0)}, {"s2", Entry(2, 0)}, {"s3", Entry(3, 1)},
+               {"s4", Entry(4, 1)}, {"s5", Entry(5, 3)}, {"s6", Entry(6, 6)}};
     Entries.push_back({"twin of s3", Entries[2].Picks});
     // s1 but one first-round pick wrong that it drops after: a point behind
     // it in every outcome.
@@ -544,6 +532,19 @@ class PoolFiguresTest : public ::testing::Test {
     Entries.push_back({"seconds", Bracket([](int, int, int, int b) { return b; })});
     for (const TPoolEntry& e : Entries) ASSERT_EQ(EntryProblem(e.Picks), "") << e.Name;
     ASSERT_EQ(63 - DecidedGames(Results), 15);
+  }
+  // Right in the decided games but the first `wrong` of the first round; in
+  // the games left, the team that `salt` ranks higher.
+  TResults Entry(unsigned salt, int wrong) const {
+    return Bracket([=, this](int round, int game, int a, int b) {
+      if (round > 0 && (a == 1 || a == 5)) return b;
+      if (round > 0 && (b == 1 || b == 5)) return a;
+      const int winner = Results.Winner[round][game - 1];
+      const auto rank = [salt](int slot) { return (static_cast<unsigned>(slot) * 2654435761u ^ salt * 40503u) % 1000u; };
+      if (winner == 0) return rank(a) > rank(b) ? a : b;
+      if (winner != a && winner != b) return a;  // lost already
+      return round == 0 && game <= wrong ? (winner == a ? b : a) : winner;
+    });
   }
   TTeamRoundTable Strengths{};
   TGameChances Chances;
@@ -607,28 +608,36 @@ TCounted CountEveryOutcome(const TGameChances& chances, const TResults& results,
 }
 
 TEST_F(PoolFiguresTest, PrizesAndTheRootingGuideAreThoseOfEveryOutcome) {
+  // A pool of 21, twelve more entries, for many paid places.
+  std::vector<TPoolEntry> bigger = Entries;
+  for (unsigned salt = 7; salt <= 18; ++salt) bigger.push_back({"s" + std::to_string(salt), Entry(salt, salt % 4)});
+  std::vector<double> manyPlaces;
+  for (int prize = 20; prize > 0; --prize) manyPlaces.push_back(prize);
   const struct {
     TScoring Scoring;
     std::vector<double> Payouts;
+    const std::vector<TPoolEntry>& Pool;
   } cases[] = {
-      {kDoublingScoring, {60, 30, 10}},
-      {{1, 1, 1, 1, 1, 1}, {60, 30, 10}},
-      {{1, 1, 1, 1, 1, 1}, {0, 50, 0, 25, 25, 5, 5, 5, 5}},  // more places than entries
-      {kDoublingScoring, {100}},
+      {kDoublingScoring, {60, 30, 10}, Entries},
+      {{1, 1, 1, 1, 1, 1}, {60, 30, 10}, Entries},
+      {{1, 1, 1, 1, 1, 1}, {0, 50, 0, 25, 25, 5, 5, 5, 5, 5}, Entries},  // more places than entries
+      {kDoublingScoring, {100}, Entries},
+      {kDoublingScoring, manyPlaces, bigger},
   };
   for (const auto& c : cases) {
-    const TCounted counted = CountEveryOutcome(Chances, Results, c.Scoring, Entries, c.Payouts);
+    const std::vector<TPoolEntry>& pool = c.Pool;
+    const TCounted counted = CountEveryOutcome(Chances, Results, c.Scoring, pool, c.Payouts);
     EXPECT_GT(counted.PaidTies, 0) << "no tie shares a paid place";
     TPoolControl control;
     control.Payouts = c.Payouts;
     control.Rooting = true;
     control.Threads = 1;
-    const TPoolOdds odds = ComputePoolOdds(Chances, Results, c.Scoring, Entries, control);
+    const TPoolOdds odds = ComputePoolOdds(Chances, Results, c.Scoring, pool, control);
     ASSERT_EQ(odds.Method, TPoolMethod::Exact);
     EXPECT_TRUE(odds.HasPrizes);
-    for (std::size_t e = 0; e < Entries.size(); ++e) {
-      EXPECT_NEAR(odds.Standings[e].WinChance, counted.Win[e], 1e-12) << Entries[e].Name;
-      EXPECT_NEAR(odds.Standings[e].Prize, counted.Prize[e], 1e-12) << Entries[e].Name;
+    for (std::size_t e = 0; e < pool.size(); ++e) {
+      EXPECT_NEAR(odds.Standings[e].WinChance, counted.Win[e], 1e-12) << pool[e].Name;
+      EXPECT_NEAR(odds.Standings[e].Prize, counted.Prize[e], 1e-12) << pool[e].Name;
       EXPECT_EQ(odds.Standings[e].PrizeStandardError, 0);
     }
     // Every undecided game, each team with a chance to win it.
@@ -640,10 +649,10 @@ TEST_F(PoolFiguresTest, PrizesAndTheRootingGuideAreThoseOfEveryOutcome) {
         ++teams;
         ASSERT_TRUE(counted.GameChance.count(key)) << game.Round << " " << game.Game << " " << team.Slot;
         EXPECT_NEAR(team.Chance, counted.GameChance.at(key), 1e-12);
-        for (std::size_t e = 0; e < Entries.size(); ++e) {
+        for (std::size_t e = 0; e < pool.size(); ++e) {
           const auto joint = counted.WinAnd[e].find(key);
           EXPECT_NEAR(team.WinIf[e], joint == counted.WinAnd[e].end() ? 0 : joint->second / counted.GameChance.at(key), 1e-12)
-              << Entries[e].Name << " if " << team.Slot << " wins round " << game.Round << " game " << game.Game;
+              << pool[e].Name << " if " << team.Slot << " wins round " << game.Round << " game " << game.Game;
           EXPECT_EQ(team.WinIfStandardError[e], 0);
         }
       }
@@ -658,12 +667,12 @@ TEST_F(PoolFiguresTest, PrizesAndTheRootingGuideAreThoseOfEveryOutcome) {
     EXPECT_EQ(alike.Teams[1].Slot, 5);
     EXPECT_GT(odds.Standings[0].WinChance, 0);
     EXPECT_LT(odds.Standings[0].WinChance, 1);
-    for (std::size_t e = 0; e < Entries.size(); ++e)
-      EXPECT_NEAR(alike.Teams[0].WinIf[e], alike.Teams[1].WinIf[e], 1e-12) << Entries[e].Name;
+    for (std::size_t e = 0; e < pool.size(); ++e)
+      EXPECT_NEAR(alike.Teams[0].WinIf[e], alike.Teams[1].WinIf[e], 1e-12) << pool[e].Name;
     // The same figures on more threads.
     control.Threads = 3;
-    const TPoolOdds more = ComputePoolOdds(Chances, Results, c.Scoring, Entries, control);
-    for (std::size_t e = 0; e < Entries.size(); ++e) EXPECT_EQ(more.Standings[e].Prize, odds.Standings[e].Prize);
+    const TPoolOdds more = ComputePoolOdds(Chances, Results, c.Scoring, pool, control);
+    for (std::size_t e = 0; e < pool.size(); ++e) EXPECT_EQ(more.Standings[e].Prize, odds.Standings[e].Prize);
     for (std::size_t g = 0; g < odds.Rooting.size(); ++g)
       for (std::size_t t = 0; t < odds.Rooting[g].Teams.size(); ++t)
         EXPECT_EQ(more.Rooting[g].Teams[t].WinIf, odds.Rooting[g].Teams[t].WinIf);
