@@ -7,6 +7,12 @@
 #include "engine/Errors.h"
 #include "engine/NumberParse.h"
 
+ECsvFileError::ECsvFileError(const std::string& fileName, int line, const std::string& reason)
+    : EProgramError(fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
+      FileName(fileName),
+      Line(line),
+      Reason(reason) {}
+
 namespace {
 
 // Reads CSV text one field at a time, counting lines as it goes.

@@ -8,6 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Errors.h"
+
+// A CSV file that cannot be taken, with the line it fails on (the header is
+// line 1; 0 when the fault is the file's as a whole). The message is
+// "FILE:LINE: REASON", or "FILE: REASON" without a line. Each kind of file
+// derives its own, so that a caller tells them apart.
+class ECsvFileError : public EProgramError {
+ public:
+  ECsvFileError(const std::string& fileName, int line, const std::string& reason);
+  std::string FileName;
+  int Line;
+  std::string Reason;
+};
+
 // One row of CSV: its fields and the line it starts on (from 1).
 struct TCsvRow {
   std::vector<std::string> Fields;

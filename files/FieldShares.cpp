@@ -45,12 +45,6 @@ std::string PercentText(double fraction) {
 
 }  // namespace
 
-EFieldSharesError::EFieldSharesError(const std::string& fileName, int line, const std::string& reason)
-    : EProgramError(fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
-      FileName(fileName),
-      Line(line),
-      Reason(reason) {}
-
 namespace {
 
 using TShareFail = std::function<EFieldSharesError(int line, const std::string& reason)>;

@@ -20,16 +20,14 @@
 
 #include "engine/Errors.h"
 #include "engine/PoolWin.h"
+#include "files/Csv.h"
 
 // A shares file that cannot be taken, with the line it fails on (the header
 // is line 1; 0 when the fault is the file's as a whole). The message is
 // "FILE:LINE: REASON", or "FILE: REASON" without a line.
-class EFieldSharesError : public EProgramError {
+class EFieldSharesError : public ECsvFileError {
  public:
-  EFieldSharesError(const std::string& fileName, int line, const std::string& reason);
-  std::string FileName;
-  int Line;
-  std::string Reason;
+  using ECsvFileError::ECsvFileError;
 };
 
 // 64 lines of a few dozen bytes; larger files are refused unread.

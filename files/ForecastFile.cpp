@@ -11,12 +11,6 @@
 #include "files/Csv.h"
 #include "files/FileIo.h"
 
-EForecastFileError::EForecastFileError(const std::string& fileName, int line, const std::string& reason)
-    : EProgramError(fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
-      FileName(fileName),
-      Line(line),
-      Reason(reason) {}
-
 namespace {
 
 using TFail = std::function<EForecastFileError(int line, const std::string& reason)>;

@@ -30,6 +30,7 @@
 #include "engine/Errors.h"
 #include "engine/Forecast.h"
 #include "engine/Question.h"
+#include "files/Csv.h"
 #include "files/ResultsFile.h"
 
 // The tournament folder's forecast, beside results.csv: used by the odds
@@ -39,12 +40,9 @@ inline constexpr const char* kForecastFileName = "forecast.csv";
 // A forecast file that cannot be taken, with the line it fails on (the
 // header is line 1; 0 when the fault is the file's as a whole). The message
 // is "FILE:LINE: REASON", or "FILE: REASON" without a line.
-class EForecastFileError : public EProgramError {
+class EForecastFileError : public ECsvFileError {
  public:
-  EForecastFileError(const std::string& fileName, int line, const std::string& reason);
-  std::string FileName;
-  int Line;
-  std::string Reason;
+  using ECsvFileError::ECsvFileError;
 };
 
 // 2,016 pairs of two names and a number: well under this.

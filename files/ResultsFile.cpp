@@ -18,12 +18,6 @@ constexpr std::string_view kHeader[] = {"round", "game", "slot", "name"};
 
 }  // namespace
 
-EResultsFileError::EResultsFileError(const std::string& fileName, int line, const std::string& reason)
-    : EProgramError(fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
-      FileName(fileName),
-      Line(line),
-      Reason(reason) {}
-
 namespace {
 
 using TFail = std::function<EResultsFileError(int line, const std::string& reason)>;

@@ -35,12 +35,9 @@ inline constexpr const char* kEntriesFolderName = "entries";
 // A results file that cannot be taken, with the line it fails on (the
 // header is line 1; 0 when the fault is the file's as a whole). The message
 // is "FILE:LINE: REASON", or "FILE: REASON" without a line.
-class EResultsFileError : public EProgramError {
+class EResultsFileError : public ECsvFileError {
  public:
-  EResultsFileError(const std::string& fileName, int line, const std::string& reason);
-  std::string FileName;
-  int Line;
-  std::string Reason;
+  using ECsvFileError::ECsvFileError;
 };
 
 // A results file is small: at most 63 rows. Larger files are refused unread.
