@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/Errors.h"
 #include "engine/NumberParse.h"
@@ -12,6 +13,10 @@ ECsvFileError::ECsvFileError(const std::string& fileName, int line, const std::s
       FileName(fileName),
       Line(line),
       Reason(reason) {}
+
+std::string ECsvFileError::LineAndReason() const {
+  return (Line > 0 ? "line " + std::to_string(Line) + ": " : std::string()) + Reason;
+}
 
 namespace {
 
@@ -93,6 +98,18 @@ std::string CsvField(const std::string& text) {
   std::string quoted = "\"";
   for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
+}
+
+std::vector<TCsvRow> CsvFileRows(std::string_view text,
+                                 const std::function<void(int line, const std::string& reason)>& refuse) {
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
+    refuse(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  int badLine = 0;
+  std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
+  if (!rows) refuse(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
+  if (!rows) throw std::logic_error("CsvFileRows: refuse returned");
+  return std::move(*rows);
 }
 
 std::string_view TrimmedField(std::string_view text) {

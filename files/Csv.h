@@ -3,6 +3,7 @@
 // field for writing.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@
 class ECsvFileError : public EProgramError {
  public:
   ECsvFileError(const std::string& fileName, int line, const std::string& reason);
+  // "line 3: REASON", or the reason alone without a line: for a message
+  // that names the file itself.
+  std::string LineAndReason() const;
   std::string FileName;
   int Line;
   std::string Reason;
@@ -34,6 +38,11 @@ struct TCsvRow {
 // of place (inside a field that is not quoted, or text after a closing quote)
 // or never closed.
 std::optional<std::vector<TCsvRow>> SplitCsv(std::string_view text, int& badLine);
+
+// The rows of a CSV file's text, a byte-order mark left out. `refuse`, which
+// throws, is told UTF-16 text (line 0) and a quote out of place (its line).
+std::vector<TCsvRow> CsvFileRows(std::string_view text,
+                                 const std::function<void(int line, const std::string& reason)>& refuse);
 
 // A CSV field: as it is, or in double quotes (with quotes doubled) when it
 // holds a comma, a quote, a CR or an LF.

@@ -102,21 +102,17 @@ TFieldShares ParseFieldSharesText(const TLineup& lineup, std::string_view text, 
   const TShareFail fail = [&](int line, const std::string& reason) {
     return EFieldSharesError(fileName, line, reason);
   };
-  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
-    throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  int badLine = 0;
-  const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
-  if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
-  if (rows->empty() || !IsHeader(rows->front()))
+  const std::vector<TCsvRow> rows =
+      CsvFileRows(text, [&](int line, const std::string& reason) { throw fail(line, reason); });
+  if (rows.empty() || !IsHeader(rows.front()))
     throw fail(1, "not a shares file: the first line must be the header, slot,name, then a column for each of the "
                   "six rounds' shares");
 
   TFieldShares shares{};
   std::array<int, kTeamCount> lineOf{};
   int lastLine = 1;
-  for (std::size_t r = 1; r < rows->size(); ++r) {
-    const TCsvRow& row = (*rows)[r];
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const TCsvRow& row = rows[r];
     lastLine = row.Line;
     if (IsBlankRow(row)) continue;  // an empty line, or one of empty fields from a spreadsheet
     if (row.Fields.size() < kFields)

@@ -227,13 +227,9 @@ void CheckRoundSums(const TTeamRoundTable& rounds, const TFail& fail) {
 TForecast ParseForecastText(const TLineup& lineup, std::string_view text, const std::string& fileName) {
   const TFail fail = [&](int line, const std::string& reason) { return EForecastFileError(fileName, line, reason); };
   if (text.empty()) throw fail(0, "the file is empty: a forecast starts with its header line");
-  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")
-    throw fail(0, "UTF-16 text, which the program does not read: save the file as UTF-8");
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  int badLine = 0;
-  const std::optional<std::vector<TCsvRow>> rows = SplitCsv(text, badLine);
-  if (!rows) throw fail(badLine, "a quote out of place: a field is quoted whole, with quotes inside doubled");
-  const std::optional<THeader> header = rows->empty() ? std::nullopt : HeaderOf(rows->front());
+  const std::vector<TCsvRow> rows =
+      CsvFileRows(text, [&](int line, const std::string& reason) { throw fail(line, reason); });
+  const std::optional<THeader> header = rows.empty() ? std::nullopt : HeaderOf(rows.front());
   if (!header)
     throw fail(1, "not a forecast: the first line must be a header of one of three kinds: name,strength; "
                   "name,opponent,chance; or name and the six rounds' chances "
@@ -242,8 +238,8 @@ TForecast ParseForecastText(const TLineup& lineup, std::string_view text, const 
   const TTeamNames names(lineup);
   TRead read;
   int lastLine = 1;
-  for (std::size_t r = 1; r < rows->size(); ++r) {
-    const TCsvRow& row = (*rows)[r];
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const TCsvRow& row = rows[r];
     lastLine = row.Line;
     if (IsBlankRow(row)) continue;
     if (row.Fields.size() < header->Needed)

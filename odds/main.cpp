@@ -183,11 +183,7 @@ int Run(const std::vector<std::string>& arguments, char* program) {
       return Failure(e.FileName + " is a results file (round,game,slot,name); did you mean --results " + e.FileName +
                      "?");
     return Failure(e.what());
-  } catch (const EResultsFileError& e) {
-    return Failure(e.what());
-  } catch (const EFieldSharesError& e) {
-    return Failure(e.what());
-  } catch (const EForecastFileError& e) {
+  } catch (const ECsvFileError& e) {  // a results, shares or forecast file
     return Failure(e.what());
   }
 }

@@ -15,13 +15,8 @@ namespace {
 bool HasNoNumbers(const TLineupTeam& team) { return team.Rank == 0 && team.Wins == 0 && team.Losses == 0; }
 
 // Why a file was not taken, shown whatever bytes its messages hold.
-std::string FailureReason(const EResultsFileError& e) {
-  return VisibleText((e.Line > 0 ? "line " + std::to_string(e.Line) + ": " : std::string()) + e.Reason);
-}
+std::string FailureReason(const ECsvFileError& e) { return VisibleText(e.LineAndReason()); }
 std::string FailureReason(const EInOutError& e) { return VisibleText(e.Reason); }
-std::string FailureReason(const EForecastFileError& e) {
-  return VisibleText((e.Line > 0 ? "line " + std::to_string(e.Line) + ": " : std::string()) + e.Reason);
-}
 
 // Saves with `save`; a failure in the readout's one shape.
 template <typename TSave>

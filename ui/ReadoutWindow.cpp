@@ -286,9 +286,7 @@ bool TReadoutWindow::TakeForecastFile(const QString& fileName) {
     ParseForecastText(Model.Lineup(), text, name);
   } catch (const EForecastFileError& e) {
     ReportError(this, QStringLiteral("Could not take the forecast %1: %2")
-                          .arg(fileName, QString::fromStdString(VisibleText(
-                                             (e.Line > 0 ? "line " + std::to_string(e.Line) + ": " : std::string()) +
-                                             e.Reason))));
+                          .arg(fileName, QString::fromStdString(VisibleText(e.LineAndReason()))));
     return false;
   } catch (const EInOutError& e) {
     ReportError(this, QStringLiteral("Could not take the forecast %1: %2")
